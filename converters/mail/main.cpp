@@ -1,0 +1,2 @@
+#include "platform/host/program_main.h"
+int main(int argc, char** argv) { return pc::RunProgram(argc, argv, [](pc::Machine&) {}); }

@@ -1,0 +1,64 @@
+#pragma once
+// The keyboard buffer of PC key codes: ordinary keys as their CP437 code, extended keys as 0
+// followed by the scan code, both queued together so that the second is waiting at once.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/machine/event_source.h"
+
+namespace pc {
+
+class Machine;
+
+// Scan codes of the extended keys the programs use.
+namespace scan {
+inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65,
+                              kF8 = 66, kF9 = 67, kF10 = 68;
+inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                              kDown = 80, kPgDn = 81, kInsert = 82, kDelete = 83;
+inline constexpr std::uint8_t kAltX = 45;
+}  // namespace scan
+
+namespace key {
+inline constexpr std::uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
+}
+
+// A source of keys (terminal, window, key script). Exhausted: it will never type again.
+class KeySource : public EventSource {
+public:
+  virtual bool Exhausted() const = 0;
+};
+
+class Keyboard {
+public:
+  explicit Keyboard(Machine& machine) : machine_(machine) {}
+
+  void Push(std::uint8_t code) { codes_.push_back(code); }
+  void PushExtended(std::uint8_t scanCode) {
+    codes_.push_back(0);
+    codes_.push_back(scanCode);
+  }
+
+  // True when a code is in the buffer (after a poll point); the code stays there.
+  bool KeyPressed();
+  // Takes the next code, waiting for one. When no key can come any more, the program ends through
+  // the exit chain with a message on standard error and exit code 2.
+  std::uint8_t ReadKey();
+  // Reads and discards every waiting code.
+  void DiscardAll();
+  // The buffer is empty and no source can type again: loops that only a key can end take their
+  // way-out key instead of waiting.
+  bool NoMoreKeys() const;
+  bool Empty() const { return codes_.empty(); }
+
+  void AddSource(KeySource* source) { sources_.push_back(source); }
+  void RemoveSource(KeySource* source);
+
+private:
+  Machine& machine_;
+  std::deque<std::uint8_t> codes_;
+  std::vector<KeySource*> sources_;
+};
+
+}  // namespace pc

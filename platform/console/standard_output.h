@@ -1,0 +1,39 @@
+#pragma once
+// DOS standard output. While it is the console, what the program writes is interpreted by the ANSI
+// console into video memory and never reaches the host terminal as bytes. Redirected to a file or a
+// pipe, it gets the bytes unchanged and the screen never sees them. Tests capture it.
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+class AnsiConsole;
+
+class StandardOutput {
+public:
+  enum class Target { Console, HostFd, Capture };
+
+  explicit StandardOutput(AnsiConsole& ansi) : ansi_(ansi) {}
+  ~StandardOutput();
+
+  void SetTarget(Target target, int fd = 1) { Flush(); target_ = target; fd_ = fd; }
+  Target target() const { return target_; }
+
+  void Write(std::string_view bytes);
+  void Put(char c) { Write(std::string_view(&c, 1)); }
+  void WriteLine(std::string_view text) { Write(text); Write("\r\n"); }
+  void Flush();
+
+  // What was written while the target was Capture.
+  const std::string& captured() const { return captured_; }
+  void ClearCaptured() { captured_.clear(); }
+
+private:
+  AnsiConsole& ansi_;
+  Target target_ = Target::Console;
+  int fd_ = 1;
+  std::string pending_;  // buffered bytes for HostFd
+  std::string captured_;
+};
+
+}  // namespace pc

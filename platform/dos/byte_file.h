@@ -1,0 +1,26 @@
+#pragma once
+// DOS byte (untyped) files: counts of bytes moved, the count actually moved returned.
+#include <cstddef>
+#include <string_view>
+
+namespace pc {
+
+class ByteFile {
+public:
+  ByteFile() = default;
+  ~ByteFile();
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+
+  bool OpenRead(std::string_view name);
+  bool Create(std::string_view name);  // empties an existing file
+  bool IsOpen() const { return fd_ >= 0; }
+  std::size_t Read(void* buffer, std::size_t count);
+  std::size_t Write(const void* bytes, std::size_t count);
+  void Close();
+
+private:
+  int fd_ = -1;
+};
+
+}  // namespace pc

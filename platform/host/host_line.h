@@ -1,0 +1,43 @@
+#pragma once
+// The host end of a serial line: what stands behind a UART (a device, a pty, a socket, a program,
+// the built-in demo). All calls are non-blocking; the machine waits on Fd() through its clock.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/types/units.h"
+
+namespace pc {
+
+class Clock;
+
+struct LineSettings {
+  int baud = 2400;
+  int dataBits = 8;
+  char parity = 'N';  // 'N', 'O', 'E'
+  int stopBits = 1;
+};
+
+class HostLine {
+public:
+  virtual ~HostLine() = default;
+  // Readable when bytes are waiting; -1 when the line has no descriptor.
+  virtual int Fd() const = 0;
+  // Up to n bytes that have arrived; 0 when none are waiting (or the line is closed).
+  virtual std::size_t Read(std::uint8_t* buffer, std::size_t n) = 0;
+  // Sends the bytes; on a closed line they vanish.
+  virtual void Write(const std::uint8_t* bytes, std::size_t n) = 0;
+  virtual void Configure(const LineSettings& settings) { (void)settings; }
+  // DTR and RTS as the UART's modem control register drives them.
+  virtual void SetModemLines(bool dtr, bool rts) { (void)dtr; (void)rts; }
+  // The next moment a line with its own timing (the demo) has something; none otherwise.
+  virtual std::optional<Ms> NextDue(Ms now) const { (void)now; return std::nullopt; }
+  virtual bool Closed() const = 0;
+};
+
+// Opens the line a PC_COMn setting names. On failure returns null and sets error to a message.
+std::unique_ptr<HostLine> OpenHostLine(const std::string& spec, Clock& clock, std::string& error);
+
+}  // namespace pc

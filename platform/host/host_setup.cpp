@@ -1,0 +1,13 @@
+#include "platform/host/host_setup.h"
+
+#include <unistd.h>
+
+#include "platform/machine/machine.h"
+
+namespace pc {
+
+void ConfigureHost(Machine& machine) {
+  if (!isatty(STDOUT_FILENO)) machine.standardOutput.SetTarget(StandardOutput::Target::HostFd, STDOUT_FILENO);
+}
+
+}  // namespace pc

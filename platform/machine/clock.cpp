@@ -1,0 +1,84 @@
+#include "platform/machine/clock.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace pc {
+
+namespace {
+long long MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+}  // namespace
+
+RealClock::RealClock() : startNs_(MonotonicNs()) {}
+
+Ms RealClock::Now() const { return (MonotonicNs() - startNs_) / 1000000LL; }
+
+void RealClock::Block(std::span<const int> fds, Ms until) {
+  Ms now = Now();
+  if (until <= now) return;
+  Ms wait = std::min<Ms>(until - now, 1000LL * 3600);
+  std::vector<pollfd> pfds;
+  pfds.reserve(fds.size());
+  for (int fd : fds)
+    if (fd >= 0) pfds.push_back({fd, POLLIN, 0});
+  // Round the time-out up so that a wait never ends a fraction of a millisecond early.
+  poll(pfds.data(), pfds.size(), static_cast<int>(wait) + 1);
+}
+
+DateTime RealClock::Wall() const {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+          local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 10000000L)};
+}
+
+VirtualClock::VirtualClock(DateTime start) : wallBase_(start) {}
+
+void VirtualClock::Block(std::span<const int>, Ms until) {
+  if (until > now_) now_ = until;
+}
+
+DateTime VirtualClock::Wall() const { return AddMs(wallBase_, now_ - wallBaseAt_); }
+
+void VirtualClock::SetWall(DateTime at) {
+  wallBase_ = at;
+  wallBaseAt_ = now_;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && IsLeapYear(year)) return 29;
+  return kDays[(month - 1) % 12];
+}
+
+DateTime AddMs(DateTime t, Ms ms) {
+  Ms centis = t.hundredths + ms / 10;
+  Ms secs = t.second + centis / 100;
+  t.hundredths = static_cast<int>(centis % 100);
+  Ms mins = t.minute + secs / 60;
+  t.second = static_cast<int>(secs % 60);
+  Ms hours = t.hour + mins / 60;
+  t.minute = static_cast<int>(mins % 60);
+  Ms days = hours / 24;
+  t.hour = static_cast<int>(hours % 24);
+  while (days-- > 0) {
+    if (++t.day > DaysInMonth(t.year, t.month)) {
+      t.day = 1;
+      if (++t.month > 12) { t.month = 1; ++t.year; }
+    }
+  }
+  return t;
+}
+
+}  // namespace pc

@@ -1,0 +1,67 @@
+#pragma once
+// The one clock all waiting goes through. The real clock blocks in poll() on the host descriptors
+// with the deadline as time-out; the virtual clock of the tests jumps straight to the deadline, so
+// long waits cost nothing and no test depends on the machine's speed.
+#include <span>
+
+#include "platform/types/units.h"
+
+namespace pc {
+
+// Calendar date and time of day as DOS hands them out.
+struct DateTime {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+class Clock {
+public:
+  virtual ~Clock() = default;
+  // Milliseconds since the clock was made; never goes back.
+  virtual Ms Now() const = 0;
+  // Blocks until one of fds is readable or the clock reaches `until`, whichever is first.
+  // May return early (a signal); callers re-check their condition.
+  virtual void Block(std::span<const int> fds, Ms until) = 0;
+  // The local calendar date and time now.
+  virtual DateTime Wall() const = 0;
+  virtual bool IsVirtual() const = 0;
+};
+
+class RealClock final : public Clock {
+public:
+  RealClock();
+  Ms Now() const override;
+  void Block(std::span<const int> fds, Ms until) override;
+  DateTime Wall() const override;
+  bool IsVirtual() const override { return false; }
+
+private:
+  long long startNs_;
+};
+
+// Test clock: time moves only when the program waits. The wall clock starts at a chosen moment
+// and moves with Now(); tests may set it (also backwards).
+class VirtualClock final : public Clock {
+public:
+  explicit VirtualClock(DateTime start = {2026, 3, 14, 12, 0, 0, 0});
+  Ms Now() const override { return now_; }
+  void Block(std::span<const int> fds, Ms until) override;
+  DateTime Wall() const override;
+  bool IsVirtual() const override { return true; }
+
+  void Advance(Ms ms) { now_ += ms; }
+  void SetWall(DateTime at);
+
+private:
+  Ms now_ = 0;
+  DateTime wallBase_;
+  Ms wallBaseAt_ = 0;
+};
+
+// Calendar helpers shared by the clocks and the DOS date services.
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+// Adds ms to a date and time (ms >= 0).
+DateTime AddMs(DateTime t, Ms ms);
+
+}  // namespace pc

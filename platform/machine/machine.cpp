@@ -1,0 +1,154 @@
+#include "platform/machine/machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/devices/uart8250.h"
+#include "platform/host/display.h"
+#include "platform/host/host_line.h"
+#include "platform/host/signals.h"
+
+namespace pc {
+
+Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
+  InitBiosDataArea();
+  for (std::size_t i = 0; i < 4000; i += 2) {
+    video.bytes[i] = ' ';
+    video.bytes[i + 1] = 0x07;
+  }
+  shownCells_.fill(0);
+  bus.Map(Pic8259::kCommandPort, Pic8259::kMaskPort, &pic);
+  com_[0] = std::make_unique<Uart8250>(*this, 0x3F8, 4);
+  com_[1] = std::make_unique<Uart8250>(*this, 0x2F8, 3);
+}
+
+Machine::~Machine() {
+  if (display_) display_->Close();
+}
+
+void Machine::InitBiosDataArea() {
+  bda.Write16(bda::kCom1Base, 0x3F8);
+  bda.Write16(bda::kCom2Base, 0x2F8);
+  bda.Write16(bda::kLpt1Base, 0x378);
+  bda.Write8(bda::kVideoMode, 3);
+  bda.Write16(bda::kColumns, kScreenColumns);
+  bda.Write16(bda::kPageSize, 4096);
+  bda.Write16(bda::kPageStart, 0);
+  bda.Write16(bda::kCursorShape, 0x0607);
+  bda.Write8(bda::kActivePage, 0);
+  bda.Write16(bda::kCrtcBase, 0x3D4);
+  bda.Write8(bda::kRowsMinus1, kScreenRows - 1);
+  bda.Write16(bda::kCharHeight, 16);
+}
+
+void Machine::AddSource(EventSource* source) { sources_.push_back(source); }
+
+void Machine::RemoveSource(EventSource* source) { std::erase(sources_, source); }
+
+void Machine::Poll() {
+  if (!exiting_) {
+    if (int sig = host::TakePendingSignal()) Exit(128 + sig);
+  }
+  // A source may add or remove sources while it gathers; walk a snapshot.
+  EventSource* snapshot[32];
+  std::size_t n = std::min<std::size_t>(sources_.size(), 32);
+  std::copy_n(sources_.begin(), n, snapshot);
+  for (std::size_t i = 0; i < n; ++i) snapshot[i]->Gather(*this);
+  DeliverInterrupts();
+  if (display_ && Now() >= nextFrame_ && ScreenChanged()) RenderNow();
+}
+
+bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
+  std::vector<int> fds;
+  for (;;) {
+    Poll();
+    if (done && done()) return true;
+    Ms now = Now();
+    if (now >= deadline) return false;
+    Ms until = deadline;
+    fds.clear();
+    for (EventSource* s : sources_) {
+      if (int fd = s->WaitFd(); fd >= 0) fds.push_back(fd);
+      if (auto due = s->NextDue(now)) until = std::min(until, std::max(*due, now));
+    }
+    if (display_ && ScreenChanged()) until = std::min(until, std::max(nextFrame_, now));
+    if (clock_->IsVirtual() && until >= kForever) return false;  // nothing can ever happen
+    clock_->Block(fds, until);
+  }
+}
+
+bool Machine::Idle() const {
+  if (!clock_->IsVirtual()) return false;
+  Ms now = clock_->Now();
+  for (EventSource* s : sources_)
+    if (s->NextDue(now)) return false;
+  return true;
+}
+
+void Machine::EnableInterrupts() {
+  interruptsEnabled_ = true;
+  DeliverInterrupts();
+}
+
+void Machine::DeliverInterrupts() {
+  if (!interruptsEnabled_ || delivering_) return;
+  delivering_ = true;
+  for (int guard = 0; guard < 64; ++guard) {
+    int irq = pic.NextRequest();
+    if (irq < 0) break;
+    pic.Acknowledge(irq);
+    auto number = static_cast<std::uint8_t>(Pic8259::kVectorBase + irq);
+    InterruptVector v = vectors.Get(number);
+    interruptsEnabled_ = false;  // the CPU clears IF on entry to a handler
+    if (v.routine) {
+      v.routine(v.context);
+    } else {
+      bus.Out8(Pic8259::kCommandPort, 0x20);  // no handler: the BIOS default just ends it
+    }
+    interruptsEnabled_ = true;
+  }
+  delivering_ = false;
+}
+
+void Machine::Exit(int code) {
+  if (!exiting_) {
+    exiting_ = true;
+    exitChain.RunAll();
+    standardOutput.Flush();
+    RenderNow();
+    for (auto& step : shutdownSteps_) step();
+  }
+  throw ProgramExit{code};
+}
+
+void Machine::SetDisplay(std::unique_ptr<Display> display) {
+  display_ = std::move(display);
+  shownCursor_ = 0xFFFF;
+}
+
+bool Machine::ScreenChanged() const {
+  return std::memcmp(shownCells_.data(), video.bytes.data(), shownCells_.size()) != 0 ||
+         shownCursor_ != bda.Read16(bda::kCursorPos);
+}
+
+void Machine::RenderNow() {
+  if (!display_ || !ScreenChanged()) return;
+  display_->Render(video, bda);
+  std::memcpy(shownCells_.data(), video.bytes.data(), shownCells_.size());
+  shownCursor_ = bda.Read16(bda::kCursorPos);
+  nextFrame_ = Now() + kFrameMs;
+}
+
+Uart8250& Machine::Com(int index) { return *com_[index == 0 ? 0 : 1]; }
+
+void Machine::SetComLine(int index, std::unique_ptr<HostLine> line) {
+  Com(index).AttachLine(std::move(line));
+}
+
+std::unique_ptr<Machine> MakeTestMachine(DateTime wallStart) {
+  auto m = std::make_unique<Machine>(std::make_unique<VirtualClock>(wallStart));
+  m->standardOutput.SetTarget(StandardOutput::Target::Capture);
+  return m;
+}
+
+}  // namespace pc

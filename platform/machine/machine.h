@@ -1,0 +1,125 @@
+#pragma once
+// The little PC one program runs on: plain memory where the PC has plain memory, devices behind
+// one port bus, interrupts delivered at poll points, one clock for all waiting, and the exit chain.
+// One Machine per process (made by the program's main); tests make a fresh one each.
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/console/ansi_console.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/screen_console.h"
+#include "platform/console/standard_output.h"
+#include "platform/devices/pic8259.h"
+#include "platform/devices/speaker.h"
+#include "platform/dos/program_args.h"
+#include "platform/machine/bios_data_area.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/event_source.h"
+#include "platform/machine/exit_chain.h"
+#include "platform/machine/port_bus.h"
+#include "platform/machine/vector_table.h"
+#include "platform/machine/video_memory.h"
+
+namespace pc {
+
+class Display;
+class HostLine;
+class Uart8250;
+
+class Machine {
+public:
+  // Frame period of the renderer: the display is drawn at most this often.
+  static constexpr Ms kFrameMs = 16;
+
+  explicit Machine(std::unique_ptr<Clock> clock);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Clock& clock() { return *clock_; }
+  Ms Now() const { return clock_->Now(); }
+
+  // --- waiting: every wait of every program goes through these ---
+  // A poll point: gathers host input, delivers pending interrupts, draws a due frame, and ends the
+  // program through the exit chain when a termination signal arrived.
+  void Poll();
+  // Waits until done() is true (tested at every poll point) or the deadline passes; returns done().
+  // With no condition it waits the whole time. Costs no CPU while nothing happens.
+  bool WaitUntil(Ms deadline, const std::function<bool()>& done = {});
+  void WaitMs(Ms ms) { WaitUntil(Now() + ms); }
+  // True when nothing can ever happen any more: the clock is virtual and no source is due.
+  bool Idle() const;
+
+  void AddSource(EventSource* source);
+  void RemoveSource(EventSource* source);
+
+  // --- interrupts ---
+  void DisableInterrupts() { interruptsEnabled_ = false; }
+  void EnableInterrupts();
+  bool InterruptsEnabled() const { return interruptsEnabled_; }
+  // Runs the vector handlers of every pending, unmasked request (only while interrupts are on).
+  void DeliverInterrupts();
+
+  // --- program end ---
+  // Runs the exit chain, then the platform's own shutdown (last frame, PC_SCREEN, terminal
+  // restored, standard output flushed), then throws ProgramExit{code}.
+  [[noreturn]] void Exit(int code);
+  // Platform shutdown steps, run in the order added, after the exit chain.
+  void AddShutdownStep(std::function<void()> step) { shutdownSteps_.push_back(std::move(step)); }
+  bool exiting() const { return exiting_; }
+
+  // --- host ---
+  void SetDisplay(std::unique_ptr<Display> display);
+  Display* display() { return display_.get(); }
+  // Draws the screen now if it changed (also used at program end).
+  void RenderNow();
+
+  // --- serial ports: COM1 at 0x3F8 (IRQ 4), COM2 at 0x2F8 (IRQ 3), bases in the BIOS data area ---
+  Uart8250& Com(int index);
+  void SetComLine(int index, std::unique_ptr<HostLine> line);
+
+  // --- the PC's parts ---
+  BiosDataArea bda;
+  VideoMemory video;
+  PortBus bus;
+  VectorTable vectors;
+  Pic8259 pic;
+  ExitChain exitChain;
+  ProgramArgs args;
+  Speaker speaker;
+  Keyboard keyboard{*this};
+  AnsiConsole ansi{*this};
+  StandardOutput standardOutput{ansi};
+  Console console{*this};
+
+  // Cursor of page 0, 0-based, as kept in the BIOS data area.
+  int CursorCol0() const { return bda.Read8(bda::kCursorPos); }
+  int CursorRow0() const { return bda.Read8(bda::kCursorPos + 1); }
+  void SetCursor0(int col0, int row0) {
+    bda.Write8(bda::kCursorPos, static_cast<std::uint8_t>(col0));
+    bda.Write8(bda::kCursorPos + 1, static_cast<std::uint8_t>(row0));
+  }
+
+private:
+  bool ScreenChanged() const;
+  void InitBiosDataArea();
+
+  std::unique_ptr<Clock> clock_;
+  std::vector<EventSource*> sources_;
+  std::vector<std::function<void()>> shutdownSteps_;
+  std::unique_ptr<Display> display_;
+  std::array<std::unique_ptr<Uart8250>, 2> com_;
+  bool interruptsEnabled_ = true;
+  bool delivering_ = false;
+  bool exiting_ = false;
+  Ms nextFrame_ = 0;
+  std::array<std::uint8_t, 4000> shownCells_{};
+  std::uint16_t shownCursor_ = 0xFFFF;
+};
+
+// A fresh machine on the virtual clock, for tests.
+std::unique_ptr<Machine> MakeTestMachine(DateTime wallStart = {2026, 3, 14, 12, 0, 0, 0});
+
+}  // namespace pc
