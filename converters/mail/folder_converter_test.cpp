@@ -1,0 +1,96 @@
+#include "converters/mail/folder_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quernel {
+namespace {
+
+const std::string kSep = std::string(80, '-') + "\r\n";
+
+struct Converted {
+  std::string output;
+  std::vector<std::uint64_t> counts;
+};
+
+// Feeds the folder in pieces of `piece` bytes (0: all at once).
+Converted Convert(std::string_view folder, std::size_t piece = 0, std::size_t bufferSize = 64) {
+  Converted c;
+  OutputBuffer out([&c](std::string_view b) { c.output.append(b); return true; }, bufferSize);
+  FolderConverter conv(out, [&c](std::uint64_t n) { c.counts.push_back(n); });
+  if (piece == 0) piece = folder.size() + 1;
+  for (std::size_t i = 0; i < folder.size(); i += piece) conv.Feed(folder.substr(i, piece));
+  conv.Finish();
+  return c;
+}
+
+struct Case {
+  const char* name;
+  std::string folder;
+  std::string expected;
+  std::uint64_t letters;
+};
+
+std::vector<Case> Cases() {
+  return {
+      {"two letters", "From a@x Mon\nFrom: a@x\n\nHallo\nFrom b@y Tue\nSubject: s\n\nText\n",
+       kSep + "From a@x Mon\r\nFrom: a@x\r\n\r\nHallo\r\n" + kSep +
+           "From b@y Tue\r\nSubject: s\r\n\r\nText\r\n",
+       2},
+      {"unescaped body From line starts a letter", "From a\n\nFrom here on\n",
+       kSep + "From a\r\n\r\n" + kSep + "From here on\r\n", 2},
+      {"From: at the start and further on", "From a\nFrom: x\nFrom y (From: z)\nTo: From:\n",
+       kSep + "From a\r\nFrom: x\r\nFrom y (From: z)\r\nTo: From:\r\n", 1},
+      {"Fromage is a letter start", "Fromage\n", kSep + "Fromage\r\n", 1},
+      {"only the start counts", " From a\nfrom a\nFro\nFrom\n",
+       " From a\r\nfrom a\r\nFro\r\n" + kSep + "From\r\n", 1},
+      {"empty folder", "", "", 0},
+      {"CR LF input", "From a\r\nx\r\n\r\n", kSep + "From a\r\nx\r\n\r\n", 1},
+      {"last line without line end", "From a\nx", kSep + "From a\r\nx\r\n", 1},
+      {"lone CR is data", "a\rb\n\r\r\n", "a\rb\r\n\r\r\n", 0},
+      {"CR at the very end ends the line", "x\r", "x\r\n", 0},
+      {"Ctrl-Z and NUL are ordinary bytes", std::string("a\x1a" "b\n\0c\n", 7),
+       std::string("a\x1a" "b\r\n\0c\r\n", 9), 0},
+  };
+}
+
+TEST(FolderConverter, ConvertsByteForByteInAnyPieces) {
+  for (const Case& k : Cases()) {
+    for (std::size_t piece : {0, 1, 2, 3, 5}) {
+      Converted c = Convert(k.folder, piece);
+      EXPECT_EQ(c.output, k.expected) << k.name << ", pieces of " << piece;
+      ASSERT_EQ(c.counts.size(), k.letters) << k.name;
+      for (std::size_t i = 0; i < c.counts.size(); ++i) EXPECT_EQ(c.counts[i], i + 1) << k.name;
+    }
+  }
+}
+
+// Lines far longer than any buffer are copied whole, and "From:" is found across piece borders.
+TEST(FolderConverter, CopiesLongLinesWhole) {
+  const std::string longBody(300000, 'x');
+  const std::string folder = "From a\n" + longBody + "\nFrom " + longBody + "From:\nFrom " +
+                             longBody + "\n";
+  const std::string expected = kSep + "From a\r\n" + longBody + "\r\nFrom " + longBody +
+                               "From:\r\n" + kSep + "From " + longBody + "\r\n";
+  for (std::size_t piece : {0, 7, 4096}) {
+    Converted c = Convert(folder, piece, 60000);
+    EXPECT_EQ(c.output, expected) << "pieces of " << piece;
+    EXPECT_EQ(c.counts.size(), 2u);
+  }
+}
+
+TEST(OutputBuffer, KeepsAFailedWrite) {
+  int calls = 0;
+  OutputBuffer out([&calls](std::string_view) { ++calls; return false; }, 4);
+  out.Write("abc");
+  EXPECT_FALSE(out.failed());
+  out.Write("defgh");
+  out.Flush();
+  EXPECT_TRUE(out.failed());
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace quernel
