@@ -41,8 +41,8 @@ public:
   void Close();
 
 private:
-  // The implementation keeps its own state; see text_file.cpp.
-  struct Impl;
+  struct Impl;  // the implementation keeps its own state; see text_file.cpp
+  bool OpenForWriting(std::string_view name, std::size_t bufferSize, bool append);
   Impl* impl_ = nullptr;
 };
 

@@ -50,14 +50,23 @@ char32_t Cp437ToUnicode(std::uint8_t code) {
   return kHigh[code - 127];
 }
 
+namespace {
+// Reverse of the glyph tables, built once: every glyph lies below U+2670.
+struct ReverseTable {
+  static constexpr char32_t kLimit = 0x2670;
+  std::array<std::int16_t, kLimit> code{};
+  ReverseTable() {
+    code.fill(-1);
+    for (int c = 255; c >= 1; --c) code[Cp437ToUnicode(static_cast<std::uint8_t>(c))] =
+        static_cast<std::int16_t>(c);
+  }
+};
+}  // namespace
+
 int UnicodeToCp437(char32_t ch) {
-  if (ch >= 32 && ch < 127) return static_cast<int>(ch);
-  if (ch < 32) return static_cast<int>(ch);  // control characters stand for themselves
-  for (int c = 127; c < 256; ++c)
-    if (kHigh[c - 127] == ch) return c;
-  for (int c = 1; c < 32; ++c)
-    if (kLow[c] == ch) return c;
-  return -1;
+  if (ch < 128) return static_cast<int>(ch);  // ASCII and the control characters stand for themselves
+  static const ReverseTable kReverse;
+  return ch < ReverseTable::kLimit ? kReverse.code[ch] : -1;
 }
 
 bool IsUtf8WithNonAscii(std::string_view bytes) {

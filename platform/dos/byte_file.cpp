@@ -1,0 +1,35 @@
+#include "platform/dos/byte_file.h"
+
+#include "platform/dos/file_ops.h"
+#include "platform/dos/host_file.h"
+
+namespace pc {
+
+ByteFile::~ByteFile() { Close(); }
+
+bool ByteFile::OpenRead(std::string_view name) {
+  Close();
+  fd_ = hostfile::Open(ResolveName(name), hostfile::Mode::Read);
+  return fd_ >= 0;
+}
+
+bool ByteFile::Create(std::string_view name) {
+  Close();
+  fd_ = hostfile::Open(ResolveName(name), hostfile::Mode::Create);
+  return fd_ >= 0;
+}
+
+std::size_t ByteFile::Read(void* buffer, std::size_t count) {
+  return fd_ >= 0 && buffer ? hostfile::ReadSome(fd_, buffer, count) : 0;
+}
+
+std::size_t ByteFile::Write(const void* bytes, std::size_t count) {
+  return fd_ >= 0 && bytes ? hostfile::WriteAll(fd_, bytes, count) : 0;
+}
+
+void ByteFile::Close() {
+  hostfile::CloseFd(fd_);
+  fd_ = -1;
+}
+
+}  // namespace pc

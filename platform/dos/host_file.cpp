@@ -1,0 +1,95 @@
+#include "platform/dos/host_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pc::hostfile {
+
+namespace {
+// Append opens for reading too where it may, to look for a Ctrl-Z at the end.
+constexpr int kFlags[] = {O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC, O_RDWR | O_CREAT | O_APPEND};
+constexpr off_t kLastBlock = 128;
+constexpr char kCtrlZ = 26;
+}  // namespace
+
+int Open(const std::string& path, Mode mode) {
+  if (path.empty()) return -1;
+  int flags = kFlags[static_cast<int>(mode)] | O_CLOEXEC | O_NOCTTY;
+  int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0 && mode == Mode::Append) fd = ::open(path.c_str(), (flags & ~O_RDWR) | O_WRONLY, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  bool usable = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode));
+  if (!usable) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void CloseFd(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+bool ReadAll(int fd, std::string& out) {
+  out.clear();
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    out.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      out.append(chunk, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      return true;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+}
+
+std::size_t ReadSome(int fd, void* buffer, std::size_t count) {
+  auto* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::read(fd, p + done, count - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return done;
+}
+
+std::size_t WriteAll(int fd, const void* bytes, std::size_t count) {
+  const auto* p = static_cast<const char*>(bytes);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(fd, p + done, count - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return done;
+}
+
+void CutTrailingCtrlZ(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
+  off_t start = st.st_size > kLastBlock ? st.st_size - kLastBlock : 0;
+  char block[kLastBlock];
+  ssize_t n = ::pread(fd, block, static_cast<std::size_t>(st.st_size - start), start);
+  if (n <= 0) return;
+  if (const void* z = std::memchr(block, kCtrlZ, static_cast<std::size_t>(n)))
+    (void)::ftruncate(fd, start + (static_cast<const char*>(z) - block));
+}
+
+}  // namespace pc::hostfile

@@ -1,0 +1,24 @@
+#pragma once
+// The few POSIX file calls the DOS services are built on, with the retries they need, so the
+// services themselves read as DOS calls. Names given here are host paths (already resolved).
+#include <cstddef>
+#include <string>
+
+namespace pc::hostfile {
+
+enum class Mode { Read, Create, Append };
+
+// A descriptor for the path, or -1. Read opens only regular files and character devices.
+int Open(const std::string& path, Mode mode);
+void CloseFd(int fd);
+// The whole content of an open descriptor from its current position; false on a read error.
+bool ReadAll(int fd, std::string& out);
+// Reads up to count bytes (fewer only at the end or on an error); the count read.
+std::size_t ReadSome(int fd, void* buffer, std::size_t count);
+// Writes all bytes unless an error stops it; the count written.
+std::size_t WriteAll(int fd, const void* bytes, std::size_t count);
+// An append leaves off a Ctrl-Z that ends the text in the file's last 128 bytes, so that what
+// is appended is not hidden behind it.
+void CutTrailingCtrlZ(int fd);
+
+}  // namespace pc::hostfile
