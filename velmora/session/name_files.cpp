@@ -1,16 +1,143 @@
 #include "velmora/session/name_files.h"
 
+#include <string>
+
+#include "platform/dos/dir_search.h"
+#include "platform/machine/machine.h"
 #include "velmora/interpreter/script_runner.h"
 #include "velmora/interpreter/script_state.h"
+#include "velmora/session/queue_turnover.h"
 
 namespace velmora {
 
-// Placeholders until the name files land.
-bool FileExists(std::string_view) { return false; }
-void OpenNameFiles(ScriptState&, std::string_view) {}
-void CloseNameFiles(ScriptState&) {}
-void LookupAddress(ScriptState&, pc::Str255&) {}
-void ScriptRunner::CmdSetName() { ReportError("Befehl nicht verfuegbar: SETNAME"); }
-void ScriptRunner::CmdCloseFiles() { ReportError("Befehl nicht verfuegbar: CLOSEFILES"); }
+namespace {
+
+constexpr std::size_t kBuffer = ScriptState::kNameFileBuffer;
+
+std::string WithExtension(std::string_view base, std::string_view ext) {
+  std::string name(base);
+  name += ext;
+  return name;
+}
+
+// Keeps the first trouble met; later ones are usually its consequences.
+void NoteFailure(pc::Str255& failure, std::string_view text) {
+  if (failure.empty()) failure = text;
+}
+
+void NoteNotOpened(pc::Str255& failure, std::string_view name) {
+  NoteFailure(failure, "Kann " + std::string(name) + " nicht oeffnen");
+}
+
+// Creates a file holding the one given line (the fresh .NAM and .SND).
+void CreateWithLine(const std::string& name, std::string_view line) {
+  pc::TextFile file;
+  if (!file.Create(name)) return;
+  file.WriteLine(line);
+  file.Close();
+}
+
+// A directory of a name file's name counts as existing but is never opened: reading it as the
+// queue would take nothing, and turning it over would move it.
+bool IsDirectory(const std::string& name) {
+  pc::DirSearch search;
+  pc::DirEntry entry;
+  return search.FindFirst(name, pc::attr::kAnyFile, entry) &&
+         (entry.attributes & pc::attr::kDirectory) != 0;
+}
+
+// Opening for appending creates a missing file, so one call serves both cases of the set-up.
+bool OpenAppending(pc::TextFile& file, const std::string& name, pc::Str255& failure) {
+  if (!IsDirectory(name) && file.Append(name, kBuffer)) return true;
+  NoteNotOpened(failure, name);
+  return false;
+}
+
+bool OpenReading(pc::TextFile& file, const std::string& name, pc::Str255& failure) {
+  if (!IsDirectory(name) && file.OpenRead(name, kBuffer, pc::TextEncoding::UserText)) return true;
+  NoteNotOpened(failure, name);
+  return false;
+}
+
+// Where no caller takes the failure, the user still sees it, in the colour of errors.
+void Deliver(ScriptState& state, const pc::Str255& text, pc::Str255* failure) {
+  if (text.empty()) return;
+  if (failure != nullptr) {
+    *failure = text;
+    return;
+  }
+  pc::Machine& machine = state.machine();
+  NewLineIfNeeded(machine);
+  machine.console.SetTextColor(4);
+  machine.console.Write(text.view());
+  machine.console.WriteLine("\a");
+}
+
+// The queue is turned over only when it is a file that was used (not the fresh five bytes).
+bool QueueWasUsed(const std::string& queueName) {
+  pc::DirSearch search;
+  pc::DirEntry entry;
+  if (!search.FindFirst(queueName, pc::attr::kAnyFile, entry)) return false;
+  if ((entry.attributes & pc::attr::kDirectory) != 0) return false;
+  return entry.size != kFreshQueueSize;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view name) {
+  pc::DirSearch search;
+  pc::DirEntry entry;
+  return search.FindFirst(name, pc::attr::kAnyFile, entry);
+}
+
+void CloseNameFiles(ScriptState& state, pc::Str255* failure) {
+  pc::Str255 trouble;
+  if (state.nameLogOpen) state.nameLog.Close();
+  if (state.namesOpen) state.namesFile.Close();
+  if (state.sentArchiveOpen) state.sentArchive.Close();
+  if (state.sendQueueOpen) {
+    state.sendQueue.Close();
+    if (QueueWasUsed(WithExtension(state.baseName, ".SND"))) TurnQueueOver(state.baseName, trouble);
+  }
+  state.nameLogOpen = false;
+  state.namesOpen = false;
+  state.sentArchiveOpen = false;
+  state.sendQueueOpen = false;
+  Deliver(state, trouble, failure);
+}
+
+void OpenNameFiles(ScriptState& state, std::string_view name, pc::Str255* failure) {
+  pc::Str255 trouble;
+  CloseNameFiles(state, &trouble);
+  state.baseName = name;
+
+  state.nameLogOpen = OpenAppending(state.nameLog, WithExtension(name, ".LOG"), trouble);
+
+  const std::string names = WithExtension(name, ".NAM");
+  if (!FileExists(names)) CreateWithLine(names, "");
+  state.namesOpen = OpenReading(state.namesFile, names, trouble);
+
+  state.sentArchiveOpen = OpenAppending(state.sentArchive, WithExtension(name, ".OLD"), trouble);
+
+  const std::string queue = WithExtension(name, ".SND");
+  state.sendLinesRead = 0;
+  if (!FileExists(queue)) CreateWithLine(queue, "@@@");
+  state.sendQueueOpen = OpenReading(state.sendQueue, queue, trouble);
+
+  Deliver(state, trouble, failure);
+}
+
+void ScriptRunner::CmdSetName() {
+  const pc::Str255 name = ReadStringTerm();
+  pc::Str255 failure;
+  OpenNameFiles(state, name, &failure);
+  if (!failure.empty()) ReportError(failure);
+}
+
+void ScriptRunner::CmdCloseFiles() {
+  pc::Str255 failure;
+  CloseNameFiles(state, &failure);
+  if (!failure.empty()) ReportError(failure);
+}
 
 }  // namespace velmora
