@@ -57,6 +57,7 @@ public:
 
   friend bool operator==(const Str255& a, const Str255& b) { return a.view() == b.view(); }
   friend bool operator==(const Str255& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const Str255& a, const char* b) { return a.view() == std::string_view(b); }
 
 private:
   std::array<char, kMax> chars_{};
