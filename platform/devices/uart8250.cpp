@@ -1,43 +1,191 @@
 #include "platform/devices/uart8250.h"
 
+#include <algorithm>
+
 #include "platform/machine/machine.h"
 
 namespace pc {
 
-// Placeholder register model; the full model with pacing and interrupts replaces it.
+namespace {
+constexpr long long kNsPerMs = 1000000;
+// How far a byte may lag behind the wire's schedule and still keep it (one clock tick).
+constexpr long long kCatchUpNs = kNsPerMs;
+
+enum Offset : std::uint16_t { kData = 0, kIer = 1, kIir = 2, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6, kScr = 7 };
+constexpr std::uint8_t kLcrDlab = 0x80;
+constexpr std::uint8_t kMcrDtr = 0x01, kMcrRts = 0x02, kMcrOut2 = 0x08;
+constexpr std::uint8_t kIerReceive = 0x01, kIerTransmit = 0x02;
+constexpr std::uint8_t kLsrDataReady = 0x01, kLsrThrEmpty = 0x20, kLsrIdle = 0x40;
+constexpr std::uint8_t kIirNone = 0x01, kIirTransmit = 0x02, kIirReceive = 0x04;
+constexpr std::uint8_t kMsrCts = 0x10, kMsrDsr = 0x20, kMsrRi = 0x40, kMsrDcd = 0x80;
+}  // namespace
+
 Uart8250::Uart8250(Machine& machine, std::uint16_t base, int irq)
     : machine_(machine), base_(base), irq_(irq) {
   machine_.bus.Map(base, static_cast<std::uint16_t>(base + 7), this);
+  machine_.AddSource(this);
 }
 
-Uart8250::~Uart8250() = default;
+Uart8250::~Uart8250() {
+  machine_.RemoveSource(this);
+  machine_.bus.Unmap(this);
+}
 
 std::uint8_t Uart8250::In8(std::uint16_t port) {
+  bool dlab = lcr_ & kLcrDlab;
   switch (port - base_) {
-    case 0: dataReady_ = false; return rbr_;
-    case 1: return ier_;
-    case 3: return lcr_;
-    case 4: return mcr_;
-    case 5: return static_cast<std::uint8_t>(0x60 | (dataReady_ ? 1 : 0));
-    case 7: return scr_;
-    default: return 0;
+    case kData: return dlab ? static_cast<std::uint8_t>(divisor_) : ReadRbr();
+    case kIer: return dlab ? static_cast<std::uint8_t>(divisor_ >> 8) : ier_;
+    case kIir: return ReadIir();
+    case kLcr: return lcr_;
+    case kMcr: return mcr_;
+    case kLsr: return static_cast<std::uint8_t>(kLsrThrEmpty | kLsrIdle | (dataReady_ ? kLsrDataReady : 0));
+    case kMsr: return ReadMsr();
+    case kScr: return scr_;
+    default: return 0xFF;
   }
 }
 
 void Uart8250::Out8(std::uint16_t port, std::uint8_t value) {
+  bool dlab = lcr_ & kLcrDlab;
   switch (port - base_) {
-    case 0: if (line_) line_->Write(&value, 1); break;
-    case 1: ier_ = value; break;
-    case 3: lcr_ = value; break;
-    case 4: mcr_ = value; break;
-    case 7: scr_ = value; break;
-    default: break;
+    case kData:
+      if (dlab) divisor_ = static_cast<std::uint16_t>((divisor_ & 0xFF00) | value);
+      else WriteThr(value);
+      break;
+    case kIer:
+      if (dlab) {
+        divisor_ = static_cast<std::uint16_t>((divisor_ & 0x00FF) | (value << 8));
+      } else {
+        // Enabling the transmitter interrupt while THR is empty raises it at once, as on the chip.
+        if ((value & kIerTransmit) && !(ier_ & kIerTransmit)) thrEmptyEvent_ = true;
+        ier_ = value & 0x0F;
+        UpdateIrq();
+      }
+      break;
+    case kLcr: WriteLcr(value); break;
+    case kMcr: WriteMcr(value); break;
+    case kScr: scr_ = value; break;
+    default: break;  // IIR is read-only on the 8250; LSR and MSR writes are ignored
   }
 }
 
-void Uart8250::Gather(Machine&) {}
-int Uart8250::WaitFd() const { return line_ ? line_->Fd() : -1; }
-std::optional<Ms> Uart8250::NextDue(Ms) const { return std::nullopt; }
-void Uart8250::AttachLine(std::unique_ptr<HostLine> line) { line_ = std::move(line); }
+std::uint8_t Uart8250::ReadRbr() {
+  dataReady_ = false;
+  UpdateIrq();
+  return rbr_;
+}
+
+std::uint8_t Uart8250::ReadIir() {
+  if ((ier_ & kIerReceive) && dataReady_) return kIirReceive;
+  if ((ier_ & kIerTransmit) && thrEmptyEvent_) {
+    thrEmptyEvent_ = false;
+    UpdateIrq();
+    return kIirTransmit;
+  }
+  return kIirNone;
+}
+
+std::uint8_t Uart8250::ReadMsr() {
+  std::uint8_t now = 0;
+  if (line_) {
+    ModemStatus s = line_->Status();
+    now = static_cast<std::uint8_t>((s.cts ? kMsrCts : 0) | (s.dsr ? kMsrDsr : 0) |
+                                    (s.ri ? kMsrRi : 0) | (s.dcd ? kMsrDcd : 0));
+  }
+  std::uint8_t changed = static_cast<std::uint8_t>((now ^ lastMsr_) >> 4);
+  // Delta bits: CTS, DSR and DCD on any change; RI only on its trailing edge.
+  std::uint8_t delta = static_cast<std::uint8_t>(changed & 0x0B);
+  if ((lastMsr_ & kMsrRi) && !(now & kMsrRi)) delta |= 0x04;
+  lastMsr_ = now;
+  return static_cast<std::uint8_t>(now | delta);
+}
+
+void Uart8250::WriteThr(std::uint8_t value) {
+  if (line_) line_->Write(&value, 1);
+  thrEmptyEvent_ = true;  // the byte left at once: THR is empty again
+  UpdateIrq();
+}
+
+void Uart8250::WriteLcr(std::uint8_t value) {
+  lcr_ = value;
+  if (value & kLcrDlab) return;
+  LineSettings s = Settings();
+  if (configured_ && *configured_ == s) return;
+  configured_ = s;
+  if (line_) line_->Configure(s);
+}
+
+void Uart8250::WriteMcr(std::uint8_t value) {
+  std::uint8_t old = mcr_;
+  mcr_ = value & 0x1F;
+  if (line_ && ((old ^ mcr_) & (kMcrDtr | kMcrRts)))
+    line_->SetModemLines(mcr_ & kMcrDtr, mcr_ & kMcrRts);
+  UpdateIrq();
+}
+
+void Uart8250::UpdateIrq() {
+  bool request = ((ier_ & kIerReceive) && dataReady_) || ((ier_ & kIerTransmit) && thrEmptyEvent_);
+  machine_.pic.SetLine(irq_, request && (mcr_ & kMcrOut2));
+}
+
+int Uart8250::Baud() const { return kClockHz / (divisor_ == 0 ? 65536 : divisor_); }
+
+LineSettings Uart8250::Settings() const {
+  LineSettings s;
+  s.baud = Baud();
+  s.dataBits = 5 + (lcr_ & 0x03);
+  s.stopBits = (lcr_ & 0x04) ? 2 : 1;
+  s.parity = (lcr_ & 0x08) ? ((lcr_ & 0x10) ? 'E' : 'O') : 'N';
+  return s;
+}
+
+long long Uart8250::ByteTimeNs() const {
+  long long div = divisor_ == 0 ? 65536 : divisor_;
+  return 10 * div * 1000000000LL / kClockHz;
+}
+
+Ms Uart8250::DueMs() const { return (nextDueNs_ + kNsPerMs - 1) / kNsPerMs; }
+
+void Uart8250::Gather(Machine& machine) {
+  if (!line_ || dataReady_) return;
+  long long nowNs = machine.Now() * kNsPerMs;
+  if (nowNs < nextDueNs_) return;
+  if (BufferEmpty()) {
+    bufferStart_ = bufferEnd_ = 0;
+    bufferEnd_ = line_->Read(buffer_.data(), buffer_.size());
+    if (bufferEnd_ == 0) return;
+  }
+  rbr_ = buffer_[bufferStart_++];
+  dataReady_ = true;
+  long long arrivalNs = std::max(nextDueNs_, nowNs - kCatchUpNs);
+  nextDueNs_ = arrivalNs + ByteTimeNs();
+  UpdateIrq();
+}
+
+int Uart8250::WaitFd() const {
+  if (!line_ || dataReady_ || !BufferEmpty()) return -1;
+  if (DueMs() > machine_.Now()) return -1;
+  return line_->Fd();
+}
+
+std::optional<Ms> Uart8250::NextDue(Ms now) const {
+  if (!line_ || dataReady_) return std::nullopt;
+  Ms due = DueMs();
+  if (!BufferEmpty()) return due;
+  // A line with a descriptor is read again once the next byte may come; then its descriptor wakes us.
+  if (line_->Fd() >= 0) return due > now ? std::optional<Ms>(due) : line_->NextDue(now);
+  auto lineDue = line_->NextDue(now);
+  if (!lineDue) return std::nullopt;
+  return std::max(due, *lineDue);
+}
+
+void Uart8250::AttachLine(std::unique_ptr<HostLine> line) {
+  line_ = std::move(line);
+  bufferStart_ = bufferEnd_ = 0;
+  if (!line_) return;
+  if (configured_) line_->Configure(*configured_);
+  line_->SetModemLines(mcr_ & kMcrDtr, mcr_ & kMcrRts);
+}
 
 }  // namespace pc

@@ -1,7 +1,29 @@
 #pragma once
-// An 8250/16450 UART at its base address, with the host line behind it. The receive register takes
-// the next byte from the host line only when it is free and no faster than the baud rate would carry
-// it (ten bit times a byte); what has not arrived waits in the host's own buffers.
+// An 8250/16450 UART at its base address, with the host line behind it.
+//
+// Registers (offsets from the base): +0 RBR (read) / THR (write), +1 IER, both the divisor latch
+// while LCR bit 7 (DLAB) is set; +2 IIR (read: 0x04 received data, 0x02 transmitter empty, 0x01
+// nothing pending); +3 LCR; +4 MCR; +5 LSR; +6 MSR; +7 SCR.
+// - Sending is immediate: a byte written to THR goes to the host line at once, so LSR bits 5 and 6
+//   are always set. Overrun, parity, framing and break never occur (LSR bits 1-4 stay 0).
+// - Receiving: the UART takes the next byte from its host line only when RBR is free and the wire
+//   would have carried it: bytes keep a schedule of ten bit times each at the divisor's baud rate
+//   (115200 / divisor). A byte that comes after the line was idle starts the schedule anew; one that
+//   is late because the clock only ticks in milliseconds (or the program was slow to read RBR)
+//   may catch up by at most one millisecond, so a busy 9600-baud line carries about 960 bytes a
+//   second whatever the poll rhythm. Bytes read from the host wait in a 4 KB buffer; the host line
+//   is read again only when that buffer is empty, so the rest waits in the host's own buffers.
+// - Interrupt request line (to the 8259 via machine.pic): (IER bit 0 and data ready, or IER bit 1
+//   and the transmitter-empty event pending) and MCR OUT2 (bit 3). Reading RBR clears data ready;
+//   reading IIR when it reports 0x02, or writing THR, ends the transmitter-empty event (which a THR
+//   write raises again at once, the byte having gone). Line- and modem-status interrupts (IER bits
+//   2 and 3) are never raised. Loopback (MCR bit 4) is not modelled.
+// - MSR: CTS, DSR, RI and DCD from the host line's status (a line that cannot know one reports it
+//   set), delta bits against the previous MSR read; with no line attached, all clear.
+// - Writing LCR with DLAB clear passes the settings to the host line (HostLine::Configure) when they
+//   differ from the last ones passed; writing MCR passes DTR (bit 0) and RTS (bit 1) to
+//   HostLine::SetModemLines.
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -15,6 +37,8 @@ class Machine;
 
 class Uart8250 final : public IoDevice, public EventSource {
 public:
+  static constexpr int kClockHz = 115200;  // divisor 1
+
   Uart8250(Machine& machine, std::uint16_t base, int irq);
   ~Uart8250() override;
 
@@ -25,7 +49,8 @@ public:
   int WaitFd() const override;
   std::optional<Ms> NextDue(Ms now) const override;
 
-  // Puts a host line behind the UART (none: sends vanish, nothing is ever received).
+  // Puts a host line behind the UART (none: sends vanish, nothing is ever received). The line is
+  // told the current settings (if the port was set up already) and the modem control lines.
   void AttachLine(std::unique_ptr<HostLine> line);
   HostLine* line() { return line_.get(); }
 
@@ -36,15 +61,35 @@ public:
   std::uint8_t mcr() const { return mcr_; }
   std::uint8_t lcr() const { return lcr_; }
   std::uint16_t divisor() const { return divisor_; }
+  bool dataReady() const { return dataReady_; }
+  int Baud() const;
+  LineSettings Settings() const;
 
 private:
+  std::uint8_t ReadRbr();
+  std::uint8_t ReadIir();
+  std::uint8_t ReadMsr();
+  void WriteThr(std::uint8_t value);
+  void WriteLcr(std::uint8_t value);
+  void WriteMcr(std::uint8_t value);
+  void UpdateIrq();
+  bool BufferEmpty() const { return bufferStart_ == bufferEnd_; }
+  long long ByteTimeNs() const;
+  Ms DueMs() const;
+
   Machine& machine_;
   std::uint16_t base_;
   int irq_;
   std::unique_ptr<HostLine> line_;
   std::uint8_t rbr_ = 0, ier_ = 0, lcr_ = 0x03, mcr_ = 0, scr_ = 0;
+  std::uint8_t lastMsr_ = 0;
   bool dataReady_ = false;
+  bool thrEmptyEvent_ = false;
   std::uint16_t divisor_ = 12;  // 9600 baud
+  std::optional<LineSettings> configured_;
+  long long nextDueNs_ = 0;  // earliest moment (platform clock, ns) the next byte may arrive
+  std::array<std::uint8_t, 4096> buffer_{};
+  std::size_t bufferStart_ = 0, bufferEnd_ = 0;
 };
 
 }  // namespace pc

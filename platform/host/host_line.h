@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/types/units.h"
 
@@ -18,26 +19,40 @@ struct LineSettings {
   int dataBits = 8;
   char parity = 'N';  // 'N', 'O', 'E'
   int stopBits = 1;
+  bool operator==(const LineSettings&) const = default;
+};
+
+// The modem status inputs as the UART's MSR shows them. A line that cannot know one reports it set.
+struct ModemStatus {
+  bool cts = true;
+  bool dsr = true;
+  bool ri = false;
+  bool dcd = true;
 };
 
 class HostLine {
 public:
   virtual ~HostLine() = default;
-  // Readable when bytes are waiting; -1 when the line has no descriptor.
+  // Readable when bytes are waiting; -1 when the line has no descriptor (or is closed).
   virtual int Fd() const = 0;
   // Up to n bytes that have arrived; 0 when none are waiting (or the line is closed).
   virtual std::size_t Read(std::uint8_t* buffer, std::size_t n) = 0;
   // Sends the bytes; on a closed line they vanish.
   virtual void Write(const std::uint8_t* bytes, std::size_t n) = 0;
+  // Baud rate and frame, each time the UART's settings change (the first call is the port's
+  // first set-up).
   virtual void Configure(const LineSettings& settings) { (void)settings; }
   // DTR and RTS as the UART's modem control register drives them.
   virtual void SetModemLines(bool dtr, bool rts) { (void)dtr; (void)rts; }
+  virtual ModemStatus Status() const { return ModemStatus{.dcd = !Closed()}; }
   // The next moment a line with its own timing (the demo) has something; none otherwise.
   virtual std::optional<Ms> NextDue(Ms now) const { (void)now; return std::nullopt; }
   virtual bool Closed() const = 0;
 };
 
 // Opens the line a PC_COMn setting names. On failure returns null and sets error to a message.
-std::unique_ptr<HostLine> OpenHostLine(const std::string& spec, Clock& clock, std::string& error);
+// portName ("COM1") is how the line names itself in what it prints (the pty's slave path).
+std::unique_ptr<HostLine> OpenHostLine(const std::string& spec, Clock& clock, std::string& error,
+                                       std::string_view portName = "COM");
 
 }  // namespace pc

@@ -1,0 +1,181 @@
+#include "platform/devices/uart8250.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/scripted_line.h"
+#include "platform/machine/machine.h"
+
+namespace pc {
+namespace {
+
+constexpr std::uint16_t kCom2 = 0x2F8;
+
+// Sets the divisor and a frame the way a BIOS does: DLAB on, divisor, frame with DLAB off.
+void SetUp8N1(Machine& m, std::uint16_t base, std::uint16_t divisor) {
+  m.bus.Out8(base + 3, 0x80);
+  m.bus.Out8(base + 0, static_cast<std::uint8_t>(divisor));
+  m.bus.Out8(base + 1, static_cast<std::uint8_t>(divisor >> 8));
+  m.bus.Out8(base + 3, 0x03);
+}
+
+bool Irq3(Machine& m) { return m.pic.requests() & 0x08; }
+
+TEST(Uart8250, InterruptLineNeedsReceiveEnableOut2AndDataReady) {
+  auto m = MakeTestMachine();
+  ScriptedLine& line = AttachScriptedLine(*m, 1);
+  line.Deliver("AB");
+  m->Poll();
+  ASSERT_TRUE(m->bus.In8(kCom2 + 5) & 0x01);  // data ready
+  EXPECT_FALSE(Irq3(*m));                     // IER 0, MCR 0
+  m->bus.Out8(kCom2 + 1, 0x01);
+  EXPECT_FALSE(Irq3(*m));                     // OUT2 still off
+  m->bus.Out8(kCom2 + 4, 0x03);
+  EXPECT_FALSE(Irq3(*m));                     // DTR and RTS alone do not connect the line
+  m->bus.Out8(kCom2 + 4, 0x0B);
+  EXPECT_TRUE(Irq3(*m));
+  EXPECT_EQ(m->bus.In8(kCom2 + 2), 0x04);     // IIR: received data
+  EXPECT_EQ(m->bus.In8(kCom2 + 0), 'A');
+  EXPECT_FALSE(Irq3(*m));                     // reading RBR lowers the line
+  EXPECT_EQ(m->bus.In8(kCom2 + 2), 0x01);
+  EXPECT_EQ(m->bus.In8(kCom2 + 5), 0x60);     // transmitter always empty, nothing received
+}
+
+TEST(Uart8250, TransmitterEmptyInterruptRaisedByEnableAndEndedByIir) {
+  auto m = MakeTestMachine();
+  m->bus.Out8(kCom2 + 4, 0x08);
+  m->bus.Out8(kCom2 + 1, 0x02);
+  EXPECT_TRUE(Irq3(*m));
+  EXPECT_EQ(m->bus.In8(kCom2 + 2), 0x02);
+  EXPECT_FALSE(Irq3(*m));
+  m->bus.Out8(kCom2 + 0, 'x');  // no line: the byte vanishes, THR is empty again at once
+  EXPECT_TRUE(Irq3(*m));
+}
+
+TEST(Uart8250, DivisorLatchAndFrameConfigureTheLineOnce) {
+  auto m = MakeTestMachine();
+  ScriptedLine& line = AttachScriptedLine(*m, 1);
+  SetUp8N1(*m, kCom2, 12);
+  SetUp8N1(*m, kCom2, 12);  // unchanged: not passed on again
+  m->bus.Out8(kCom2 + 3, 0x80);
+  EXPECT_EQ(m->bus.In8(kCom2 + 0), 12);
+  EXPECT_EQ(m->bus.In8(kCom2 + 1), 0);
+  m->bus.Out8(kCom2 + 0, 48);
+  m->bus.Out8(kCom2 + 3, 0x1E);  // 7 bits, even parity, two stop bits
+  m->bus.Out8(kCom2 + 3, 0x0A);  // 7 bits, odd parity, one stop bit
+  std::vector<LineSettings> expected = {{9600, 8, 'N', 1}, {2400, 7, 'E', 2}, {2400, 7, 'O', 1}};
+  EXPECT_EQ(line.configurations(), expected);
+  EXPECT_EQ(m->Com(1).divisor(), 48);
+}
+
+TEST(Uart8250, ModemControlGoesToTheLineAndStatusComesBack) {
+  auto m = MakeTestMachine();
+  ScriptedLine& line = AttachScriptedLine(*m, 1);
+  m->bus.Out8(kCom2 + 4, 0x0B);
+  m->bus.Out8(kCom2 + 4, 0x0B);
+  m->bus.Out8(kCom2 + 4, 0x08);  // OUT2 alone: DTR and RTS drop
+  using C = ScriptedLine::ModemLineChange;
+  EXPECT_EQ(line.modemLineChanges(), (std::vector<C>{{0, true, true}, {0, false, false}}));
+
+  EXPECT_EQ(m->bus.In8(kCom2 + 6), 0xB0 | 0x0B);  // CTS DSR DCD, all changed since "nothing"
+  EXPECT_EQ(m->bus.In8(kCom2 + 6), 0xB0);
+  line.SetStatus({.cts = true, .dsr = true, .ri = false, .dcd = false});
+  EXPECT_EQ(m->bus.In8(kCom2 + 6), 0x30 | 0x08);  // carrier lost: delta DCD
+  line.Close();
+  EXPECT_EQ(m->bus.In8(kCom2 + 6) & 0x80, 0);
+}
+
+TEST(Uart8250, SendsGoToTheLineAtOnceAndVanishWhenItIsClosed) {
+  auto m = MakeTestMachine();
+  ScriptedLine& line = AttachScriptedLine(*m, 1);
+  for (char c : std::string("AT\r")) m->bus.Out8(kCom2, static_cast<std::uint8_t>(c));
+  line.CloseAt(5).DeliverAt(6, "late");
+  m->WaitMs(10);
+  m->bus.Out8(kCom2, 'X');
+  EXPECT_EQ(line.written(), "AT\r");
+  EXPECT_FALSE(m->bus.In8(kCom2 + 5) & 0x01);
+}
+
+// Reads RBR whenever data is ready during `ms` of the clock; returns the bytes and their times.
+struct Received {
+  std::string bytes;
+  std::vector<Ms> at;
+};
+Received ReceiveFor(Machine& m, std::uint16_t base, Ms ms) {
+  Received r;
+  Ms end = m.Now() + ms;
+  while (m.WaitUntil(end, [&] { return (m.bus.In8(base + 5) & 0x01) != 0; })) {
+    r.bytes.push_back(static_cast<char>(m.bus.In8(base)));
+    r.at.push_back(m.Now());
+  }
+  return r;
+}
+
+TEST(Uart8250, BytesArriveAtTheBaudRate) {
+  struct Case { std::uint16_t divisor; std::size_t perSecond; };
+  for (Case c : {Case{12, 960}, Case{48, 240}, Case{1, 11520}}) {
+    SCOPED_TRACE(c.divisor);
+    auto m = MakeTestMachine();
+    ScriptedLine& line = AttachScriptedLine(*m, 1);
+    SetUp8N1(*m, kCom2, c.divisor);
+    line.Deliver(std::string(20000, 'x'));
+    Received r = ReceiveFor(*m, kCom2, 1000);
+    EXPECT_NEAR(static_cast<double>(r.bytes.size()), static_cast<double>(c.perSecond),
+                c.perSecond / 100.0 + 2);
+  }
+}
+
+TEST(Uart8250, SlowLineKeepsTenBitTimesBetweenBytes) {
+  auto m = MakeTestMachine();
+  ScriptedLine& line = AttachScriptedLine(*m, 1);
+  SetUp8N1(*m, kCom2, 96);  // 1200 baud: 8.33 ms a byte
+  line.Deliver("0123456789");
+  line.DeliverAt(500, "later");
+  Received r = ReceiveFor(*m, kCom2, 1000);
+  ASSERT_EQ(r.bytes, "0123456789later");
+  for (std::size_t i = 1; i < r.at.size(); ++i) EXPECT_GE(r.at[i] - r.at[i - 1], 8) << i;
+  EXPECT_EQ(r.at[10], 500);  // after silence, the first byte comes as soon as it is there
+}
+
+TEST(Uart8250, UnreadByteHoldsBackTheLineAndTheHostIsReadInBoundedChunks) {
+  auto m = MakeTestMachine();
+  ScriptedLine& line = AttachScriptedLine(*m, 1);
+  line.Deliver(std::string(10000, 'y'));
+  m->WaitMs(1000);
+  EXPECT_EQ(line.Pending(), 10000u - 4096u);
+  EXPECT_TRUE(m->bus.In8(kCom2 + 5) & 0x01);
+  EXPECT_FALSE(m->Com(1).NextDue(m->Now()).has_value());  // nothing to do until RBR is read
+  EXPECT_TRUE(m->Idle());
+}
+
+struct Collector {
+  Machine* m;
+  std::string got;
+  static void Handler(void* self) {
+    auto* c = static_cast<Collector*>(self);
+    c->got.push_back(static_cast<char>(c->m->bus.In8(0x2F8)));
+    c->m->bus.Out8(0x20, 0x20);
+  }
+};
+
+TEST(Uart8250, ReceiveInterruptHandlerGetsEveryByteInOrder) {
+  auto m = MakeTestMachine();
+  ScriptedLine& line = AttachScriptedLine(*m, 1);
+  SetUp8N1(*m, kCom2, 12);
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text.push_back(static_cast<char>(i * 7));
+  line.Deliver(text);
+  Collector c{m.get(), {}};
+  m->vectors.Set(0x0B, {&Collector::Handler, &c});
+  m->bus.Out8(kCom2 + 1, 0x01);
+  m->bus.Out8(kCom2 + 4, 0x0B);
+  m->bus.Out8(0x21, m->bus.In8(0x21) & 0xE7);
+  m->WaitUntil(10000, [&] { return c.got.size() == text.size(); });
+  EXPECT_EQ(c.got, text);
+  EXPECT_NEAR(static_cast<double>(m->Now()), 5000 / 0.96, 60);
+}
+
+}  // namespace
+}  // namespace pc
