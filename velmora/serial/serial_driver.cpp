@@ -1,14 +1,141 @@
 #include "velmora/serial/serial_driver.h"
 
+#include "platform/machine/machine.h"
+#include "velmora/serial/serial_bios.h"
 #include "velmora/serial/serial_port.h"
 
 namespace velmora {
 
-// Placeholder until the driver lands: no line, every receive times out.
-void InitDriver(pc::Machine&) {}
-void InitPort(SerialPort& port, std::uint8_t, std::uint8_t, bool buffered) { port.buffered = buffered; }
-void SendByte(SerialPort&, std::uint8_t) {}
-std::uint8_t ReceiveByte(SerialPort&, std::uint8_t&) { return 0x80; }
-bool DataAvailable() { return false; }
+namespace {
+
+// UART registers (offsets from the base) and their bits.
+constexpr std::uint16_t kData = 0;
+constexpr std::uint16_t kIer = 1;
+constexpr std::uint16_t kMcr = 4;
+constexpr std::uint16_t kLsr = 5;
+constexpr std::uint8_t kIerReceivedData = 0x01;
+constexpr std::uint8_t kMcrDtrRtsOut2 = 0x0B;
+constexpr std::uint8_t kLsrTransmitEmpty = 0x20;
+constexpr std::uint8_t kSerialIrqBits = 0x18;  // IRQ 3 and IRQ 4 in the 8259 mask
+constexpr std::uint8_t kEndOfInterrupt = 0x20;
+constexpr std::uint8_t kTimeOut = 0x80;
+// What 60000 reads of the line status register take on the PC: the longest a byte waits for an
+// empty transmitter before it is written anyway.
+constexpr pc::Ms kTransmitWaitMs = 60;
+
+SerialDriver driver;
+
+pc::Machine& M() { return *driver.machine; }
+
+void ReceiveInterrupt(void* context) {
+  auto& d = *static_cast<SerialDriver*>(context);
+  if (d.receiveRing) d.receiveRing->Put(d.machine->bus.In8(d.portBase + kData));
+  d.machine->bus.Out8(pc::Pic8259::kCommandPort, kEndOfInterrupt);
+}
+
+void UnhookVector() {
+  if (!driver.vectorHooked) return;
+  M().vectors.Set(driver.irqVector, driver.savedVector);
+  driver.vectorHooked = false;
+}
+
+// Steps 2 to 7 of the installation for one port; nothing on the hardware when it has no base.
+void AttachToPort(std::uint8_t portIndex) {
+  bool com1 = portIndex == 0;
+  driver.portIndex = portIndex;
+  driver.irqVector = com1 ? 0x0C : 0x0B;
+  driver.portBase = com1 ? driver.com1Base : driver.com2Base;
+  if (driver.portBase == 0) return;
+  driver.savedVector = M().vectors.Get(driver.irqVector);
+  M().vectors.Set(driver.irqVector, {&ReceiveInterrupt, &driver});
+  driver.vectorHooked = true;
+  pc::PortBus& bus = M().bus;
+  bus.Out8(driver.portBase + kIer, kIerReceivedData);
+  bus.Out8(driver.portBase + kMcr, kMcrDtrRtsOut2);
+  (void)bus.In8(driver.portBase + kData);
+  bus.Out8(pc::Pic8259::kMaskPort,
+           static_cast<std::uint8_t>(bus.In8(pc::Pic8259::kMaskPort) & ~kSerialIrqBits));
+}
+
+}  // namespace
+
+SerialDriver& Driver() { return driver; }
+
+void InitDriver(pc::Machine& machine) {
+  driver = SerialDriver{};
+  driver.machine = &machine;
+  driver.com1Base = machine.bda.Read16(pc::bda::kCom1Base);
+  driver.com2Base = machine.bda.Read16(pc::bda::kCom2Base);
+  driver.previousExitHandler = machine.exitChain.Install(&DriverExitHandler);
+}
+
+void InitPort(SerialPort& port, std::uint8_t portIndex, std::uint8_t lineParams, bool buffered) {
+  port.buffered = buffered;
+  BiosSerialInit(M(), portIndex, lineParams);
+  if (buffered) InstallDriver(portIndex, SerialDriver::kRingCapacity, SerialDriver::kReceiveWait);
+}
+
+// A second installation keeps the ring with what it holds. The vector it finds is the one saved
+// the first time (it is put back before re-hooking); on another port the previous port is given
+// back first (its vector restored, its modem lines off).
+void InstallDriver(std::uint8_t portIndex, std::uint16_t ringCapacity, std::uint16_t waitCount) {
+  driver.receiveWait = waitCount;
+  if (!driver.receiveRing) driver.receiveRing = std::make_unique<RingBuffer>(ringCapacity);
+  if (driver.driverInstalled) {
+    bool samePort = (portIndex == 0) == (driver.portIndex == 0);
+    if (!samePort && driver.portBase != 0) M().bus.Out8(driver.portBase + kMcr, 0);
+    UnhookVector();
+  }
+  AttachToPort(portIndex);
+  driver.driverInstalled = true;
+}
+
+void RemoveDriver() {
+  if (driver.portBase != 0) {
+    pc::PortBus& bus = M().bus;
+    bus.Out8(driver.portBase + kMcr, 0);
+    bus.Out8(pc::Pic8259::kMaskPort,
+             static_cast<std::uint8_t>(bus.In8(pc::Pic8259::kMaskPort) | kSerialIrqBits));
+  }
+  UnhookVector();
+}
+
+void DriverExitHandler() {
+  if (!driver.machine) return;
+  driver.machine->exitChain.Install(std::move(driver.previousExitHandler));
+  if (driver.driverInstalled) {
+    RemoveDriver();
+    driver.receiveRing.reset();
+  }
+}
+
+void SendByte(SerialPort& port, std::uint8_t b) {
+  if (!port.buffered) {
+    BiosSerialSend(M(), port.portIndex, b);
+    return;
+  }
+  if (driver.portBase == 0) return;
+  pc::PortBus& bus = M().bus;
+  std::uint16_t lsr = driver.portBase + kLsr;
+  if (!(bus.In8(lsr) & kLsrTransmitEmpty)) {
+    M().WaitUntil(M().Now() + kTransmitWaitMs, [&] { return (bus.In8(lsr) & kLsrTransmitEmpty) != 0; });
+  }
+  bus.Out8(driver.portBase + kData, b);
+}
+
+std::uint8_t ReceiveByte(SerialPort& port, std::uint8_t& b) {
+  if (!port.buffered) return BiosSerialReceive(M(), port.portIndex, b);
+  RingBuffer* ring = driver.receiveRing.get();
+  if (!ring) return kTimeOut;
+  pc::Machine& m = M();
+  if (ring->Get(m, b)) return 0;
+  // The PC's "wait 1 ms, try again, receiveWait + 1 times" as one deadline wait.
+  m.WaitUntil(m.Now() + driver.receiveWait + 1, [&] {
+    return ring->count > 0 || (driver.keyEndsReceive && !m.keyboard.Empty());
+  });
+  return ring->Get(m, b) ? 0 : kTimeOut;
+}
+
+bool DataAvailable() { return driver.receiveRing && driver.receiveRing->count > 0; }
 
 }  // namespace velmora
