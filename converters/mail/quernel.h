@@ -18,7 +18,7 @@ class Machine;
 namespace quernel {
 
 inline constexpr std::array<std::string_view, 5> kUsage = {
-    "Wandelt den received Folder des elm-Systems, das auf der Gegenstelle verwendet wird,",
+    "Wandelt den received Folder des elm-Systems, das auf der Anlage verwendet wird,",
     "in die von Velmora benutzte form der *.LOG Dateien um, indem nach jedem Brief",
     "eine Zeile ---- eingefuegt wird.",
     "Aufruf:",

@@ -1,0 +1,100 @@
+#include "converters/mail/quernel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/dos/scratch_dir.h"
+#include "platform/machine/machine.h"
+
+namespace quernel {
+namespace {
+
+const std::string kSep = std::string(80, '-') + "\r\n";
+
+class QuernelRun : public pc::testing::ScratchDir {
+protected:
+  // Runs Quernel with the parameters; the exit code (0 when it returned normally).
+  int Run(std::vector<std::string> params) {
+    machine = pc::MakeTestMachine();
+    machine->args = pc::ProgramArgs(std::move(params));
+    try {
+      RunQuernel(*machine);
+      return 0;
+    } catch (const pc::ProgramExit& e) {
+      return e.code;
+    }
+  }
+  std::string Row(int row) {
+    char buf[80];
+    std::string text(machine->console.RowText(row, buf));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+
+  std::unique_ptr<pc::Machine> machine;
+};
+
+TEST_F(QuernelRun, UsageWithoutParameters) {
+  EXPECT_EQ(Run({}), 0);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Row(i + 1), kUsage[static_cast<std::size_t>(i)]);
+}
+
+TEST_F(QuernelRun, MissingFolderIsNamedWithExitCodeZero) {
+  EXPECT_EQ(Run({"NIX.TXT", "OUT.LOG"}), 0);
+  EXPECT_EQ(Row(1), "NIX.TXT nicht gefunden.");
+  EXPECT_FALSE(Exists("OUT.LOG"));
+}
+
+TEST_F(QuernelRun, WritesTheFileAndCountsInPlace) {
+  Put("folder", "From a Mon\nFrom: a\n\nHi\nFrom b Tue\nText\n");
+  Put("OUT.LOG", "old content that must go");
+  EXPECT_EQ(Run({"folder", "OUT.LOG"}), 0);
+  EXPECT_EQ(Get("OUT.LOG"), kSep + "From a Mon\r\nFrom: a\r\n\r\nHi\r\n" + kSep + "From b Tue\r\nText\r\n");
+  EXPECT_EQ(Row(2), "Ich konvertiere Brief Nummer:    2");
+  EXPECT_EQ(machine->console.WhereY(), 3);
+}
+
+TEST_F(QuernelRun, OneParameterWritesStandardOutput) {
+  Put("folder", "From a\r\nx\r\n");
+  EXPECT_EQ(Run({"folder"}), 0);
+  EXPECT_EQ(machine->standardOutput.captured(), kSep + "From a\r\nx\r\n");
+}
+
+TEST_F(QuernelRun, EmptyFolderLeavesTheCounterWithoutNumber) {
+  Put("folder", "");
+  EXPECT_EQ(Run({"folder", "out"}), 0);
+  EXPECT_EQ(Get("out"), "");
+  EXPECT_EQ(Row(2), "Ich konvertiere Brief Nummer:");
+}
+
+TEST_F(QuernelRun, CountsPastTheSixteenBitRange) {
+  std::string folder;
+  for (int i = 0; i < 70000; ++i) folder += "From x\n";
+  Put("folder", folder);
+  EXPECT_EQ(Run({"folder", "out"}), 0);
+  EXPECT_EQ(Row(2), "Ich konvertiere Brief Nummer: 70000");
+}
+
+// Failures the user must act on: a clear message and exit code 1, and nothing destroyed.
+TEST_F(QuernelRun, ReportsWhatCannotBeDone) {
+  Put("folder", "From a\n");
+  std::filesystem::create_directory("adir");
+  struct Case {
+    std::vector<std::string> params;
+    std::string message;
+  } cases[] = {
+      {{"folder", "missing/dir/out.log"}, "missing/dir/out.log kann nicht angelegt werden."},
+      {{"adir", "out.log"}, "adir kann nicht gelesen werden."},
+      {{"folder", "FOLDER"}, "Eingabe und Ausgabe sind dieselbe Datei."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.params), 1) << c.message;
+    EXPECT_EQ(Row(1), c.message);
+  }
+  EXPECT_EQ(Get("folder"), "From a\n");
+  EXPECT_FALSE(Exists("out.log"));
+}
+
+}  // namespace
+}  // namespace quernel
