@@ -1,2 +1,4 @@
+#include "converters/irc/sivoirc.h"
 #include "platform/host/program_main.h"
-int main(int argc, char** argv) { return pc::RunProgram(argc, argv, [](pc::Machine&) {}); }
+
+int main(int argc, char** argv) { return pc::RunProgram(argc, argv, sivoirc::RunSivoIrc); }

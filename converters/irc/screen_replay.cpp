@@ -1,0 +1,40 @@
+#include "converters/irc/screen_replay.h"
+
+#include <algorithm>
+
+#include "platform/machine/machine.h"
+
+namespace sivoirc {
+
+void ScreenReplay::Show(std::string_view bytes) { machine_.ansi.Write(bytes); }
+
+void ScreenReplay::RegionStep(int top) {
+  top_ = std::clamp(top, 1, pc::kScreenColumns);
+  CaptureStep();
+}
+
+void ScreenReplay::CaptureStep() {
+  if (out_ != nullptr) {
+    char row[pc::kScreenColumns];
+    int length = 0;
+    for (int col = 0; col < pc::kScreenColumns; ++col) {
+      row[col] = static_cast<char>(machine_.video.Char(col, 0));
+      if (row[col] != ' ') length = col + 1;
+    }
+    if (length > 0) out_->WriteLine({row, static_cast<std::size_t>(length)});
+  }
+  pc::Console& console = machine_.console;
+  int col = console.WhereX();
+  int row = console.WhereY();
+  console.GotoXY(1, 1);
+  console.DeleteLine();
+  console.GotoXY(top_, kRegionBottomRow);
+  console.InsertLine();
+  console.GotoXY(col, row);
+}
+
+void ScreenReplay::FinalFlush() {
+  for (int i = 0; i < kFinalCaptures; ++i) CaptureStep();
+}
+
+}  // namespace sivoirc

@@ -1,0 +1,122 @@
+#include "converters/irc/sivoirc.h"
+
+#include <string>
+#include <vector>
+
+#include "converters/irc/capture_file.h"
+#include "converters/irc/screen_replay.h"
+#include "platform/dos/byte_file.h"
+#include "platform/dos/dir_search.h"
+#include "platform/dos/file_ops.h"
+#include "platform/machine/machine.h"
+
+namespace sivoirc {
+
+namespace {
+
+constexpr std::size_t kInputChunkSize = 1 << 16;
+// Keys are looked at between blocks of this many bytes: often enough to answer at once, seldom
+// enough to cost nothing.
+constexpr std::size_t kKeyCheckBytes = 4096;
+
+bool Exists(std::string_view name) {
+  pc::DirSearch search;
+  pc::DirEntry entry;
+  return search.FindFirst(name, pc::attr::kAnyFile, entry);
+}
+
+[[noreturn]] void Fail(pc::Machine& machine, std::string_view name, std::string_view text) {
+  machine.console.Write(name);
+  machine.console.WriteLine(text);
+  machine.Exit(1);
+}
+
+char UpCase(std::uint8_t k) { return static_cast<char>(k >= 'a' && k <= 'z' ? k - 32 : k); }
+
+// J or N; when no key can come any more, N.
+bool AskOverwrite(pc::Machine& machine, std::string_view name) {
+  machine.console.Write(name);
+  machine.console.Write(kOverwriteQuestion);
+  for (;;) {
+    if (machine.keyboard.NoMoreKeys()) break;
+    std::uint8_t k = machine.keyboard.ReadKey();
+    if (k == 0) {  // an extended key: its scan code is no answer
+      machine.keyboard.ReadKey();
+      continue;
+    }
+    char answer = UpCase(k);
+    if (answer == 'J' || answer == 'N') {
+      machine.console.WriteLine(std::string_view(&answer, 1));
+      return answer == 'J';
+    }
+  }
+  machine.console.WriteLine("N");
+  return false;
+}
+
+// Reads every waiting key; the last one counts (0 when none was waiting).
+std::uint8_t LastWaitingKey(pc::Keyboard& keyboard) {
+  std::uint8_t last = 0;
+  while (keyboard.KeyPressed()) last = keyboard.ReadKey();
+  return last;
+}
+
+// True when the replay is to end early. Space pauses until the next key, which then counts; when
+// no key can come any more, a pause ends as if Esc had been pressed.
+bool EscapeRequested(pc::Machine& machine) {
+  pc::Keyboard& keyboard = machine.keyboard;
+  std::uint8_t k = LastWaitingKey(keyboard);
+  if (k == ' ') {
+    machine.WaitUntil(pc::kForever, [&keyboard] { return !keyboard.Empty() || keyboard.NoMoreKeys(); });
+    if (keyboard.Empty()) return true;
+    k = LastWaitingKey(keyboard);
+  }
+  return k == pc::key::kEsc;
+}
+
+}  // namespace
+
+void RunSivoIrc(pc::Machine& machine) {
+  pc::Console& console = machine.console;
+  const pc::ProgramArgs& args = machine.args;
+  if (args.Count() == 0) {
+    for (std::string_view line : kUsage) console.WriteLine(line);
+    return;
+  }
+  // The piece is opened first: an unreadable piece must not cost the user an existing output.
+  const std::string inputName = args.Param(1);
+  pc::ByteFile input;
+  if (!input.OpenRead(inputName)) Fail(machine, inputName, Exists(inputName) ? kCannotRead : kNotFound);
+
+  CaptureFile output;
+  bool outputEnabled = false;
+  const std::string outputName = args.Param(2);
+  if (args.Count() == 2) {
+    if (pc::ResolveName(outputName) == pc::ResolveName(inputName)) {
+      console.WriteLine(kSameFile);
+      machine.Exit(1);
+    }
+    outputEnabled = !Exists(outputName) || AskOverwrite(machine, outputName);
+    if (outputEnabled && !output.Create(outputName)) Fail(machine, outputName, kCannotCreate);
+  }
+
+  console.ClrScr();
+  machine.ansi.Reset();
+  machine.keyboard.DiscardAll();
+  ScreenReplay replay(machine, outputEnabled ? &output : nullptr);
+  std::vector<char> chunk(kInputChunkSize);
+  bool ended = false;
+  while (!ended) {
+    std::size_t n = input.Read(chunk.data(), chunk.size());
+    if (n == 0) break;
+    for (std::size_t at = 0; at < n && !ended; at += kKeyCheckBytes) {
+      if (EscapeRequested(machine)) ended = true;
+      else replay.Feed({chunk.data() + at, std::min(kKeyCheckBytes, n - at)});
+    }
+  }
+  replay.FinalFlush();
+  input.Close();
+  if (outputEnabled && !output.Close()) Fail(machine, outputName, kWriteFailed);
+}
+
+}  // namespace sivoirc

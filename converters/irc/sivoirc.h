@@ -1,0 +1,39 @@
+#pragma once
+// SivoIRC: turns an IRC session cut out of VELMORA.LOG into plain text by replaying the piece on
+// the ANSI console and copying out every screen line the IRC client scrolls away.
+//
+//   sivoirc PIECE            replay on the screen only
+//   sivoirc PIECE OUTFILE    replay and write OUTFILE (asks before overwriting it)
+//
+// The display is the console device itself, never standard output, so the replay works with
+// standard output redirected and headless (PC_DISPLAY=none). Keys: Space pauses until the next
+// key, Esc ends early (what is on the screen is still written out).
+// Exit codes: 0 when done; 1 when the piece cannot be read or the output cannot be written.
+#include <array>
+#include <string_view>
+
+namespace pc {
+class Machine;
+}
+
+namespace sivoirc {
+
+inline constexpr std::array<std::string_view, 4> kUsage = {
+    "Konvertiert eine aus der Datei VELMORA.LOG ausgeschnittene IRC-Session,",
+    "die mit ANSI-Sequenzen verunstaltet ist, in eine saubere Form.",
+    "Aufruf:",
+    "SivoIRC EingabeDateiname AusgabeDateiname",
+};
+
+inline constexpr std::string_view kOverwriteQuestion = " existiert. Ueberschreiben (J/N)";
+inline constexpr std::string_view kNotFound = " nicht gefunden.";
+inline constexpr std::string_view kCannotRead = " kann nicht gelesen werden.";
+inline constexpr std::string_view kCannotCreate = " kann nicht angelegt werden.";
+inline constexpr std::string_view kWriteFailed = " konnte nicht vollstaendig geschrieben werden.";
+inline constexpr std::string_view kSameFile = "Eingabe und Ausgabe sind dieselbe Datei.";
+
+// Runs the program on machine.args; returns normally for exit code 0, ends through
+// machine.Exit(1) on a failure.
+void RunSivoIrc(pc::Machine& machine);
+
+}  // namespace sivoirc
