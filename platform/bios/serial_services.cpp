@@ -1,0 +1,66 @@
+#include "platform/bios/serial_services.h"
+
+#include "platform/machine/machine.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::uint16_t kBaudDivisors[8] = {1047, 768, 384, 192, 96, 48, 24, 12};  // 110 .. 9600
+constexpr std::uint8_t kLsrDataReady = 0x01, kLsrErrors = 0x1E;
+constexpr std::uint8_t kMcrDtrRts = 0x03;
+constexpr SerialResult kNoPort{kSerialTimeout, 0};
+
+enum Reg : std::uint16_t { kData = 0, kIer = 1, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6 };
+
+std::uint16_t PortBase(const Machine& m, std::uint16_t port) {
+  if (port > 3) return 0;
+  return m.bda.Read16(static_cast<std::uint16_t>(bda::kCom1Base + 2 * port));
+}
+
+std::uint8_t In(Machine& m, std::uint16_t base, Reg r) { return m.bus.In8(static_cast<std::uint16_t>(base + r)); }
+void Out(Machine& m, std::uint16_t base, Reg r, std::uint8_t v) { m.bus.Out8(static_cast<std::uint16_t>(base + r), v); }
+
+void RaiseDtrRts(Machine& m, std::uint16_t base) {
+  Out(m, base, kMcr, static_cast<std::uint8_t>(In(m, base, kMcr) | kMcrDtrRts));
+}
+
+}  // namespace
+
+SerialResult SerialInit(Machine& machine, std::uint16_t port, std::uint8_t params) {
+  std::uint16_t base = PortBase(machine, port);
+  if (base == 0) return kNoPort;
+  std::uint16_t divisor = kBaudDivisors[params >> 5];
+  Out(machine, base, kLcr, 0x80);
+  Out(machine, base, kData, static_cast<std::uint8_t>(divisor));
+  Out(machine, base, kIer, static_cast<std::uint8_t>(divisor >> 8));
+  Out(machine, base, kLcr, static_cast<std::uint8_t>(params & 0x1F));
+  return SerialStatus(machine, port);
+}
+
+SerialResult SerialSend(Machine& machine, std::uint16_t port, std::uint8_t byte) {
+  std::uint16_t base = PortBase(machine, port);
+  if (base == 0) return {kSerialTimeout, byte};
+  RaiseDtrRts(machine, base);
+  Out(machine, base, kData, byte);
+  return {In(machine, base, kLsr), byte};
+}
+
+SerialResult SerialReceive(Machine& machine, std::uint16_t port) {
+  std::uint16_t base = PortBase(machine, port);
+  if (base == 0) return kNoPort;
+  RaiseDtrRts(machine, base);
+  bool ready = machine.WaitUntil(machine.Now() + kSerialReceiveTimeoutMs,
+                                 [&] { return (In(machine, base, kLsr) & kLsrDataReady) != 0; });
+  std::uint8_t errors = static_cast<std::uint8_t>(In(machine, base, kLsr) & kLsrErrors);
+  if (!ready) return {static_cast<std::uint8_t>(kSerialTimeout | errors), 0};
+  return {errors, In(machine, base, kData)};
+}
+
+SerialResult SerialStatus(Machine& machine, std::uint16_t port) {
+  std::uint16_t base = PortBase(machine, port);
+  if (base == 0) return kNoPort;
+  return {In(machine, base, kLsr), In(machine, base, kMsr)};
+}
+
+}  // namespace pc
