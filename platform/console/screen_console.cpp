@@ -1,7 +1,6 @@
 #include "platform/console/screen_console.h"
 
-#include <cstring>
-
+#include "platform/console/screen_cells.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -15,8 +14,7 @@ void Console::SetBackground(int color) {
 }
 
 void Console::ClrScr() {
-  for (int r = 0; r < kScreenRows; ++r)
-    for (int c = 0; c < kScreenColumns; ++c) machine_.video.Set(c, r, ' ', textAttr_);
+  for (int r = 0; r < kScreenRows; ++r) cells::Fill(machine_.video, r, 0, kScreenColumns - 1, textAttr_);
   machine_.SetCursor0(0, 0);
 }
 
@@ -28,31 +26,35 @@ void Console::GotoXY(int col, int row) {
 int Console::WhereX() const { return machine_.CursorCol0() + 1; }
 int Console::WhereY() const { return machine_.CursorRow0() + 1; }
 
-void Console::ScrollUp() {
-  auto& v = machine_.video.bytes;
-  std::memmove(v.data(), v.data() + kScreenColumns * 2, (kScreenRows - 1) * kScreenColumns * 2);
-  for (int c = 0; c < kScreenColumns; ++c) machine_.video.Set(c, kScreenRows - 1, ' ', textAttr_);
-}
-
-void Console::WriteChar(char ch) {
-  int col = machine_.CursorCol0();
-  int row = machine_.CursorRow0();
-  auto uc = static_cast<std::uint8_t>(ch);
-  switch (uc) {
-    case 7: machine_.speaker.Sound(800); machine_.WaitMs(100); machine_.speaker.NoSound(); return;
-    case 8: if (col > 0) --col; break;
-    case 10: ++row; break;
-    case 13: col = 0; break;
-    default:
-      machine_.video.Set(col, row, uc, textAttr_);
-      if (++col >= kScreenColumns) { col = 0; ++row; }
-      break;
-  }
+void Console::NextRow(int col) {
+  int row = machine_.CursorRow0() + 1;
   if (row >= kScreenRows) {
-    ScrollUp();
+    cells::ScrollUp(machine_.video, 0, kScreenRows - 1, 1, textAttr_);
     row = kScreenRows - 1;
   }
   machine_.SetCursor0(col, row);
+}
+
+void Console::PutGlyph(std::uint8_t code) {
+  int col = machine_.CursorCol0();
+  machine_.video.Set(col, machine_.CursorRow0(), code, textAttr_);
+  if (col + 1 < kScreenColumns) {
+    machine_.SetCursor0(col + 1, machine_.CursorRow0());
+  } else {
+    NextRow(0);
+  }
+}
+
+void Console::WriteChar(char ch) {
+  auto code = static_cast<std::uint8_t>(ch);
+  int col = machine_.CursorCol0();
+  switch (code) {
+    case 7: machine_.speaker.Bell(); break;
+    case 8: if (col > 0) machine_.SetCursor0(col - 1, machine_.CursorRow0()); break;
+    case 10: NextRow(col); break;
+    case 13: machine_.SetCursor0(0, machine_.CursorRow0()); break;
+    default: PutGlyph(code); break;
+  }
 }
 
 void Console::Write(std::string_view text) {
@@ -65,19 +67,26 @@ void Console::WriteLine(std::string_view text) {
 }
 
 void Console::InsertLine() {
-  int row = machine_.CursorRow0();
-  auto& v = machine_.video.bytes;
-  std::memmove(v.data() + (row + 1) * kScreenColumns * 2, v.data() + row * kScreenColumns * 2,
-               static_cast<std::size_t>((kScreenRows - 1 - row) * kScreenColumns * 2));
-  for (int c = 0; c < kScreenColumns; ++c) machine_.video.Set(c, row, ' ', textAttr_);
+  cells::ScrollDown(machine_.video, machine_.CursorRow0(), kScreenRows - 1, 1, textAttr_);
 }
 
 void Console::DeleteLine() {
+  cells::ScrollUp(machine_.video, machine_.CursorRow0(), kScreenRows - 1, 1, textAttr_);
+}
+
+void Console::EraseBack() {
+  int col = machine_.CursorCol0();
   int row = machine_.CursorRow0();
-  auto& v = machine_.video.bytes;
-  std::memmove(v.data() + row * kScreenColumns * 2, v.data() + (row + 1) * kScreenColumns * 2,
-               static_cast<std::size_t>((kScreenRows - 1 - row) * kScreenColumns * 2));
-  for (int c = 0; c < kScreenColumns; ++c) machine_.video.Set(c, kScreenRows - 1, ' ', textAttr_);
+  if (col > 0) {
+    --col;
+  } else if (row > 0) {
+    --row;
+    col = kScreenColumns - 1;
+  } else {
+    return;
+  }
+  machine_.video.Set(col, row, ' ', textAttr_);
+  machine_.SetCursor0(col, row);
 }
 
 Str255 Console::ReadLine() {
@@ -87,18 +96,19 @@ Str255 Console::ReadLine() {
     if (k == 0) { machine_.keyboard.ReadKey(); continue; }  // extended keys do not edit
     if (k == key::kEnter) break;
     if (k == key::kBackspace) {
-      if (!line.empty()) { line.Resize(line.size() - 1); Write("\b \b"); }
+      if (!line.empty()) { line.Resize(line.size() - 1); EraseBack(); }
       continue;
     }
-    if (line.size() < Str255::kMax) { line.Append(static_cast<char>(k)); WriteChar(static_cast<char>(k)); }
+    if (line.size() < Str255::kMax) { line.Append(static_cast<char>(k)); PutGlyph(k); }
   }
   Write("\r\n");
   return line;
 }
 
 std::string_view Console::RowText(int row, char* buffer80) const {
+  bool onScreen = row >= 1 && row <= kScreenRows;
   for (int c = 0; c < kScreenColumns; ++c)
-    buffer80[c] = static_cast<char>(machine_.video.Char(c, row - 1));
+    buffer80[c] = onScreen ? static_cast<char>(machine_.video.Char(c, row - 1)) : ' ';
   return {buffer80, static_cast<std::size_t>(kScreenColumns)};
 }
 

@@ -25,7 +25,9 @@ public:
   int WhereY() const;                  // cursor row, 1..25
 
   // Characters at the cursor, which advances; CR and LF move the cursor; past the last row the
-  // screen scrolls up; the bell (7) sounds and shows nothing; backspace moves left.
+  // screen scrolls up; the bell (7) sounds and shows nothing; backspace moves left. The 80th
+  // character of a row moves the cursor to the next row at once, so WhereX is always where the
+  // next character goes.
   void Write(std::string_view text);
   void WriteChar(char c);
   void WriteLine(std::string_view text);  // text, then CR LF
@@ -33,14 +35,20 @@ public:
   void DeleteLine();                   // the cursor row goes, the rows below move up
 
   // The user types a line of up to 255 characters, with backspace editing, ended by Enter;
-  // echoed at the cursor. The cursor ends on the next line.
+  // echoed at the cursor. Extended keys are ignored; further characters past 255 are not taken.
+  // The cursor ends on the next line.
   Str255 ReadLine();
 
   // Reads row r (1..25) back as 80 CP437 characters.
   std::string_view RowText(int row, char* buffer80) const;
 
 private:
-  void ScrollUp();
+  // Shows the character's glyph at the cursor and advances, whatever its code.
+  void PutGlyph(std::uint8_t code);
+  void NextRow(int col);
+  // Moves the cursor one cell back (to the end of the row above from column 1) and blanks it.
+  void EraseBack();
+
   Machine& machine_;
   std::uint8_t textAttr_ = 0x07;
 };
