@@ -1,14 +1,172 @@
+// The MiniTerminal: the user takes the line over by hand after an error, a key press or TERMINAL.
 #include "velmora/session/mini_terminal.h"
 
+#include "platform/machine/machine.h"
 #include "velmora/interpreter/script_runner.h"
 #include "velmora/interpreter/script_state.h"
+#include "velmora/serial/serial_driver.h"
+#include "velmora/session/name_files.h"
 
 namespace velmora {
 
-// Placeholder until the MiniTerminal lands: the user "ends" at once.
-bool MiniTerminal(ScriptState&) { return false; }
-void ShowHelpLine(ScriptState&) {}
-void SendFile(ScriptState&, std::string_view) {}
+namespace {
+
+constexpr int kColorRed = 4;
+constexpr int kColorLightGrey = 7;
+constexpr std::string_view kHelpLine =
+    "F1 Help\xB3" "F2 Clear\xB3" "F3 Flush\xB3" "F4 Name\xB3" "F5 SendFile\xB3" "F6 Echo\xB3"
+    "F9 Continue\xB3" "F10 End";
+// In BIOS mode the characters waiting after a sent line are taken up to the first time-out; this
+// bounds it for a far end that never falls silent (what is left waits on the line).
+constexpr int kMaxDrainAfterLine = 4096;
+
+enum class Choice { None, End, Continue };
+
+void FlushNameFiles(ScriptState& s) {
+  if (s.nameLogOpen) s.nameLog.Flush();
+  if (s.sentArchiveOpen) s.sentArchive.Flush();
+}
+
+// True when no key can come any more: the terminal then ends as if F10 and J were pressed.
+bool KeysGone(pc::Machine& m) {
+  return m.keyboard.NoMoreKeys() || (m.keyboard.Empty() && m.Idle() && !DataAvailable());
+}
+
+void SendAddress(ScriptState& s) {
+  pc::Str255 address;
+  LookupAddress(s, address);
+  address.Append("^M");
+  s.SendString(address);
+}
+
+void AskAndSendFile(ScriptState& s) {
+  pc::Console& con = s.machine().console;
+  con.SetTextColor(kColorLightGrey);
+  con.WriteLine("");
+  con.Write("Dateiname: ");
+  pc::Str255 name = con.ReadLine();
+  if (FileExists(name)) SendFile(s, name);
+}
+
+void ToggleEcho(ScriptState& s) {
+  pc::Console& con = s.machine().console;
+  s.localEcho = !s.localEcho;
+  con.SetTextColor(kColorLightGrey);
+  int col = con.WhereX();
+  int row = con.WhereY();
+  con.GotoXY(1, 1);
+  con.Write("Lokales Echo: ");
+  con.Write(s.localEcho ? "TRUE" : "FALSE");
+  con.WriteLine(" ");
+  con.GotoXY(col, row);
+}
+
+Choice ConfirmEnd(ScriptState& s) {
+  pc::Machine& m = s.machine();
+  m.console.SetTextColor(kColorLightGrey);
+  m.console.WriteLine("");
+  m.console.Write("Wirklich abbrechen? (J/N)");
+  for (;;) {
+    if (KeysGone(m)) return Choice::End;
+    std::uint8_t k = m.keyboard.ReadKey();
+    if (k == 'j' || k == 'J') return Choice::End;
+    if (k == 'n' || k == 'N') return Choice::None;
+  }
+}
+
+Choice FunctionKey(ScriptState& s, std::uint8_t scanCode) {
+  switch (scanCode) {
+    case pc::scan::kF1: ShowHelpLine(s); break;
+    case pc::scan::kF2: s.machine().console.ClrScr(); break;
+    case pc::scan::kF3: FlushNameFiles(s); break;
+    case pc::scan::kF4: SendAddress(s); break;
+    case pc::scan::kF5: AskAndSendFile(s); break;
+    case pc::scan::kF6: ToggleEcho(s); break;
+    case pc::scan::kF9: return Choice::Continue;
+    case pc::scan::kF10: return ConfirmEnd(s);
+    default: break;
+  }
+  return Choice::None;
+}
+
+Choice TakeKey(ScriptState& s) {
+  pc::Keyboard& kb = s.machine().keyboard;
+  std::uint8_t code = kb.ReadKey();
+  if (code != 0 || !kb.KeyPressed()) {
+    s.SendChar(static_cast<char>(code));
+    return Choice::None;
+  }
+  return FunctionKey(s, kb.ReadKey());
+}
+
+Choice RunLoop(ScriptState& s) {
+  pc::Machine& m = s.machine();
+  for (;;) {
+    if (!s.buffered || DataAvailable()) {
+      char c = 0;
+      std::uint8_t status = 0;
+      s.ReceiveChar(c, status);
+    }
+    if (m.keyboard.KeyPressed()) {
+      if (Choice choice = TakeKey(s); choice != Choice::None) return choice;
+      continue;
+    }
+    if (KeysGone(m)) return Choice::End;
+    // Buffered: sleep until a byte or a key comes (BIOS mode waits inside the receive).
+    if (s.buffered) {
+      m.WaitUntil(pc::kForever, [&] { return DataAvailable() || !m.keyboard.Empty() || m.keyboard.NoMoreKeys(); });
+    }
+  }
+}
+
+}  // namespace
+
+void ShowHelpLine(ScriptState& s) {
+  pc::Machine& m = s.machine();
+  m.console.SetTextColor(kColorRed);
+  NewLineIfNeeded(m);
+  m.console.WriteLine(kHelpLine);
+}
+
+bool MiniTerminal(ScriptState& s) {
+  pc::Machine& m = s.machine();
+  FlushNameFiles(s);
+  if (s.sessionLogOpen) {
+    s.sessionLog.Write("*MiniTermAnfang*");
+    s.sessionLog.Flush();  // what came so far is on disk, whatever the user does next
+  }
+  m.console.SetTextColor(kColorRed);
+  NewLineIfNeeded(m);
+  bool result = false;
+  if (s.portSetUp) {
+    m.console.WriteLine("MiniTerminal aktiviert");
+    ShowHelpLine(s);
+    result = RunLoop(s) == Choice::Continue;
+  }
+  if (s.sessionLogOpen) s.sessionLog.Write("-MiniTermEnde-");
+  return result;
+}
+
+void SendFile(ScriptState& s, std::string_view name) {
+  pc::TextFile file;
+  if (!file.OpenRead(name)) return;
+  while (!file.Eof()) {
+    pc::Str255 line = file.ReadLine();
+    line.Append("^M");
+    s.SendString(line);
+    char c = 0;
+    std::uint8_t status = 0;
+    if (s.buffered) {
+      while (DataAvailable()) s.ReceiveChar(c, status);
+    } else {
+      for (int i = 0; i < kMaxDrainAfterLine; ++i) {
+        s.ReceiveChar(c, status);
+        if (status & 0x80) break;
+      }
+    }
+  }
+}
+
 void ScriptRunner::CmdTerminal() { ReportError(ReadStringTerm()); }
 
 }  // namespace velmora
