@@ -1,10 +1,21 @@
 #include "velmora/serial/serial_bios.h"
 
+#include "platform/bios/serial_services.h"
+
 namespace velmora {
 
-// Until the PC layer's BIOS serial services are in place: no line in BIOS mode.
-void BiosSerialInit(pc::Machine&, std::uint8_t, std::uint8_t) {}
-void BiosSerialSend(pc::Machine&, std::uint8_t, std::uint8_t) {}
-std::uint8_t BiosSerialReceive(pc::Machine&, std::uint8_t, std::uint8_t&) { return 0x80; }
+void BiosSerialInit(pc::Machine& machine, std::uint8_t port, std::uint8_t lineParams) {
+  (void)pc::SerialInit(machine, port, lineParams);
+}
+
+void BiosSerialSend(pc::Machine& machine, std::uint8_t port, std::uint8_t b) {
+  (void)pc::SerialSend(machine, port, b);
+}
+
+std::uint8_t BiosSerialReceive(pc::Machine& machine, std::uint8_t port, std::uint8_t& b) {
+  pc::SerialResult r = pc::SerialReceive(machine, port);
+  b = r.value;
+  return r.status;
+}
 
 }  // namespace velmora
