@@ -1,7 +1,7 @@
 #include "velmora/serial/serial_driver.h"
 
+#include "platform/bios/serial_services.h"
 #include "platform/machine/machine.h"
-#include "velmora/serial/serial_bios.h"
 #include "velmora/serial/serial_port.h"
 
 namespace velmora {
@@ -71,7 +71,7 @@ void InitDriver(pc::Machine& machine) {
 
 void InitPort(SerialPort& port, std::uint8_t portIndex, std::uint8_t lineParams, bool buffered) {
   port.buffered = buffered;
-  BiosSerialInit(M(), portIndex, lineParams);
+  (void)pc::SerialInit(M(), portIndex, lineParams);
   if (buffered) InstallDriver(portIndex, SerialDriver::kRingCapacity, SerialDriver::kReceiveWait);
 }
 
@@ -111,7 +111,7 @@ void DriverExitHandler() {
 
 void SendByte(SerialPort& port, std::uint8_t b) {
   if (!port.buffered) {
-    BiosSerialSend(M(), port.portIndex, b);
+    (void)pc::SerialSend(M(), port.portIndex, b);
     return;
   }
   if (driver.portBase == 0) return;
@@ -124,7 +124,11 @@ void SendByte(SerialPort& port, std::uint8_t b) {
 }
 
 std::uint8_t ReceiveByte(SerialPort& port, std::uint8_t& b) {
-  if (!port.buffered) return BiosSerialReceive(M(), port.portIndex, b);
+  if (!port.buffered) {
+    pc::SerialResult r = pc::SerialReceive(M(), port.portIndex);
+    if (!(r.status & kTimeOut)) b = r.value;
+    return r.status;
+  }
   RingBuffer* ring = driver.receiveRing.get();
   if (!ring) return kTimeOut;
   pc::Machine& m = M();
