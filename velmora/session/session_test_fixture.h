@@ -1,0 +1,51 @@
+#pragma once
+// A Velmora state on a test machine, working in a fresh scratch directory; keys can be typed and
+// the screen read back. The state goes before the directory does, so that its closing turn-over
+// happens inside the scratch directory.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/scratch_dir.h"
+#include "platform/machine/machine.h"
+#include "velmora/interpreter/script_state.h"
+
+namespace velmora::testing {
+
+class SessionTest : public pc::testing::ScratchDir {
+protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    machine = pc::MakeTestMachine();
+    state = std::make_unique<ScriptState>(*machine);
+  }
+  void TearDown() override {
+    state.reset();
+    machine.reset();
+    ScratchDir::TearDown();
+  }
+
+  // Types a line and Enter.
+  void TypeLine(std::string_view text) {
+    for (char c : text) machine->keyboard.Push(static_cast<std::uint8_t>(c));
+    machine->keyboard.Push(13);
+  }
+
+  // The screen rows, trailing blanks removed, one line each.
+  std::string Screen() const {
+    std::string all;
+    char buffer[80];
+    for (int row = 1; row <= 25; ++row) {
+      std::string text(machine->console.RowText(row, buffer));
+      text.erase(text.find_last_not_of(' ') + 1);
+      all += text + "\n";
+    }
+    return all;
+  }
+
+  std::unique_ptr<pc::Machine> machine;
+  std::unique_ptr<ScriptState> state;
+};
+
+}  // namespace velmora::testing
