@@ -1,11 +1,16 @@
 #pragma once
 // Return line numbers of GOSUB, newest on top.
+#include <cstddef>
 #include <cstdint>
 
 namespace velmora {
 
 class GosubStack {
 public:
+  // The memory the stack may take, in entries: as much as a DOS program's heap could ever hold,
+  // so that a recursion of GOSUB without RETURN fails with a message instead of eating the host.
+  static constexpr std::size_t kMaxDepth = 65535;
+
   GosubStack() = default;
   ~GosubStack();
   GosubStack(const GosubStack&) = delete;

@@ -6,6 +6,7 @@
 
 #include "platform/dos/text_file.h"
 #include "platform/types/str255.h"
+#include "velmora/interpreter/script_source.h"
 
 namespace pc {
 class Machine;
@@ -19,6 +20,8 @@ class ScriptRunner {
 public:
   ScriptRunner(pc::Machine& machine, ScriptState& state);
   ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
 
   // Runs the script name + ".VLM" to its end; returns only when the script ended or STOP ran.
   void Run(std::string_view name);
@@ -31,21 +34,30 @@ public:
   // --- words and string terms ---
   pc::Str255 NextWord();
   pc::Str255 ReadStringTerm();
-  // Reads a string-variable name ($A..$Z) from restOfLine; -1 (after reporting) when malformed.
+  // Reads a string-variable name ($A..$Z) from restOfLine: its index 0..25; Z (25) after
+  // reporting "Keine StringVariable".
   int ReadStringVarName();
-  // Reads an integer-variable letter from restOfLine; -1 (after reporting) when malformed.
+  // Reads an integer-variable letter from restOfLine: its index 0..25; Z (25) after reporting
+  // "Keine IntegerVariable".
   int ReadIntVarName();
 
   // --- numbers ---
   std::int16_t ReadIntArgument();
-  // Evaluates an expression text; ok is false after a reported fault.
+  // Evaluates the expression that forms the first word of text; ok is false after a reported
+  // fault, and the value is then 0.
   double EvalExpression(std::string_view text, bool& ok);
+  // The integer conversion of LET and ReadIntArgument: rounded half away from zero, low 16 bits.
+  // A value outside the 32-bit range is reported as an expression fault of text and gives 0.
+  std::int16_t ToScriptInt(double value, std::string_view text);
 
   // --- the send queue: the next line of the queue (the READSND input keyword) ---
   pc::Str255 ReadSendLine();
 
   // --- control flow ---
   void GotoLabel(std::string_view label);
+
+  // --- conditions: IF's test on restOfLine, leaving the statements to run ---
+  void EvalCondition();
 
   // --- command handlers, one per command word ---
   void CmdSetup();
@@ -90,7 +102,8 @@ public:
   pc::Machine& machine;
   ScriptState& state;
 
-  pc::TextFile scriptFile;
+  // The script's lines in memory; a jump restarts its index (never the disk).
+  ScriptSource scriptFile;
   pc::Str255 scriptName;
   pc::Str255 currentLine;
   pc::Str255 commandWord;
@@ -98,9 +111,24 @@ public:
   pc::Str255 currentAddress;
   bool stopRequested = false;
 
+  // A bound for tools that run untrusted scripts unattended (the fuzz target): after this many
+  // statements the run ends as at the end of the script. 0: no bound.
+  std::uint64_t statementBudget = 0;
+  std::uint64_t statementsRun = 0;
+
 private:
-  // The interpreter's own helpers live in its implementation files.
-  friend struct RunnerInternals;
+  // Reads the next line; false (after "Unerwartetes Ende des Programms") at the end of the script.
+  bool ReadNonEmptyLineChecked();
+  void SplitStatement();
+  void RunCommand();
+  // Rewinds the script for a jump: line 0, first line next.
+  void RestartScript();
+  // Reports the expanded text with "_" inserted at faultPos, as the expression parser does.
+  void ReportExpressionError(std::string_view expanded, std::size_t faultPos, std::string_view prefix);
+  double NextRandom();
+
+  pc::Str255 lastExpansion_;  // the last expression as expanded and upper-cased, for messages
+  std::uint32_t randomState_ = 0x2545F491u;  // fixed seed: every run draws the same sequence
 };
 
 // Velmora's single failure path, usable where no runner is at hand (the state's own operations):

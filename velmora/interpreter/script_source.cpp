@@ -1,0 +1,39 @@
+#include "velmora/interpreter/script_source.h"
+
+#include "platform/dos/text_file.h"
+#include "velmora/interpreter/text_helpers.h"
+
+namespace velmora {
+
+bool ScriptSource::Load(std::string_view fileName, std::size_t bufferSize) {
+  Close();
+  pc::TextFile file;
+  if (!file.OpenRead(fileName, bufferSize)) return false;
+  while (!file.Eof()) {
+    pc::Str255 line = file.ReadLine();
+    Add(TrimmedView(line.view()));
+  }
+  file.Close();
+  return true;
+}
+
+void ScriptSource::Close() {
+  text_.clear();
+  upper_.clear();
+  lines_.clear();
+  next_ = 0;
+}
+
+void ScriptSource::Add(std::string_view trimmed) {
+  Line line{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint8_t>(trimmed.size()),
+            !trimmed.empty() && trimmed.front() == ':'};
+  text_.append(trimmed);
+  for (char c : trimmed) upper_.push_back(UpCaseChar(c));
+  lines_.push_back(line);
+}
+
+std::string_view ScriptSource::UpperOf(std::size_t index) const {
+  return {upper_.data() + lines_[index].offset, lines_[index].length};
+}
+
+}  // namespace velmora

@@ -1,0 +1,49 @@
+#pragma once
+// The script's lines, held in memory as the text file reader gave them (cut at 255 characters,
+// converted to CP437) with their blanks at both ends removed, and a read position. Every jump
+// re-reads the script from its first line: Rewind only restarts the index, it never touches the
+// disk, so a label search over a few thousand lines costs microseconds.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+class ScriptSource {
+public:
+  // Reads the whole file through a read buffer of the given size; false when it cannot be opened
+  // (the source is then empty).
+  bool Load(std::string_view fileName, std::size_t bufferSize);
+  void Close();
+
+  void Rewind() { next_ = 0; }
+  bool Eof() const { return next_ >= lines_.size(); }
+  // The next line, blanks at both ends removed; the position moves past it. Not at the end only.
+  std::string_view ReadLine() { return Text(next_++); }
+  // The same line upper-cased (letters a to z), for the label and block searches.
+  std::string_view UpperOf(std::size_t index) const;
+  // Index of the line the last ReadLine returned.
+  std::size_t LastIndex() const { return next_ - 1; }
+  bool IsLabel(std::size_t index) const { return lines_[index].label; }
+  std::size_t LineCount() const { return lines_.size(); }
+
+private:
+  struct Line {
+    std::uint32_t offset;
+    std::uint8_t length;
+    bool label;  // begins with ':'
+  };
+  void Add(std::string_view trimmed);
+  std::string_view Text(std::size_t index) const {
+    return {text_.data() + lines_[index].offset, lines_[index].length};
+  }
+
+  std::string text_;   // the trimmed lines one after another
+  std::string upper_;  // the same, upper-cased, at the same offsets
+  std::vector<Line> lines_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace velmora

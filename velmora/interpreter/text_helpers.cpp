@@ -1,0 +1,29 @@
+#include "velmora/interpreter/text_helpers.h"
+
+#include "platform/machine/machine.h"
+#include "velmora/interpreter/script_runner.h"
+
+namespace velmora {
+
+void TrimBlanks(pc::Str255& s) {
+  std::string_view v = TrimmedView(s.view());
+  if (v.size() == s.size()) return;
+  pc::Str255 trimmed(v);
+  s = trimmed;
+}
+
+void UpCaseInPlace(pc::Str255& s) {
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = UpCaseChar(s[i]);
+}
+
+pc::Str255 UpCaseCopy(std::string_view s) {
+  pc::Str255 copy(s);
+  UpCaseInPlace(copy);
+  return copy;
+}
+
+void NewLineIfNeeded(pc::Machine& machine) {
+  if (machine.console.WhereX() != 1) machine.console.Write("\r\n");
+}
+
+}  // namespace velmora
