@@ -15,9 +15,6 @@ namespace sivoirc {
 namespace {
 
 constexpr std::size_t kInputChunkSize = 1 << 16;
-// Keys are looked at between blocks of this many bytes: often enough to answer at once, seldom
-// enough to cost nothing.
-constexpr std::size_t kKeyCheckBytes = 4096;
 
 bool Exists(std::string_view name) {
   pc::DirSearch search;
@@ -109,9 +106,14 @@ void RunSivoIrc(pc::Machine& machine) {
   while (!ended) {
     std::size_t n = input.Read(chunk.data(), chunk.size());
     if (n == 0) break;
-    for (std::size_t at = 0; at < n && !ended; at += kKeyCheckBytes) {
-      if (EscapeRequested(machine)) ended = true;
-      else replay.Feed({chunk.data() + at, std::min(kKeyCheckBytes, n - at)});
+    // Keys are looked at before every line, as the user sees it come; a line longer than the
+    // chunk is looked at between chunks too.
+    std::string_view rest(chunk.data(), n);
+    while (!rest.empty() && !(ended = EscapeRequested(machine))) {
+      std::size_t lineEnd = rest.find('\n');
+      std::size_t take = lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1;
+      replay.Feed(rest.substr(0, take));
+      rest.remove_prefix(take);
     }
   }
   replay.FinalFlush();

@@ -1,0 +1,214 @@
+#include "converters/irc/sivoirc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos/scratch_dir.h"
+#include "platform/machine/machine.h"
+
+namespace sivoirc {
+namespace {
+
+const std::string kEsc = "\x1b";
+std::string At(int row, int col) { return kEsc + "[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
+std::string Region(int top, int bottom) {
+  return kEsc + "[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+}
+
+// A user at the keyboard who, once the top screen row shows `trigger`, types one entry of `keys`
+// at each poll point (-1: nothing at that one).
+class WatchingUser final : public pc::KeySource {
+public:
+  WatchingUser(std::string trigger, std::vector<int> keys) : trigger_(std::move(trigger)), keys_(std::move(keys)) {}
+  void Gather(pc::Machine& machine) override {
+    if (!started_) {
+      char row[80];
+      started_ = machine.console.RowText(1, row).find(trigger_) != std::string_view::npos;
+      if (!started_) return;
+    }
+    if (next_ < keys_.size() && keys_[next_++] >= 0) machine.keyboard.Push(static_cast<std::uint8_t>(keys_[next_ - 1]));
+  }
+  bool Exhausted() const override { return next_ >= keys_.size(); }
+
+private:
+  std::string trigger_;
+  std::vector<int> keys_;
+  std::size_t next_ = 0;
+  bool started_ = false;
+};
+
+class SivoIrcRun : public pc::testing::ScratchDir {
+protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    machine = pc::MakeTestMachine();
+  }
+  void TearDown() override {
+    if (user) {
+      machine->keyboard.RemoveSource(user.get());
+      machine->RemoveSource(user.get());
+    }
+    ScratchDir::TearDown();
+  }
+  void Watch(std::string trigger, std::vector<int> keys) {
+    user = std::make_unique<WatchingUser>(std::move(trigger), std::move(keys));
+    machine->AddSource(user.get());
+    machine->keyboard.AddSource(user.get());
+  }
+  int Run(std::vector<std::string> params) {
+    machine->args = pc::ProgramArgs(std::move(params));
+    try {
+      RunSivoIrc(*machine);
+      return 0;
+    } catch (const pc::ProgramExit& e) {
+      return e.code;
+    }
+  }
+  // Replays the piece into OUT.TXT and returns what was written.
+  std::string Convert(const std::string& piece) {
+    Put("PIECE.LOG", piece);
+    EXPECT_EQ(Run({"PIECE.LOG", "OUT.TXT"}), 0);
+    return Get("OUT.TXT");
+  }
+  std::string Row(int row) {
+    char buf[80];
+    std::string text(machine->console.RowText(row, buf));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+
+  std::unique_ptr<pc::Machine> machine;
+  std::unique_ptr<WatchingUser> user;
+};
+
+TEST_F(SivoIrcRun, UsageWithoutParameters) {
+  EXPECT_EQ(Run({}), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Row(i + 1), kUsage[static_cast<std::size_t>(i)]);
+}
+
+// The status and input lines (rows 23 to 25) are never written out; without any scrolling-region
+// sequence only the final flush of rows 1 to 22 writes.
+TEST_F(SivoIrcRun, WithoutRegionSequenceOnlyTheFinalFlushWrites) {
+  std::string piece = "erste Zeile\r\nzweite Zeile\r\n" + At(22, 1) + "unten" + At(23, 1) + "[status]" +
+                      At(25, 1) + "> eingabe";
+  EXPECT_EQ(Convert(piece), "erste Zeile\r\nzweite Zeile\r\nunten\r\n");
+  EXPECT_TRUE(machine->standardOutput.captured().empty());  // the display is the console device
+}
+
+// A region sequence with bottom 22 or 24 copies out row 1 and scrolls rows 1 to 22; any other
+// bottom only vanishes. The row written over row 1 afterwards shows which happened.
+TEST_F(SivoIrcRun, RegionSequencesCaptureOrVanish) {
+  struct Case {
+    int bottom;
+    std::string expected;
+  } cases[] = {
+      {22, "A\r\nX\r\n[status]\r\n"},
+      {24, "A\r\nX\r\n[status]\r\n"},
+      {20, "X\r\nB\r\n[status]\r\n"},
+      {25, "X\r\nB\r\n[status]\r\n"},
+  };
+  for (const Case& c : cases) {
+    machine = pc::MakeTestMachine();
+    std::filesystem::remove("OUT.TXT");
+    // Row 22 holds "[status]" before the scroll: it moves up to row 21 and is flushed last.
+    std::string piece = "A\r\nB" + At(22, 1) + "[status]" + Region(1, c.bottom) + At(1, 1) + "X";
+    EXPECT_EQ(Convert(piece), c.expected) << "bottom " << c.bottom;
+  }
+}
+
+TEST_F(SivoIrcRun, RowsAreWrittenWholeWithoutTrailingBlanks) {
+  const std::string full(80, 'x');
+  std::string piece = full + "\r\n" + "   \r\n" + "abc    \r\n" + std::string(300, 'y') + "\r\n";
+  EXPECT_EQ(Convert(piece), full + "\r\n" + "abc\r\n" + std::string(80, 'y') + "\r\n" + std::string(80, 'y') +
+                                "\r\n" + std::string(80, 'y') + "\r\n" + std::string(60, 'y') + "\r\n");
+}
+
+// Every byte of the piece is replayed: a Ctrl-Z does not end it.
+TEST_F(SivoIrcRun, CtrlZIsAnOrdinaryByte) {
+  std::string out = Convert("vorher\r\n\x1a\r\nnachher\r\n");
+  EXPECT_NE(out.find("vorher\r\n"), std::string::npos);
+  EXPECT_NE(out.find("nachher\r\n"), std::string::npos);
+}
+
+TEST_F(SivoIrcRun, OverwriteQuestion) {
+  Put("PIECE.LOG", "neu\r\n");
+  struct Case {
+    std::vector<std::uint8_t> keys;
+    std::string result;
+  } cases[] = {
+      {{'n'}, "alt"},
+      {{'x', 'j'}, "neu\r\n"},
+      {{}, "alt"},  // no key can come: N
+  };
+  for (const Case& c : cases) {
+    machine = pc::MakeTestMachine();
+    Put("OUT.TXT", "alt");
+    for (std::uint8_t k : c.keys) machine->keyboard.Push(k);
+    EXPECT_EQ(Run({"PIECE.LOG", "OUT.TXT"}), 0);
+    EXPECT_EQ(Get("OUT.TXT"), c.result);
+  }
+}
+
+TEST_F(SivoIrcRun, KeysDuringTheReplay) {
+  const std::string piece = "stop\r\n" + Region(1, 22) + "weiter\r\n";
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    std::string expected;
+  } cases[] = {
+      {"Esc ends early with the final flush", {pc::key::kEsc}, "stop\r\n"},
+      {"Space pauses, the next key resumes", {' ', -1, 'x'}, "stop\r\nweiter\r\n"},
+      {"Space pauses, Esc then ends", {' ', -1, pc::key::kEsc}, "stop\r\n"},
+      {"a pause with no key to come ends", {' '}, "stop\r\n"},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    Watch("stop", c.keys);
+    EXPECT_EQ(Convert(piece), c.expected) << c.name;
+  }
+}
+
+TEST_F(SivoIrcRun, KeysWaitingAtTheStartAreDiscarded) {
+  machine->keyboard.Push(pc::key::kEsc);
+  EXPECT_EQ(Convert("eins\r\n" + Region(1, 22) + "zwei\r\n"), "eins\r\nzwei\r\n");
+}
+
+// The final flush scrolls rows 1 to 22 away; the status rows below show what was replayed.
+TEST_F(SivoIrcRun, ReplayWithoutOutputFile) {
+  Put("PIECE.LOG", "oben\r\n" + At(23, 1) + "nur zeigen");
+  for (auto params : {std::vector<std::string>{"PIECE.LOG"}, {"PIECE.LOG", "A.TXT", "B.TXT"}}) {
+    machine = pc::MakeTestMachine();
+    EXPECT_EQ(Run(params), 0);
+    EXPECT_EQ(Row(23), "nur zeigen");
+  }
+  EXPECT_FALSE(Exists("A.TXT"));
+}
+
+TEST_F(SivoIrcRun, ReportsWhatCannotBeDone) {
+  Put("PIECE.LOG", "x\r\n");
+  Put("OUT.TXT", "alt");
+  std::filesystem::create_directory("adir");
+  struct Case {
+    std::vector<std::string> params;
+    std::string message;
+  } cases[] = {
+      {{"NIX.LOG", "OUT.TXT"}, "NIX.LOG nicht gefunden."},
+      {{"adir", "OUT.TXT"}, "adir kann nicht gelesen werden."},
+      {{"PIECE.LOG", "missing/dir/out.txt"}, "missing/dir/out.txt kann nicht angelegt werden."},
+      {{"PIECE.LOG", "piece.log"}, "Eingabe und Ausgabe sind dieselbe Datei."},
+  };
+  for (const Case& c : cases) {
+    machine = pc::MakeTestMachine();
+    machine->keyboard.Push('j');
+    EXPECT_EQ(Run(c.params), 1) << c.message;
+    EXPECT_EQ(Row(1), c.message);
+  }
+  EXPECT_EQ(Get("OUT.TXT"), "alt");
+  EXPECT_EQ(Get("PIECE.LOG"), "x\r\n");
+}
+
+}  // namespace
+}  // namespace sivoirc
