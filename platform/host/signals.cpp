@@ -1,5 +1,9 @@
 #include "platform/host/signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 
@@ -7,11 +11,22 @@ namespace pc::host {
 
 namespace {
 volatile std::sig_atomic_t pendingSignal = 0;
+// Self-pipe: the handler writes a byte so that a wait blocked in poll() wakes even when the signal
+// arrives just before it blocks.
+int wakePipe[2] = {-1, -1};
 
-void Note(int sig) { pendingSignal = sig; }
+void Note(int sig) {
+  pendingSignal = sig;
+  if (wakePipe[1] >= 0) {
+    int saved = errno;
+    [[maybe_unused]] ssize_t n = ::write(wakePipe[1], "", 1);
+    errno = saved;
+  }
+}
 }  // namespace
 
 void InstallTerminationSignals() {
+  if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
   struct sigaction sa {};
   sa.sa_handler = Note;
   sigemptyset(&sa.sa_mask);
@@ -21,9 +36,18 @@ void InstallTerminationSignals() {
 }
 
 int TakePendingSignal() {
+  if (wakePipe[0] >= 0) {
+    char drain[64];
+    while (::read(wakePipe[0], drain, sizeof drain) > 0) {
+    }
+  }
   int sig = pendingSignal;
   pendingSignal = 0;
   return sig;
 }
+
+bool SignalPending() { return pendingSignal != 0; }
+
+int SignalWakeFd() { return wakePipe[0]; }
 
 }  // namespace pc::host

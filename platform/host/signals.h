@@ -6,5 +6,10 @@ namespace pc::host {
 void InstallTerminationSignals();
 // The signal number that arrived since the last call, or 0.
 int TakePendingSignal();
+// True while a signal is noted and not taken yet.
+bool SignalPending();
+// Becomes readable when a signal arrives (a descriptor for the waits to block on); -1 before
+// InstallTerminationSignals.
+int SignalWakeFd();
 
 }  // namespace pc::host

@@ -72,6 +72,11 @@ bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
       if (auto due = s->NextDue(now)) until = std::min(until, std::max(*due, now));
     }
     if (display_ && ScreenChanged()) until = std::min(until, std::max(nextFrame_, now));
+    if (!exiting_) {
+      // A signal noted since the poll point ends the program now, not after the wait.
+      if (host::SignalPending()) continue;
+      if (int fd = host::SignalWakeFd(); fd >= 0) fds.push_back(fd);
+    }
     if (clock_->IsVirtual() && until >= kForever) return false;  // nothing can ever happen
     clock_->Block(fds, until);
   }
@@ -113,10 +118,23 @@ void Machine::DeliverInterrupts() {
 void Machine::Exit(int code) {
   if (!exiting_) {
     exiting_ = true;
-    exitChain.RunAll();
+    // A handler or step that itself ends the program (a key read with no key left) must not cut
+    // the chain short: what it left installed, and every shutdown step, still runs.
+    for (int attempt = 0; attempt < 1000 && !exitChain.Empty(); ++attempt) {
+      try {
+        exitChain.RunAll();
+        break;
+      } catch (const ProgramExit&) {
+      }
+    }
     standardOutput.Flush();
     RenderNow();
-    for (auto& step : shutdownSteps_) step();
+    for (auto& step : shutdownSteps_) {
+      try {
+        step();
+      } catch (const ProgramExit&) {
+      }
+    }
   }
   throw ProgramExit{code};
 }
