@@ -1,0 +1,175 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "velmora/interpreter/script_runner.h"
+#include "velmora/session/name_files.h"
+#include "velmora/session/session_test_fixture.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A state whose line is a recorder: what is sent is kept, what the far end "sent" is handed out
+// one character a receive, then time-outs. Logging of sent strings is the real state's.
+class RecordingState final : public ScriptState {
+public:
+  using ScriptState::ScriptState;
+  void SendChar(char c) override { sent += c; }
+  void ReceiveChar(char& c, std::uint8_t& status) override {
+    ++receives;
+    if (incoming.empty()) {
+      status = 0x80;
+      return;
+    }
+    c = incoming.front();
+    incoming.erase(0, 1);
+    status = 0;
+  }
+  std::string sent, incoming;
+  int receives = 0;
+};
+
+class SendQueueTest : public testing::SessionTest {
+protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    auto recording = std::make_unique<RecordingState>(*machine);
+    line = recording.get();
+    state = std::move(recording);
+    runner = std::make_unique<ScriptRunner>(*machine, *state);
+    Put("anna.NAM", "anna: anna@example.org\r\n");
+  }
+  void TearDown() override {
+    runner.reset();
+    SessionTest::TearDown();
+  }
+
+  void Open(const std::string& queue) {
+    Put("anna.SND", queue);
+    OpenNameFiles(*state, "anna");
+  }
+  void Command(void (ScriptRunner::*handler)(), std::string_view rest = "") {
+    runner->restOfLine = rest;
+    (runner.get()->*handler)();
+  }
+  std::string Archive() {
+    state->sentArchive.Flush();
+    return Get("anna.OLD");
+  }
+
+  RecordingState* line = nullptr;
+  std::unique_ptr<ScriptRunner> runner;
+};
+
+TEST_F(SendQueueTest, FreshQueueFindsNoRecipient) {
+  Open("@@@\r\n");
+  Command(&ScriptRunner::CmdIfAdress, ":NEXT rest");
+  EXPECT_EQ(runner->restOfLine.str(), "rest ");  // the label is taken, no jump
+  EXPECT_TRUE(runner->currentAddress.empty());
+  EXPECT_EQ(state->sendLinesRead, 1);
+  EXPECT_EQ(Archive(), "");
+}
+
+TEST_F(SendQueueTest, RecipientAddressAndBody) {
+  Open("@@@\r\n:anna\r\nHallo\r\n@@@ Ende\r\n:bob@x.org\r\nZweite\r\n@@@\r\n");
+  state->sessionLog.Create("VELMORA.LOG");
+  state->sessionLogOpen = true;
+
+  Command(&ScriptRunner::CmdIfAdress, ":MAIL");
+  EXPECT_EQ(runner->currentAddress.str(), "anna@example.org");
+  Command(&ScriptRunner::CmdSendAdress);
+  Command(&ScriptRunner::CmdSend);
+  EXPECT_EQ(line->sent, "anna@example.orgHallo\r");
+  EXPECT_EQ(Archive(), ":anna\r\nHallo\r\n@@@ Ende\r\n");
+
+  // The next recipient already holds an '@': the names file is not asked.
+  Command(&ScriptRunner::CmdIfAdress, ":MAIL");
+  EXPECT_EQ(runner->currentAddress.str(), "bob@x.org");
+  Command(&ScriptRunner::CmdSendAdress);
+  Command(&ScriptRunner::CmdSend);
+  EXPECT_EQ(line->sent, "anna@example.orgHallo\rbob@x.orgZweite\r");
+  EXPECT_EQ(Archive(), ":anna\r\nHallo\r\n@@@ Ende\r\n:bob@x.org\r\nZweite\r\n@@@\r\n");
+
+  state->sessionLog.Close();
+  state->sessionLogOpen = false;
+  EXPECT_EQ(Get("VELMORA.LOG"), ">>>anna@example.org<<<>>>Hallo^M<<<>>>bob@x.org<<<>>>Zweite^M<<<");
+
+  // Queue used up: SEND does nothing, IFADRESS finds nobody.
+  Command(&ScriptRunner::CmdSend);
+  Command(&ScriptRunner::CmdIfAdress, ":MAIL");
+  EXPECT_TRUE(runner->currentAddress.empty());
+  EXPECT_EQ(state->sendLinesRead, 7);
+}
+
+TEST_F(SendQueueTest, FullLengthLineKeepsItsCarriageReturn) {
+  const std::string body(255, 'b');
+  Open(body + "\r\n@@@\r\n");
+  Command(&ScriptRunner::CmdSend);
+  EXPECT_EQ(line->sent, body + "\r");
+}
+
+TEST_F(SendQueueTest, QueueWithoutClosingMarkerEndsAtItsEnd) {
+  Open(":x@y\r\nerste\r\nzweite");
+  Command(&ScriptRunner::CmdIfAdress, ":L");
+  Command(&ScriptRunner::CmdSend);
+  EXPECT_EQ(line->sent, "erste\rzweite\r");
+  EXPECT_EQ(Archive(), ":x@y\r\nerste\r\nzweite\r\n");
+}
+
+TEST_F(SendQueueTest, SendLineAndReadSnd) {
+  Open("@@@\r\nAT^M\r\nwort\r\n");
+  EXPECT_EQ(runner->ReadSendLine().str(), "@@@");  // not archived
+  Command(&ScriptRunner::CmdSendLine);
+  EXPECT_EQ(line->sent, "AT\r");  // no carriage return added; the caret pair is expanded
+  EXPECT_EQ(runner->ReadSendLine().str(), "wort");
+  EXPECT_EQ(runner->ReadSendLine().str(), "");
+  EXPECT_EQ(runner->ReadSendLine().str(), "");
+  EXPECT_EQ(state->sendLinesRead, 5);
+  EXPECT_EQ(Archive(), "AT^M\r\n");
+}
+
+TEST_F(SendQueueTest, DrainBetweenLinesInBiosModeStopsAtTheFirstTimeOut) {
+  state->portSetUp = true;  // BIOS mode: buffered stays false
+  line->incoming = "OK";
+  Open("eins\r\nzwei\r\n@@@\r\n");
+  Command(&ScriptRunner::CmdSend);
+  EXPECT_EQ(line->sent, "eins\rzwei\r");
+  EXPECT_EQ(line->receives, 4);  // O, K, time-out; time-out
+}
+
+// Before SETNAME, and at the end of the queue, the commands report. No SETUP has run, so a
+// report ends the program with exit code 1.
+TEST_F(SendQueueTest, Reports) {
+  struct Case {
+    void (ScriptRunner::*handler)();
+    bool open;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&ScriptRunner::CmdIfAdress, false, "SETNAME nicht aufgerufen"},
+      {&ScriptRunner::CmdSend, false, "SETNAME nicht aufgerufen"},
+      {&ScriptRunner::CmdSendLine, false, "SETNAME nicht aufgerufen"},
+      {&ScriptRunner::CmdSendLine, true, "Keine Zeile zum Senden"},
+      {&ScriptRunner::CmdSendAdress, true, "Keine Adresse mehr da"},
+  };
+  for (const Case& c : cases) {
+    if (c.open) Open("");
+    int code = 0;
+    try {
+      Command(c.handler, ":L");
+    } catch (const pc::ProgramExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, 1) << c.message;
+    EXPECT_THAT(Screen(), HasSubstr(std::string(c.message) + " in Zeile 0")) << c.message;
+    EXPECT_EQ(line->sent, "");
+    machine->console.ClrScr();
+    CloseNameFiles(*state);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
