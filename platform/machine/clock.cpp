@@ -59,7 +59,7 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 int DaysInMonth(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month == 2 && IsLeapYear(year)) return 29;
-  return kDays[(month - 1) % 12];
+  return kDays[((month - 1) % 12 + 12) % 12];  // a month out of range never reads outside
 }
 
 DateTime AddMs(DateTime t, Ms ms) {
