@@ -1,8 +1,30 @@
 #include "platform/host/com_setup.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/host/host_line.h"
+#include "platform/machine/machine.h"
+
 namespace pc {
 
-// Placeholder until the host lines land: no line behind either port.
-void ConfigureComLines(Machine&) {}
+// PC_COM1 and PC_COM2 name the lines behind the two UARTs. A line that cannot be opened is
+// reported on standard error and the port stays without one (sends vanish, receives time out).
+void ConfigureComLines(Machine& machine) {
+  static constexpr const char* kVariables[] = {"PC_COM1", "PC_COM2"};
+  for (int index = 0; index < 2; ++index) {
+    const char* spec = std::getenv(kVariables[index]);
+    if (!spec || !*spec) continue;
+    std::string error;
+    std::string portName = "COM" + std::to_string(index + 1);
+    auto line = OpenHostLine(spec, machine.clock(), error, portName);
+    if (!line) {
+      std::fprintf(stderr, "%s: %s nicht zu oeffnen: %s\n", kVariables[index], spec, error.c_str());
+      continue;
+    }
+    machine.SetComLine(index, std::move(line));
+  }
+}
 
 }  // namespace pc

@@ -1,0 +1,103 @@
+#include "platform/host/fd_line.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace pc::host {
+
+void UniqueFd::Reset(int fd) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = fd;
+}
+
+bool SetNonBlocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+std::string GermanReason(int err) {
+  struct Entry { int err; const char* text; };
+  static constexpr Entry kReasons[] = {
+      {ENOENT, "nicht vorhanden"},
+      {EACCES, "keine Berechtigung"},
+      {EPERM, "keine Berechtigung"},
+      {EBUSY, "belegt"},
+      {ENOTTY, "keine serielle Schnittstelle"},
+      {ENXIO, "kein Geraet"},
+      {ENODEV, "kein Geraet"},
+      {EISDIR, "ein Verzeichnis"},
+      {ECONNREFUSED, "Verbindung abgewiesen"},
+      {ETIMEDOUT, "keine Antwort"},
+      {EHOSTUNREACH, "nicht erreichbar"},
+      {ENETUNREACH, "Netz nicht erreichbar"},
+      {EMFILE, "zu viele offene Dateien"},
+      {ENFILE, "zu viele offene Dateien"},
+      {EAGAIN, "voruebergehend nicht moeglich"},
+  };
+  for (const Entry& e : kReasons)
+    if (e.err == err) return e.text;
+  return std::strerror(err);
+}
+
+void FdLine::HangUp() {
+  if (!fd_) return;
+  OnHangUp();
+  fd_.Reset();
+}
+
+std::size_t FdLine::ReadRaw(std::uint8_t* buffer, std::size_t n) {
+  if (!fd_) return 0;
+  for (;;) {
+    ssize_t got = read(fd_.get(), buffer, n);
+    if (got > 0) return static_cast<std::size_t>(got);
+    if (got == 0) {
+      if (kind_ == Kind::kSocket) HangUp();
+      return 0;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) HangUp();
+    return 0;
+  }
+}
+
+std::size_t FdLine::Read(std::uint8_t* buffer, std::size_t n) { return ReadRaw(buffer, n); }
+
+void FdLine::Write(const std::uint8_t* bytes, std::size_t n) { WriteRaw(bytes, n); }
+
+void FdLine::WriteRaw(const std::uint8_t* bytes, std::size_t n) {
+  while (n > 0 && fd_) {
+    ssize_t put = kind_ == Kind::kSocket ? send(fd_.get(), bytes, n, MSG_NOSIGNAL)
+                                         : write(fd_.get(), bytes, n);
+    if (put > 0) {
+      bytes += put;
+      n -= static_cast<std::size_t>(put);
+      stalled_ = false;
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      HangUp();
+      return;
+    }
+    // The far end is not taking bytes now: wait for room, but not for ever.
+    if (stalled_) return;
+    pollfd p{fd_.get(), POLLOUT, 0};
+    int ready = poll(&p, 1, kWriteStallMs);
+    if (ready < 0 && errno == EINTR) return;  // a signal: the program is about to end
+    if (ready <= 0) {
+      stalled_ = true;
+      return;
+    }
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+      HangUp();
+      return;
+    }
+  }
+}
+
+}  // namespace pc::host

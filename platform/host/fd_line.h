@@ -1,0 +1,72 @@
+#pragma once
+// What the descriptor-based host lines share: a descriptor that closes itself, non-blocking reads
+// that turn a hang-up into a closed line (after which Fd() is -1, so nobody polls a dead
+// descriptor), and writes that wait while the far end is slow but give up on one that is stuck.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/host/host_line.h"
+
+namespace pc::host {
+
+class UniqueFd {
+public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { Reset(); }
+  UniqueFd(UniqueFd&& o) noexcept : fd_(o.Release()) {}
+  UniqueFd& operator=(UniqueFd&& o) noexcept {
+    if (this != &o) Reset(o.Release());
+    return *this;
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void Reset(int fd = -1);
+
+private:
+  int fd_ = -1;
+};
+
+bool SetNonBlocking(int fd);
+// A short German reason for a failed open, for the messages on standard error.
+std::string GermanReason(int err);
+
+class FdLine : public HostLine {
+public:
+  // How the descriptor reports the end: sockets read 0 at the end; terminals read 0 when nothing
+  // is waiting and report a hang-up as an error.
+  enum class Kind { kSocket, kTerminal };
+
+  // A write that makes no progress this long ends in dropping the bytes; later writes are then
+  // dropped at once until the descriptor takes bytes again.
+  static constexpr int kWriteStallMs = 2000;
+
+  FdLine(UniqueFd fd, Kind kind) : fd_(std::move(fd)), kind_(kind) {}
+
+  int Fd() const override { return fd_.get(); }
+  std::size_t Read(std::uint8_t* buffer, std::size_t n) override;
+  void Write(const std::uint8_t* bytes, std::size_t n) override;
+  bool Closed() const override { return !fd_; }
+
+protected:
+  // Called once when the line has found its far end gone, before the descriptor is closed.
+  virtual void OnHangUp() {}
+  void HangUp();
+  void ReplaceFd(UniqueFd fd) { fd_ = std::move(fd); stalled_ = false; }
+  // Raw access for lines that filter the byte stream (telnet).
+  std::size_t ReadRaw(std::uint8_t* buffer, std::size_t n);
+  void WriteRaw(const std::uint8_t* bytes, std::size_t n);
+
+private:
+  UniqueFd fd_;
+  Kind kind_;
+  bool stalled_ = false;
+};
+
+}  // namespace pc::host

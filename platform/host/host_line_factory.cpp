@@ -1,0 +1,68 @@
+#include <string_view>
+
+#include "platform/host/demo_line.h"
+#include "platform/host/exec_line.h"
+#include "platform/host/host_line.h"
+#include "platform/host/pty_line.h"
+#include "platform/host/serial_device_line.h"
+#include "platform/host/tcp_line.h"
+
+namespace pc {
+
+namespace {
+
+struct Opening {
+  const std::string& rest;  // the setting after its prefix
+  Clock& clock;
+  std::string_view portName;
+  std::string& error;
+};
+
+using Opener = std::unique_ptr<HostLine> (*)(const Opening&);
+
+// The forms of a PC_COMn setting, tested in this order; a whole word must match exactly.
+struct Form {
+  std::string_view prefix;
+  bool wholeWord;
+  Opener open;
+};
+
+constexpr Form kForms[] = {
+    {"demo", true, [](const Opening& o) -> std::unique_ptr<HostLine> {
+       return std::make_unique<DemoLine>(o.clock);
+     }},
+    {"pty", true, [](const Opening& o) -> std::unique_ptr<HostLine> {
+       return host::PtyLine::Open(std::string(o.portName), o.error);
+     }},
+    {"tcp:", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
+       return host::TcpLine::Open(o.rest, o.error);
+     }},
+    {"telnet:", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
+       return host::TelnetLine::Open(o.rest, o.error);
+     }},
+    {"exec:", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
+       return host::ExecLine::Open(o.rest, o.error);
+     }},
+    {"/", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
+       return host::SerialDeviceLine::Open("/" + o.rest, o.error);
+     }},
+    {"./", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
+       return host::SerialDeviceLine::Open("./" + o.rest, o.error);
+     }},
+};
+
+}  // namespace
+
+std::unique_ptr<HostLine> OpenHostLine(const std::string& spec, Clock& clock, std::string& error,
+                                       std::string_view portName) {
+  for (const Form& form : kForms) {
+    bool match = form.wholeWord ? spec == form.prefix : spec.starts_with(form.prefix);
+    if (!match) continue;
+    std::string rest = spec.substr(form.prefix.size());
+    return form.open(Opening{rest, clock, portName, error});
+  }
+  error = "unbekannte Art der Leitung (Geraet, pty, tcp:, telnet:, exec: oder demo)";
+  return nullptr;
+}
+
+}  // namespace pc

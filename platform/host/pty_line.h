@@ -1,0 +1,41 @@
+#pragma once
+// A pseudo-terminal as the line: any program can talk to the script through the slave end, whose
+// path is printed on standard error ("COM2: /dev/pts/7") when the port is set up the first time.
+// A pty has no modem lines, so DTR is emulated: when DTR drops, the master end is closed (the far
+// side sees a hang-up); when DTR is raised again a fresh pty is opened and its path printed.
+// Our own process keeps the slave open (in raw mode), so the master never reports a hang-up while
+// nobody is connected, and what is sent then waits in the pty for the program that connects.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/host/fd_line.h"
+
+namespace pc::host {
+
+class PtyLine final : public FdLine {
+public:
+  // announce receives the line "COM2: /dev/pts/7" (without line end); by default standard error.
+  using Announce = std::function<void(const std::string&)>;
+  static std::unique_ptr<PtyLine> Open(std::string portName, std::string& error, Announce announce = {});
+
+  const std::string& slavePath() const { return slavePath_; }
+
+  void Configure(const LineSettings& settings) override;
+  void SetModemLines(bool dtr, bool rts) override;
+
+private:
+  PtyLine(std::string portName, Announce announce);
+  bool OpenPair(std::string& error);
+  void Tell();
+
+  std::string portName_;
+  Announce announce_;
+  UniqueFd slave_;
+  std::string slavePath_;
+  bool setUp_ = false;
+  bool dtr_ = false;
+  bool droppedByDtr_ = false;
+};
+
+}  // namespace pc::host
