@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "velmora/interpreter/script_runner.h"
+#include "velmora/interpreter/script_state.h"
+#include "velmora/serial/line_session_fixture.h"
+#include "velmora/serial/serial_driver.h"
+
+namespace velmora {
+namespace {
+
+using PortCommands = testing::LineSession;
+
+TEST_F(PortCommands, SetupWordsAndTheParameterByte) {
+  struct Case {
+    const char* args;
+    int portIndex;
+    pc::LineSettings settings;
+    int timeout;
+    bool buffered;
+  };
+  const std::vector<Case> cases = {
+      {"com1 1200 7 e 2 5", 0, {1200, 7, 'E', 2}, 5, false},
+      {"COM2 9600 8 N 1 10 BUFFER", 1, {9600, 8, 'N', 1}, 10, true},
+      {"COM3 4800 8 O 1 300", 0, {2400, 8, 'O', 1}, 44, false},
+      {"COM2 1200 9 X 3 7 buffer", 1, {1200, 8, 'N', 1}, 7, true},
+  };
+  for (const Case& c : cases) {
+    machine = pc::MakeTestMachine();
+    pc::ScriptedLine& com1 = pc::AttachScriptedLine(*machine, 0);
+    pc::ScriptedLine& com2 = pc::AttachScriptedLine(*machine, 1);
+    InitDriver(*machine);
+    ScriptState state(*machine);
+    ScriptRunner runner(*machine, state);
+    runner.restOfLine = std::string_view(c.args);
+    runner.CmdSetup();
+    EXPECT_TRUE(state.portSetUp) << c.args;
+    EXPECT_EQ(state.portIndex, c.portIndex) << c.args;
+    EXPECT_EQ(state.timeout, c.timeout) << c.args;
+    EXPECT_EQ(state.buffered, c.buffered) << c.args;
+    pc::ScriptedLine& used = c.portIndex == 0 ? com1 : com2;
+    ASSERT_FALSE(used.configurations().empty()) << c.args;
+    EXPECT_EQ(used.configurations().back(), c.settings) << c.args;
+  }
+}
+
+TEST_F(PortCommands, WriteSendsTextsVariablesAndTheMultiLineForm) {
+  int code = Run(
+      "SETUP COM2 9600 8 N 1 2 BUFFER\n"
+      "WRITE \"AT^M\"\n"
+      "LET A = -5\n"
+      "WRITE A\n"
+      "WRITE \"Zeile eins^M\n"
+      "  zwei^M\n"
+      "\n"
+      "drei\" WRITE \"!\"\n");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(line->written(), "AT\r-5Zeile eins\rzwei\rdrei!");
+}
+
+TEST_F(PortCommands, MultiLineWriteAtTheEndOfTheScriptIsReported) {
+  int code = Run("SETUP COM2 9600 8 N 1 2 BUFFER\nWRITE \"offen\nweiter\n");
+  EXPECT_EQ(code, 1);  // no key can come: the MiniTerminal ends as if F10 and J were pressed
+  EXPECT_EQ(line->written(), "offenweiter");
+  EXPECT_NE(Screen().find("Unerwartetes Ende des Programms"), std::string::npos);
+}
+
+TEST_F(PortCommands, PortCommandsBeforeSetupEndTheProgram) {
+  for (const char* command : {"WRITE \"x\"", "WAITFOR \"OK\" \"\"", "RECEIVE A \"OK\" \"\""}) {
+    machine = pc::MakeTestMachine();
+    EXPECT_EQ(Run(std::string(command) + "\n"), 1) << command;
+    std::string word = std::string(command).substr(0, std::string(command).find(' '));
+    EXPECT_NE(Screen().find("Kein SETUP vor " + word), std::string::npos) << command;
+  }
+}
+
+TEST_F(PortCommands, WaitForJumpsToALabelTargetOrReportsTheTarget) {
+  line->DeliverAt(1, "xxOKyy");
+  int code = Run(
+      "SETUP COM2 9600 8 N 1 2 BUFFER\n"
+      "WAITFOR \"OK\" \"nicht erreicht\"\n"
+      "WAITFOR \"NIE\" \":weiter\"\n"
+      "ECHO \"uebersprungen\"\n"
+      ":weiter\n"
+      "WAITFOR \"NIE\" \"Kein NIE\"\n");
+  EXPECT_EQ(code, 1);
+  std::string screen = Screen();
+  EXPECT_EQ(screen.find("nicht erreicht"), std::string::npos);
+  EXPECT_EQ(screen.find("uebersprungen"), std::string::npos);
+  EXPECT_NE(screen.find("Kein NIE"), std::string::npos);
+}
+
+TEST_F(PortCommands, ReceiveResults) {
+  struct Case {
+    const char* name;
+    std::string received;
+    std::string statement;
+    int a;
+    const char* shown;  // expected on the screen, or null
+  };
+  const std::vector<Case> cases = {
+      {"no quoted text", "", "RECEIVE A", 0, nullptr},
+      {"second text", "xxBUSY\r\n", "RECEIVE A \"CONNECT\" \"BUSY\" \"Fehler\"", 2, nullptr},
+      {"single literal awaits nothing", "abc", "RECEIVE A \"nichts da\"", 0, "nichts da"},
+      {"empty message reports nothing", "", "SEARCH A \"OK\" \"\"", 0, nullptr},
+      {"single quote refused", "OK", "RECEIVE A \"OK", 0, "RECEIVE: nur ein \""},
+      {"more than 19 texts refused", "",
+       "SEARCH A \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\" \"9\" \"10\" \"11\" \"12\" \"13\" "
+       "\"14\" \"15\" \"16\" \"17\" \"18\" \"19\" \"20\" \"m\"",
+       0, "SEARCH: mehr als 19 Texte"},
+  };
+  for (const Case& c : cases) {
+    machine = pc::MakeTestMachine();
+    line = &pc::AttachScriptedLine(*machine, 1);
+    line->DeliverAt(1, c.received);
+    // F9 at a late moment takes the run on after a reported failure.
+    testing::TimedKeys go;
+    go.Extended(100000, pc::scan::kF9);
+    machine->AddSource(&go);
+    machine->keyboard.AddSource(&go);
+    int code = Run("SETUP COM2 9600 8 N 1 2 BUFFER\nLET A = 7\n" + c.statement +
+                   "\nIF A=" + std::to_string(c.a) + " ECHO \"ERGEBNIS GUT\"\n");
+    EXPECT_EQ(code, 0) << c.name;
+    std::string screen = Screen();
+    EXPECT_NE(screen.find("ERGEBNIS GUT"), std::string::npos) << c.name << "\n" << screen;
+    if (c.shown) EXPECT_NE(screen.find(c.shown), std::string::npos) << c.name << "\n" << screen;
+  }
+}
+
+TEST_F(PortCommands, ReceiveCopiesUnmatchedTextIntoTheNameLog) {
+  Put("BOB.NAM", "");
+  line->DeliverAt(1, "Hallo Bob\r\nCONNECT\r\n");
+  int code = Run(
+      "SETUP COM2 9600 8 N 1 2 BUFFER\n"
+      "SETNAME \"BOB\"\n"
+      "RECEIVE A \"CONNECT\" \"\"\n"
+      "CLOSEFILES\n");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Get("BOB.LOG"), "Hallo Bob\r\n");
+}
+
+TEST_F(PortCommands, ReceivedTextReachesStandardOutputThroughTheFilter) {
+  line->DeliverAt(1, "a\x1b[31mb\x1bG0c\x1b[1;24rd\x1b" "x");
+  int code = Run("SETUP COM2 9600 8 N 1 2 BUFFER\nSEARCH A \"NIE\" \"\"\n");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(machine->standardOutput.captured(), "a\x1b[31mbcd\x1bx");
+}
+
+TEST_F(PortCommands, ScrollRegionStepMovesRowsOneToTwentyTwoOnly) {
+  machine->console.GotoXY(1, 2);
+  machine->console.Write("zwei");
+  machine->console.GotoXY(1, 23);
+  machine->console.Write("status");
+  machine->console.GotoXY(7, 24);
+  ScriptState state(*machine);
+  state.FilterReceived('\x1b');
+  for (char c : std::string("[1;22r")) state.FilterReceived(c);
+  std::string screen = Screen();
+  EXPECT_EQ(screen.substr(0, screen.find('\n')), "zwei");
+  char buffer[80];
+  EXPECT_EQ(std::string(machine->console.RowText(23, buffer)).substr(0, 6), "status");
+  EXPECT_EQ(machine->console.WhereX(), 7);
+  EXPECT_EQ(machine->console.WhereY(), 24);
+}
+
+}  // namespace
+}  // namespace velmora
