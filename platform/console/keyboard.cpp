@@ -7,6 +7,17 @@
 
 namespace pc {
 
+std::uint8_t scan::AltLetter(char letter) {
+  // The three letter rows of the keyboard and the scan code of each row's first key.
+  static constexpr struct { const char* keys; std::uint8_t first; } kRows[] = {
+      {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+  char lower = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+  for (const auto& row : kRows)
+    for (int i = 0; row.keys[i] != 0; ++i)
+      if (row.keys[i] == lower) return static_cast<std::uint8_t>(row.first + i);
+  return 0;
+}
+
 bool Keyboard::KeyPressed() {
   machine_.Poll();
   return !codes_.empty();

@@ -18,6 +18,10 @@ inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, 
 inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
                               kDown = 80, kPgDn = 81, kInsert = 82, kDelete = 83;
 inline constexpr std::uint8_t kAltX = 45;
+inline constexpr std::uint8_t kShiftTab = 15, kShiftF1 = 84, kF11 = 133, kF12 = 134;
+// The scan code of Alt with a letter (either case), as the keyboard's rows give it; 0 for
+// anything that is not a letter a..z.
+std::uint8_t AltLetter(char letter);
 }  // namespace scan
 
 namespace key {

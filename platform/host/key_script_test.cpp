@@ -1,0 +1,97 @@
+#include "platform/host/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/machine/machine.h"
+
+namespace pc {
+namespace {
+
+using Codes = std::vector<std::uint8_t>;
+
+struct ParseCase {
+  const char* text;
+  std::vector<std::pair<Ms, Codes>> groups;
+};
+
+class KeyScriptParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(KeyScriptParse, GivesGroupsOfCodes) {
+  std::vector<KeyGroup> groups = ParseKeyScript(GetParam().text);
+  std::vector<std::pair<Ms, Codes>> got;
+  for (const KeyGroup& g : groups) got.emplace_back(g.due, g.codes);
+  EXPECT_EQ(got, GetParam().groups) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, KeyScriptParse,
+    testing::Values(
+        ParseCase{"ab", {{0, {'a', 'b'}}}},
+        ParseCase{"<F1><f10><Up><Down><Left><Right>",
+                  {{0, {0, 59, 0, 68, 0, 72, 0, 80, 0, 75, 0, 77}}}},
+        ParseCase{"<Home><End><PgUp><PgDn>", {{0, {0, 71, 0, 79, 0, 73, 0, 81}}}},
+        ParseCase{"<Esc><Enter><Backspace><Tab>", {{0, {27, 13, 8, 9}}}},
+        ParseCase{"<Alt-X><alt-q>", {{0, {0, 45, 0, 16}}}},
+        ParseCase{"J\nN\r\n", {{0, {'J', 'N'}}}},
+        ParseCase{"a<wait 100>b", {{0, {'a'}}, {100, {'b'}}}},
+        ParseCase{"<wait 50><WAIT 50>x<wait 1>", {{100, {'x'}}}},
+        ParseCase{"a<b", {{0, {'a', '<', 'b'}}}},
+        ParseCase{"<nope>", {{0, {'<', 'n', 'o', 'p', 'e', '>'}}}},
+        ParseCase{"<wait x><Alt-1>", {{0, {'<', 'w', 'a', 'i', 't', ' ', 'x', '>', '<', 'A', 'l', 't', '-', '1', '>'}}}},
+        ParseCase{"", {}}));
+
+TEST(KeyScript, GroupsEnterTheBufferTogetherAtTheirTime) {
+  auto m = MakeTestMachine();
+  KeyScript script(ParseKeyScript("ab<wait 1000><F2>"), m->Now());
+  m->AddSource(&script);
+  m->keyboard.AddSource(&script);
+  EXPECT_EQ(m->keyboard.ReadKey(), 'a');
+  EXPECT_TRUE(m->keyboard.KeyPressed());  // b came with a
+  EXPECT_EQ(m->keyboard.ReadKey(), 'b');
+  EXPECT_FALSE(m->keyboard.KeyPressed());
+  EXPECT_EQ(m->Now(), 0);
+  EXPECT_EQ(m->keyboard.ReadKey(), 0);
+  EXPECT_EQ(m->Now(), 1000);
+  EXPECT_TRUE(m->keyboard.KeyPressed());
+  EXPECT_EQ(m->keyboard.ReadKey(), scan::kF2);
+  EXPECT_TRUE(m->keyboard.NoMoreKeys());
+  EXPECT_THROW(m->keyboard.ReadKey(), ProgramExit);
+}
+
+TEST(KeyScript, WaitsAreOnTheProgramsClock) {
+  auto m = MakeTestMachine();
+  KeyScript script(ParseKeyScript("<wait 500>x"), m->Now());
+  m->AddSource(&script);
+  m->keyboard.AddSource(&script);
+  m->WaitMs(499);
+  EXPECT_FALSE(m->keyboard.KeyPressed());
+  m->WaitMs(1);
+  EXPECT_TRUE(m->keyboard.KeyPressed());
+}
+
+TEST(KeyScript, FileInUtf8BecomesCp437) {
+  std::string path = testing::TempDir() + "keys_utf8.txt";
+  std::ofstream(path, std::ios::binary) << "\xC3\xA4\xE2\x82\xAC<Enter>\n";  // ä, € (not in CP437)
+  std::string error;
+  auto script = KeyScript::FromFile(path, 0, error);
+  ASSERT_NE(script, nullptr) << error;
+  auto m = MakeTestMachine();
+  m->AddSource(script.get());
+  m->keyboard.AddSource(script.get());
+  EXPECT_EQ(m->keyboard.ReadKey(), 0x84);
+  EXPECT_EQ(m->keyboard.ReadKey(), '?');
+  EXPECT_EQ(m->keyboard.ReadKey(), key::kEnter);
+  std::remove(path.c_str());
+}
+
+TEST(KeyScript, MissingFileIsReported) {
+  std::string error;
+  EXPECT_EQ(KeyScript::FromFile("/nonexistent/keys", 0, error), nullptr);
+  EXPECT_NE(error.find("/nonexistent/keys"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pc
