@@ -1,0 +1,31 @@
+#include "platform/host/screen_dump.h"
+
+#include <fstream>
+
+#include "platform/types/cp437.h"
+
+namespace pc {
+
+std::string ScreenDumpText(const VideoMemory& video) {
+  std::string out;
+  for (int row = 0; row < kScreenRows; ++row) {
+    int length = kScreenColumns;
+    while (length > 0 && (video.Char(length - 1, row) == ' ' || video.Char(length - 1, row) == 0)) --length;
+    for (int col = 0; col < length; ++col) AppendUtf8(out, Cp437ToUnicode(video.Char(col, row)));
+    out.push_back('\n');
+  }
+  return out;
+}
+
+bool WriteScreenDump(const std::string& path, const VideoMemory& video, std::string& error) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << ScreenDumpText(video);
+  file.close();
+  if (!file) {
+    error = "PC_SCREEN: Datei " + path + " nicht schreibbar";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pc
