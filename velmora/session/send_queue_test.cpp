@@ -41,6 +41,9 @@ protected:
     state = std::move(recording);
     runner = std::make_unique<ScriptRunner>(*machine, *state);
     Put("anna.NAM", "anna: anna@example.org\r\n");
+    // A jump lands on the label's line.
+    Put("T.VLM", "; the queue commands jump here\r\n:MAIL\r\n");
+    runner->scriptFile.Load("T.VLM", 1024);
   }
   void TearDown() override {
     runner.reset();
@@ -68,6 +71,7 @@ TEST_F(SendQueueTest, FreshQueueFindsNoRecipient) {
   Open("@@@\r\n");
   Command(&ScriptRunner::CmdIfAdress, ":NEXT rest");
   EXPECT_EQ(runner->restOfLine.str(), "rest ");  // the label is taken, no jump
+  EXPECT_EQ(state->lineNumber, 0);
   EXPECT_TRUE(runner->currentAddress.empty());
   EXPECT_EQ(state->sendLinesRead, 1);
   EXPECT_EQ(Archive(), "");
@@ -79,6 +83,7 @@ TEST_F(SendQueueTest, RecipientAddressAndBody) {
   state->sessionLogOpen = true;
 
   Command(&ScriptRunner::CmdIfAdress, ":MAIL");
+  EXPECT_EQ(state->lineNumber, 2);
   EXPECT_EQ(runner->currentAddress.str(), "anna@example.org");
   Command(&ScriptRunner::CmdSendAdress);
   Command(&ScriptRunner::CmdSend);
@@ -99,7 +104,9 @@ TEST_F(SendQueueTest, RecipientAddressAndBody) {
 
   // Queue used up: SEND does nothing, IFADRESS finds nobody.
   Command(&ScriptRunner::CmdSend);
+  state->lineNumber = 0;
   Command(&ScriptRunner::CmdIfAdress, ":MAIL");
+  EXPECT_EQ(state->lineNumber, 0);
   EXPECT_TRUE(runner->currentAddress.empty());
   EXPECT_EQ(state->sendLinesRead, 7);
 }
@@ -113,7 +120,7 @@ TEST_F(SendQueueTest, FullLengthLineKeepsItsCarriageReturn) {
 
 TEST_F(SendQueueTest, QueueWithoutClosingMarkerEndsAtItsEnd) {
   Open(":x@y\r\nerste\r\nzweite");
-  Command(&ScriptRunner::CmdIfAdress, ":L");
+  Command(&ScriptRunner::CmdIfAdress, ":MAIL");
   Command(&ScriptRunner::CmdSend);
   EXPECT_EQ(line->sent, "erste\rzweite\r");
   EXPECT_EQ(Archive(), ":x@y\r\nerste\r\nzweite\r\n");
