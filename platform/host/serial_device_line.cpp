@@ -60,10 +60,7 @@ void SerialDeviceLine::RestoreOriginal() {
   tcsetattr(Fd(), TCSANOW, &original_);
 }
 
-void SerialDeviceLine::Configure(const LineSettings& settings) {
-  if (Fd() < 0) return;
-  termios t{};
-  if (tcgetattr(Fd(), &t) != 0) return;
+termios SerialDeviceLine::RawSettings(termios t, const LineSettings& settings) {
   cfmakeraw(&t);
   t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
   t.c_cflag |= CLOCAL | CREAD | HUPCL | SizeFlag(settings.dataBits);
@@ -74,6 +71,14 @@ void SerialDeviceLine::Configure(const LineSettings& settings) {
   speed_t speed = SpeedFor(settings.baud);
   cfsetispeed(&t, speed);
   cfsetospeed(&t, speed);
+  return t;
+}
+
+void SerialDeviceLine::Configure(const LineSettings& settings) {
+  if (Fd() < 0) return;
+  termios t{};
+  if (tcgetattr(Fd(), &t) != 0) return;
+  t = RawSettings(t, settings);
   tcsetattr(Fd(), TCSANOW, &t);
 }
 

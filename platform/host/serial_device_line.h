@@ -23,6 +23,9 @@ public:
 
   // The speed constant for a baud rate: the nearest standard rate not above it (at least 50).
   static speed_t SpeedFor(int baud);
+  // base in raw mode with the settings' speed and frame, local (no carrier needed to read) and
+  // dropping DTR when the device is closed.
+  static termios RawSettings(termios base, const LineSettings& settings);
 
 private:
   SerialDeviceLine(UniqueFd fd, const termios& original);

@@ -1,0 +1,55 @@
+#include "platform/host/exec_line.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+
+#include "platform/host/line_test_peer.h"
+
+namespace pc::host {
+namespace {
+
+using pc::testing::ReadFromLine;
+using pc::testing::WaitLineClosed;
+
+bool Gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+TEST(ExecLine, ProgramIsTheFarEndAndIsEndedWithTheLine) {
+  std::string error;
+  auto line = ExecLine::Open("cat", error);
+  ASSERT_TRUE(line) << error;
+  pid_t pid = line->pid();
+  std::string bytes = "Hallo\r\n\x00\xff";
+  bytes.push_back('\0');
+  line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  EXPECT_EQ(ReadFromLine(*line, bytes.size()), bytes);
+  line.reset();
+  EXPECT_TRUE(Gone(pid));  // ended and reaped, not a zombie
+}
+
+TEST(ExecLine, ChildThatIgnoresHangUpIsKilled) {
+  std::string error;
+  auto line = ExecLine::Open("trap '' HUP; echo ready; while :; do sleep 1; done", error);
+  ASSERT_TRUE(line) << error;
+  pid_t pid = line->pid();
+  ASSERT_EQ(ReadFromLine(*line, 6), "ready\n");
+  auto start = std::chrono::steady_clock::now();
+  line.reset();
+  EXPECT_TRUE(Gone(pid));
+  EXPECT_LT(pc::testing::ElapsedMs(start), 3000);
+}
+
+TEST(ExecLine, ProgramThatEndsLeavesASilentLine) {
+  std::string error;
+  auto line = ExecLine::Open("printf 'bye'", error);
+  ASSERT_TRUE(line) << error;
+  EXPECT_EQ(ReadFromLine(*line, 3), "bye");
+  EXPECT_TRUE(WaitLineClosed(*line));
+  std::uint8_t b = 'x';
+  line->Write(&b, 1);  // vanishes: no SIGPIPE
+  EXPECT_EQ(line->Read(&b, 1), 0u);
+}
+
+}  // namespace
+}  // namespace pc::host

@@ -1,0 +1,69 @@
+#include "platform/host/pty_line.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <vector>
+
+#include "platform/host/line_test_peer.h"
+
+namespace pc::host {
+namespace {
+
+using pc::testing::ReadFromFd;
+using pc::testing::ReadFromLine;
+using pc::testing::WriteToFd;
+
+TEST(PtyLine, AnnouncesTheSlaveOnceAndCarriesBytesRaw) {
+  std::vector<std::string> told;
+  std::string error;
+  auto line = PtyLine::Open("COM2", error, [&](const std::string& t) { told.push_back(t); });
+  ASSERT_TRUE(line) << error;
+  EXPECT_TRUE(told.empty());  // only when the port is set up
+  line->Configure({9600, 8, 'N', 1});
+  line->Configure({2400, 7, 'E', 1});
+  ASSERT_EQ(told, std::vector<std::string>{"COM2: " + line->slavePath()});
+
+  UniqueFd far(open(line->slavePath().c_str(), O_RDWR | O_NOCTTY));
+  ASSERT_TRUE(far);
+  std::string bytes = "AT\r\n\x03\x1b[0m\xff";  // no echo, no line editing, no CR/LF changes
+  line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  EXPECT_EQ(ReadFromFd(far.get(), bytes.size()), bytes);
+  WriteToFd(far.get(), bytes);
+  EXPECT_EQ(ReadFromLine(*line, bytes.size()), bytes);
+}
+
+TEST(PtyLine, DroppingDtrHangsTheFarSideUpAndRaisingItOpensAFreshPty) {
+  std::vector<std::string> told;
+  std::string error;
+  auto line = PtyLine::Open("COM1", error, [&](const std::string& t) { told.push_back(t); });
+  ASSERT_TRUE(line) << error;
+  line->SetModemLines(false, false);  // DTR was never up: nothing happens
+  ASSERT_FALSE(line->Closed());
+  line->Configure({});
+  line->SetModemLines(true, true);
+  UniqueFd far(open(line->slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+  ASSERT_TRUE(far);
+
+  line->SetModemLines(false, true);
+  EXPECT_TRUE(line->Closed());
+  EXPECT_EQ(line->Fd(), -1);
+  pollfd p{far.get(), POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, pc::testing::kPeerTimeoutMs), 1);
+  EXPECT_TRUE(p.revents & POLLHUP);
+  std::uint8_t b = 'x';
+  line->Write(&b, 1);  // vanishes while DTR is down
+
+  line->SetModemLines(true, true);
+  EXPECT_FALSE(line->Closed());
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[1], "COM1: " + line->slavePath());
+  UniqueFd again(open(line->slavePath().c_str(), O_RDWR | O_NOCTTY));
+  ASSERT_TRUE(again);
+  line->Write(&b, 1);
+  EXPECT_EQ(ReadFromFd(again.get(), 1), "x");
+}
+
+}  // namespace
+}  // namespace pc::host
