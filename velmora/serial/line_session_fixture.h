@@ -87,6 +87,7 @@ protected:
     return all;
   }
 
+public:
   std::unique_ptr<pc::Machine> machine;
   pc::ScriptedLine* line = nullptr;
   TimedKeys keys;
