@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -36,18 +37,22 @@ void CloseFd(int fd) {
 }
 
 bool ReadAll(int fd, std::string& out) {
-  out.clear();
+  // Straight into the text's own storage, sized for the whole file (and one byte more, so that
+  // the end is seen without growing); a device or a growing file makes it grow as needed.
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    out.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[65536];
+  std::size_t expected = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+  out.resize(std::max<std::size_t>(expected + 1, 4096));
+  std::size_t used = 0;
   for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (used == out.size()) out.resize(out.size() * 2);
+    ssize_t n = ::read(fd, out.data() + used, out.size() - used);
     if (n > 0) {
-      out.append(chunk, static_cast<std::size_t>(n));
+      used += static_cast<std::size_t>(n);
     } else if (n == 0) {
+      out.resize(used);
       return true;
     } else if (errno != EINTR) {
+      out.clear();
       return false;
     }
   }

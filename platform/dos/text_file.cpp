@@ -14,7 +14,7 @@ struct TextFile::Impl {
   int fd = -1;
   bool writing = false;
   std::string text;  // reading: the prepared text; writing: the pending bytes
-  std::size_t pos = 0;
+  LineReader lines;
   std::size_t bufferSize = 128;
 };
 
@@ -31,6 +31,7 @@ bool TextFile::OpenRead(std::string_view name, std::size_t bufferSize, TextEncod
   if (!ok) return false;
   impl_ = new Impl;
   impl_->text = PrepareText(std::move(bytes), encoding == TextEncoding::UserText);
+  impl_->lines = LineReader(impl_->text);
   return true;
 }
 
@@ -47,7 +48,7 @@ bool TextFile::OpenForWriting(std::string_view name, std::size_t bufferSize, boo
   int fd = hostfile::Open(ResolveName(name), append ? hostfile::Mode::Append : hostfile::Mode::Create);
   if (fd < 0) return false;
   if (append) hostfile::CutTrailingCtrlZ(fd);
-  impl_ = new Impl{fd, true, {}, 0, std::max<std::size_t>(bufferSize, 1)};
+  impl_ = new Impl{fd, true, {}, {}, std::max<std::size_t>(bufferSize, 1)};
   impl_->text.reserve(impl_->bufferSize);
   return true;
 }
@@ -56,10 +57,10 @@ bool TextFile::IsOpen() const { return impl_ != nullptr; }
 
 Str255 TextFile::ReadLine() {
   if (!impl_ || impl_->writing) return {};
-  return TakeLine(impl_->text, impl_->pos);
+  return impl_->lines.Next();
 }
 
-bool TextFile::Eof() { return !impl_ || impl_->writing || impl_->pos >= impl_->text.size(); }
+bool TextFile::Eof() { return !impl_ || impl_->writing || impl_->lines.AtEnd(); }
 
 void TextFile::Write(std::string_view text) {
   if (!impl_ || !impl_->writing) return;

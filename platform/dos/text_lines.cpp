@@ -1,5 +1,6 @@
 #include "platform/dos/text_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/types/cp437.h"
@@ -9,25 +10,29 @@ namespace pc {
 std::string PrepareText(std::string bytes, bool convertUtf8) {
   if (const void* z = std::memchr(bytes.data(), kCtrlZ, bytes.size()))
     bytes.resize(static_cast<std::size_t>(static_cast<const char*>(z) - bytes.data()));
-  if (convertUtf8 && IsUtf8WithNonAscii(bytes)) return Utf8ToCp437(bytes);
+  if (convertUtf8 && IsUtf8WithNonAscii(bytes)) Utf8ToCp437InPlace(bytes);
   return bytes;
 }
 
-std::size_t LineLength(std::string_view text, std::size_t pos) {
-  const char* p = text.data() + pos;
-  const char* end = text.data() + text.size();
-  while (p != end && *p != '\r' && *p != '\n') ++p;
-  return static_cast<std::size_t>(p - (text.data() + pos));
+LineReader::LineReader(std::string_view text) : text_(text), nextCr_(Find('\r')), nextLf_(Find('\n')) {}
+
+std::size_t LineReader::Find(char c) const {
+  const void* hit = std::memchr(text_.data() + pos_, c, text_.size() - pos_);
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : text_.size();
 }
 
-Str255 TakeLine(std::string_view text, std::size_t& pos) {
-  if (pos >= text.size()) return {};
-  std::size_t length = LineLength(text, pos);
-  Str255 line(text.substr(pos, length));  // Str255 keeps the first 255
-  pos += length;
-  if (pos < text.size()) {
-    bool crLf = text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n';
-    pos += crLf ? 2 : 1;
+Str255 LineReader::Next() { return Str255(NextView()); }
+
+std::string_view LineReader::NextView() {
+  if (AtEnd()) return {};
+  if (nextCr_ < pos_) nextCr_ = Find('\r');
+  if (nextLf_ < pos_) nextLf_ = Find('\n');
+  std::size_t end = std::min(nextCr_, nextLf_);
+  std::string_view line = text_.substr(pos_, std::min(end - pos_, Str255::kMax));
+  pos_ = end;
+  if (pos_ < text_.size()) {
+    bool crLf = text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n';
+    pos_ += crLf ? 2 : 1;
   }
   return line;
 }

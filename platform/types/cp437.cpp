@@ -1,6 +1,7 @@
 #include "platform/types/cp437.h"
 
 #include <array>
+#include <cstring>
 
 namespace pc {
 
@@ -69,27 +70,61 @@ int UnicodeToCp437(char32_t ch) {
   return ch < ReverseTable::kLimit ? kReverse.code[ch] : -1;
 }
 
+namespace {
+// The position of the first non-ASCII byte at or after i (the size when there is none), looking
+// at eight bytes at a time: texts are mostly ASCII, and big files should load at read speed.
+std::size_t SkipAscii(std::string_view s, std::size_t i) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  for (std::uint64_t word; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & kHighBits) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+}  // namespace
+
 bool IsUtf8WithNonAscii(std::string_view bytes) {
   bool nonAscii = false;
-  for (std::size_t i = 0; i < bytes.size();) {
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) { ++i; continue; }
+  for (std::size_t i = SkipAscii(bytes, 0); i < bytes.size(); i = SkipAscii(bytes, i)) {
     if (DecodeUtf8(bytes, i) < 0) return false;
     nonAscii = true;
   }
   return nonAscii;
 }
 
-std::string Utf8ToCp437(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
+namespace {
+// Converts n bytes at in to CP437 at out and gives the count written. Each output byte uses up
+// at least one input byte, so out may be in itself (conversion in place).
+std::size_t ConvertUtf8(const char* in, std::size_t n, char* out) {
+  std::string_view utf8(in, n);
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t run = SkipAscii(utf8, i) - i;
+    if (out + w != in + i) std::memmove(out + w, in + i, run);
+    w += run;
+    i += run;
+    if (i == n) break;
     long cp = DecodeUtf8(utf8, i);
-    if (cp < 0) { out.push_back('?'); ++i; continue; }
+    if (cp < 0) {
+      ++i;
+      out[w++] = '?';
+      continue;
+    }
     int c = UnicodeToCp437(static_cast<char32_t>(cp));
-    out.push_back(c < 0 ? '?' : static_cast<char>(c));
+    out[w++] = c < 0 ? '?' : static_cast<char>(c);
   }
+  return w;
+}
+}  // namespace
+
+std::string Utf8ToCp437(std::string_view utf8) {
+  std::string out(utf8.size(), '\0');
+  out.resize(ConvertUtf8(utf8.data(), utf8.size(), out.data()));
   return out;
 }
+
+void Utf8ToCp437InPlace(std::string& text) { text.resize(ConvertUtf8(text.data(), text.size(), text.data())); }
 
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {

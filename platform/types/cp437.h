@@ -15,6 +15,8 @@ int UnicodeToCp437(char32_t ch);
 bool IsUtf8WithNonAscii(std::string_view bytes);
 // Converts valid UTF-8 to CP437, '?' for characters CP437 lacks.
 std::string Utf8ToCp437(std::string_view utf8);
+// The same, in the text's own storage (the CP437 form is never longer).
+void Utf8ToCp437InPlace(std::string& text);
 // CP437 bytes as UTF-8 text (for the host terminal and PC_SCREEN).
 std::string Cp437ToUtf8(std::string_view cp437);
 void AppendUtf8(std::string& out, char32_t ch);
