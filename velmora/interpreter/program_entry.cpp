@@ -24,7 +24,9 @@ struct ProgramRecord {
 
 }  // namespace
 
-void ProgramEntry(pc::Machine& machine) {
+void ProgramEntry(pc::Machine& machine) { ProgramEntry(machine, 0); }
+
+void ProgramEntry(pc::Machine& machine, std::uint64_t statementBudget) {
   InitDriver(machine);
   auto record = std::make_shared<ProgramRecord>();
   record->previous = machine.exitChain.Install([&machine, record] {
@@ -46,6 +48,7 @@ void ProgramEntry(pc::Machine& machine) {
   record->current = std::make_unique<ScriptState>(machine);
   {
     ScriptRunner runner(machine, *record->current);
+    runner.statementBudget = statementBudget;
     runner.Run(machine.args.Param(1));
   }
   record->current.reset();
