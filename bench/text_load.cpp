@@ -94,9 +94,10 @@ int main(int argc, char** argv) {
     double memory = ReadIntoMemory(path);
     double load = LoadLines(path, lines);
     double mb = static_cast<double>(bytes) / (1 << 20);
-    std::printf("%-6s %zu MB, %zu lines: read() %.0f MB/s, read into memory %.0f MB/s, "
-                "TextFile lines %.0f MB/s (%.1fx the time of reading into memory)\n",
-                utf8 ? "UTF-8" : "CP437", sizeMb, lines, mb / raw, mb / memory, mb / load, load / memory);
+    std::printf(
+        "%-6s %zu MB, %zu lines: read() %.0f MB/s, read into memory %.0f MB/s, "
+        "TextFile lines %.0f MB/s (%.1fx the time of reading into memory)\n",
+        utf8 ? "UTF-8" : "CP437", sizeMb, lines, mb / raw, mb / memory, mb / load, load / memory);
   }
   std::filesystem::remove_all(dir);
   return 0;

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (bool convert : {false, true}) {
-    std::string text = pc::PrepareText(std::string(reinterpret_cast<const char*>(data), size), convert);
+    std::string text =
+        pc::PrepareText(std::string(reinterpret_cast<const char*>(data), size), convert);
     if (text.find(pc::kCtrlZ) != std::string::npos) std::abort();
     pc::LineReader lines(text);
     std::size_t count = 0;

@@ -42,11 +42,17 @@ bool MatchField(std::string_view name, std::string_view pattern) {
   return i == name.size();
 }
 
-DateTime LocalTime(time_t t) {
+DateTime LocalTime(time_t when) {
   tm local{};
-  localtime_r(&t, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-          local.tm_sec, 0};
+  localtime_r(&when, &local);
+  DateTime t;
+  t.year = local.tm_year + 1900;
+  t.month = local.tm_mon + 1;
+  t.day = local.tm_mday;
+  t.hour = local.tm_hour;
+  t.minute = local.tm_min;
+  t.second = local.tm_sec;
+  return t;
 }
 
 // The entry as a directory search gives it; nothing for what is neither a file nor a directory
@@ -101,8 +107,8 @@ bool DirSearch::FindFirst(std::string_view pattern, std::uint8_t attributeMask, 
   std::size_t slash = path.rfind('/');
   std::string namePattern = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string dir = slash == std::string::npos ? "."
-                    : slash == 0                 ? "/"
-                                                 : ResolveName(path.substr(0, slash));
+                    : slash == 0               ? "/"
+                                               : ResolveName(path.substr(0, slash));
   if (namePattern.empty()) return false;
   if (DIR* d = ::opendir(dir.c_str())) {
     while (dirent* e = ::readdir(d)) {

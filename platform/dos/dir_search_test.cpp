@@ -18,21 +18,35 @@ TEST(DosPattern, MatchesAsDosDoes) {
     const char* pattern;
     bool matches;
   } cases[] = {
-      {"VELMORA.LOG", "VELMORA.LOG", true},  {"velmora.log", "VELMORA.LOG", true},
-      {"VELMORA.LOG", "VELMORA.LO", false},  {"VELMORA.LOG", "VELMORA", false},
-      {"README", "README", true},            {"README", "*.*", true},
-      {"README", "*", true},                 {"README.TXT", "*", false},
-      {"README", "*.", true},                {"A.TXT", "*.TXT", true},
-      {"A.TXT", "*.txt", true},              {"A.TXTX", "*.TXT", false},
-      {"NOTES.TXT", "N*.T*", true},          {"NOTES.TXT", "N*S.TXT", true},  // after * the field is not looked at
-      {"NOTES.TXT", "?OTES.TXT", true},      {"OTES.TXT", "?OTES.TXT", false},
-      {"AB.TXT", "A?.TXT", true},            {"A.TXT", "A?.TXT", true},  // ? past the end matches nothing
-      {"ABC.TXT", "A?.TXT", false},          {"A.T", "A.T??", true},
-      {"archive.tar.gz", "*.gz", true},      {"archive.tar.gz", "archive.tar.gz", true},
-      {"archive.tar.gz", "*.tar", false},    {".profile", ".profile", true},
-      {".profile", "*.*", true},             {"X\x81.TXT", "X\x81.*", true},
+      {"VELMORA.LOG", "VELMORA.LOG", true},
+      {"velmora.log", "VELMORA.LOG", true},
+      {"VELMORA.LOG", "VELMORA.LO", false},
+      {"VELMORA.LOG", "VELMORA", false},
+      {"README", "README", true},
+      {"README", "*.*", true},
+      {"README", "*", true},
+      {"README.TXT", "*", false},
+      {"README", "*.", true},
+      {"A.TXT", "*.TXT", true},
+      {"A.TXT", "*.txt", true},
+      {"A.TXTX", "*.TXT", false},
+      {"NOTES.TXT", "N*.T*", true},
+      {"NOTES.TXT", "N*S.TXT", true},  // after * the field is not looked at
+      {"NOTES.TXT", "?OTES.TXT", true},
+      {"OTES.TXT", "?OTES.TXT", false},
+      {"AB.TXT", "A?.TXT", true},
+      {"A.TXT", "A?.TXT", true},  // ? past the end matches nothing
+      {"ABC.TXT", "A?.TXT", false},
+      {"A.T", "A.T??", true},
+      {"archive.tar.gz", "*.gz", true},
+      {"archive.tar.gz", "archive.tar.gz", true},
+      {"archive.tar.gz", "*.tar", false},
+      {".profile", ".profile", true},
+      {".profile", "*.*", true},
+      {"X\x81.TXT", "X\x81.*", true},
       {"x\x81.txt", "X\x9A.TXT", false},  // only the letters a to z fold
-      {"", "*.*", true},                     {"A", "", false},
+      {"", "*.*", true},
+      {"A", "", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchesDosPattern(c.name, c.pattern), c.matches) << c.name << " vs " << c.pattern;

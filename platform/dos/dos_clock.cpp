@@ -14,8 +14,8 @@ struct Field {
 };
 // Seconds are kept in 2-second steps; the year counts from 1980.
 constexpr Field kFields[] = {
-    {&DateTime::minute, 5, 6, 0, 0, 59},   {&DateTime::hour, 11, 5, 0, 0, 23},
-    {&DateTime::day, 16, 5, 0, 1, 31},     {&DateTime::month, 21, 4, 0, 1, 12},
+    {&DateTime::minute, 5, 6, 0, 0, 59},        {&DateTime::hour, 11, 5, 0, 0, 23},
+    {&DateTime::day, 16, 5, 0, 1, 31},          {&DateTime::month, 21, 4, 0, 1, 12},
     {&DateTime::year, 25, 7, 1980, 1980, 2107},
 };
 }  // namespace

@@ -20,7 +20,8 @@ TEST_F(FileOpsTest, ResolvesNamesWithoutRegardToCase) {
       {"EXACT.TXT", "exact.txt"},
       {"post/ein/karl.log", "Post/Ein/Karl.LOG"},
       {"POST\\EIN\\KARL.LOG", "Post/Ein/Karl.LOG"},
-      {"post/ein/NEU.LOG", "Post/Ein/NEU.LOG"},  // missing: the directory resolved, the name as typed
+      {"post/ein/NEU.LOG",
+       "Post/Ein/NEU.LOG"},  // missing: the directory resolved, the name as typed
       {"NEU.TXT", "NEU.TXT"},
       {"fehlt/x/EXACT.TXT", "fehlt/x/EXACT.TXT"},
       {"./Exact.txt", "./exact.txt"},

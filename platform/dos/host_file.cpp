@@ -40,7 +40,8 @@ bool ReadAll(int fd, std::string& out) {
   // Straight into the text's own storage, sized for the whole file (and one byte more, so that
   // the end is seen without growing); a device or a growing file makes it grow as needed.
   struct stat st {};
-  std::size_t expected = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+  std::size_t expected =
+      fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
   out.resize(std::max<std::size_t>(expected + 1, 4096));
   std::size_t used = 0;
   for (;;) {

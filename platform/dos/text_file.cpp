@@ -45,7 +45,8 @@ bool TextFile::Append(std::string_view name, std::size_t bufferSize) {
 
 bool TextFile::OpenForWriting(std::string_view name, std::size_t bufferSize, bool append) {
   Close();
-  int fd = hostfile::Open(ResolveName(name), append ? hostfile::Mode::Append : hostfile::Mode::Create);
+  int fd =
+      hostfile::Open(ResolveName(name), append ? hostfile::Mode::Append : hostfile::Mode::Create);
   if (fd < 0) return false;
   if (append) hostfile::CutTrailingCtrlZ(fd);
   impl_ = new Impl{fd, true, {}, {}, std::max<std::size_t>(bufferSize, 1)};

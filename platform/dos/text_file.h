@@ -1,7 +1,7 @@
 #pragma once
 // DOS text files with a caller-sized buffer. Reading accepts CR LF, a lone CR and a lone LF as line
-// ends, Ctrl-Z ends the text, and lines are cut at 255 characters (the rest of the line is skipped).
-// A file the user wrote is read as UTF-8 when its bytes are valid UTF-8 holding non-ASCII
+// ends, Ctrl-Z ends the text, and lines are cut at 255 characters (the rest of the line is
+// skipped). A file the user wrote is read as UTF-8 when its bytes are valid UTF-8 holding non-ASCII
 // characters (converted to CP437, '?' for what CP437 lacks); any other file is CP437 as it stands.
 // Writing uses CR LF and CP437 bytes. Append creates a missing file. Names that do not exist as
 // typed are looked for without regard to case.

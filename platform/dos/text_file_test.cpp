@@ -45,7 +45,9 @@ TEST_F(TextFileTest, LineEndsAndCtrlZ) {
       {"Ctrl-Z at the start", z + "a\r\n", {}},
       {"Ctrl-Z after the last end", "a\r\n" + z, {"a"}},
       {"CR before Ctrl-Z", "a\r" + z + "\nb", {"a"}},
-      {"NUL is a character", std::string("a\0b\r\n\0\r\n", 8), {std::string("a\0b", 3), std::string(1, '\0')}},
+      {"NUL is a character",
+       std::string("a\0b\r\n\0\r\n", 8),
+       {std::string("a\0b", 3), std::string(1, '\0')}},
   };
   for (const ReadCase& c : cases) EXPECT_EQ(ReadAll(c.bytes), c.lines) << c.what;
 }
@@ -72,14 +74,30 @@ TEST_F(TextFileTest, UserTextInUtf8BecomesCp437) {
     TextEncoding encoding;
     std::string line;
   } cases[] = {
-      {"UTF-8 umlauts", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x94\x80", TextEncoding::UserText, "Gr\x81\xE1" "e \xC4"},
+      {"UTF-8 umlauts",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x94\x80",
+       TextEncoding::UserText,
+       "Gr\x81\xE1"
+       "e \xC4"},
       {"not in CP437", "\xE2\x82\xAC 5", TextEncoding::UserText, "? 5"},
-      {"CP437 bytes stand", "Gr\x81\xE1" "e", TextEncoding::UserText, "Gr\x81\xE1" "e"},
+      {"CP437 bytes stand",
+       "Gr\x81\xE1"
+       "e",
+       TextEncoding::UserText,
+       "Gr\x81\xE1"
+       "e"},
       {"invalid UTF-8 stands", "\xC3\xBC \xFF", TextEncoding::UserText, "\xC3\xBC \xFF"},
-      {"CP437 file not converted", "Gr\xC3\xBC\xC3\x9F" "e", TextEncoding::Cp437, "Gr\xC3\xBC\xC3\x9F" "e"},
+      {"CP437 file not converted",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e",
+       TextEncoding::Cp437,
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
       {"garbage after Ctrl-Z ignored", "\xC3\xBC\x1A\xFF", TextEncoding::UserText, "\x81"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadAll(c.bytes + "\r\n", c.encoding), Lines{c.line}) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadAll(c.bytes + "\r\n", c.encoding), Lines{c.line}) << c.what;
 }
 
 TEST_F(TextFileTest, CutAt255AppliesAfterConversion) {

@@ -14,11 +14,13 @@ std::string PrepareText(std::string bytes, bool convertUtf8) {
   return bytes;
 }
 
-LineReader::LineReader(std::string_view text) : text_(text), nextCr_(Find('\r')), nextLf_(Find('\n')) {}
+LineReader::LineReader(std::string_view text)
+    : text_(text), nextCr_(Find('\r')), nextLf_(Find('\n')) {}
 
 std::size_t LineReader::Find(char c) const {
   const void* hit = std::memchr(text_.data() + pos_, c, text_.size() - pos_);
-  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : text_.size();
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data())
+             : text_.size();
 }
 
 Str255 LineReader::Next() { return Str255(NextView()); }

@@ -26,7 +26,8 @@ void Note(int sig) {
 }  // namespace
 
 void InstallTerminationSignals() {
-  if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+  if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
+    wakePipe[0] = wakePipe[1] = -1;
   struct sigaction sa {};
   sa.sa_handler = Note;
   sigemptyset(&sa.sa_mask);

@@ -87,7 +87,7 @@ protected:
   static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
 private:
-  struct sigaction saved_[3] {};
+  struct sigaction saved_[3]{};
 };
 
 // A source that raises a signal once the clock reaches a moment, as a user's kill would arrive.
@@ -100,7 +100,9 @@ public:
       std::raise(sig_);
     }
   }
-  std::optional<Ms> NextDue(Ms) const override { return raised_ ? std::nullopt : std::optional<Ms>(at_); }
+  std::optional<Ms> NextDue(Ms) const override {
+    return raised_ ? std::nullopt : std::optional<Ms>(at_);
+  }
 
 private:
   int sig_;

@@ -95,7 +95,9 @@ public:
       m.pic.SetLine(kIrq, true);
     }
   }
-  std::optional<Ms> NextDue(Ms) const override { return done_ ? std::nullopt : std::optional<Ms>(at_); }
+  std::optional<Ms> NextDue(Ms) const override {
+    return done_ ? std::nullopt : std::optional<Ms>(at_);
+  }
 
 private:
   Ms at_;

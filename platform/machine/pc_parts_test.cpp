@@ -43,7 +43,7 @@ TEST(PcParts, PortBusDispatchesByAddress) {
   PortBus bus;
   Latch low, high;
   bus.Map(0x300, 0x30F, &low);
-  bus.Map(0x308, 0x308, &high);  // the later mapping wins where they overlap
+  bus.Map(0x308, 0x308, &high);     // the later mapping wins where they overlap
   EXPECT_EQ(bus.In8(0x2FF), 0xFF);  // an empty bus reads all ones
   bus.Out8(0x301, 0x10);
   EXPECT_EQ(low.value, 0x10);

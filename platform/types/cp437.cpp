@@ -7,10 +7,10 @@ namespace pc {
 
 namespace {
 // Glyphs of codes 0..31 and 127..255 as the PC shows them; 32..126 are ASCII.
-constexpr char32_t kLow[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+constexpr char32_t kLow[32] = {0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                               0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+                               0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                               0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 constexpr char32_t kHigh[129] = {
     0x2302,                                                                          // 127
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB,  // 128
@@ -58,14 +58,15 @@ struct ReverseTable {
   std::array<std::int16_t, kLimit> code{};
   ReverseTable() {
     code.fill(-1);
-    for (int c = 255; c >= 1; --c) code[Cp437ToUnicode(static_cast<std::uint8_t>(c))] =
-        static_cast<std::int16_t>(c);
+    for (int c = 255; c >= 1; --c)
+      code[Cp437ToUnicode(static_cast<std::uint8_t>(c))] = static_cast<std::int16_t>(c);
   }
 };
 }  // namespace
 
 int UnicodeToCp437(char32_t ch) {
-  if (ch < 128) return static_cast<int>(ch);  // ASCII and the control characters stand for themselves
+  // ASCII and the control characters stand for themselves.
+  if (ch < 128) return static_cast<int>(ch);
   static const ReverseTable kReverse;
   return ch < ReverseTable::kLimit ? kReverse.code[ch] : -1;
 }
@@ -124,7 +125,9 @@ std::string Utf8ToCp437(std::string_view utf8) {
   return out;
 }
 
-void Utf8ToCp437InPlace(std::string& text) { text.resize(ConvertUtf8(text.data(), text.size(), text.data())); }
+void Utf8ToCp437InPlace(std::string& text) {
+  text.resize(ConvertUtf8(text.data(), text.size(), text.data()));
+}
 
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {

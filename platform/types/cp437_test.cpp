@@ -25,7 +25,8 @@ TEST(Cp437, Utf8Conversions) {
     bool backAgain;  // control codes and DEL go back out as their glyphs
   } cases[] = {
       {"ASCII", "abc\r\n\t", "abc\r\n\t", false},
-      {"umlauts", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F", "\x84\x94\x81\x8E\x99\x9A\xE1", true},
+      {"umlauts", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F",
+       "\x84\x94\x81\x8E\x99\x9A\xE1", true},
       {"box and blocks", "\xE2\x95\x94\xE2\x96\x88", "\xC9\xDB", true},
       {"missing in CP437", "\xE2\x82\xAC\xF0\x9F\x98\x80", "??", false},
       {"DEL stays", "\x7F", "\x7F", false},
@@ -45,12 +46,16 @@ TEST(Cp437, TellsUtf8WithNonAscii) {
   } cases[] = {
       {"", false},
       {"plain ASCII", false},
-      {"Gr\xC3\xBC\xC3\x9F" "e", true},
-      {"Gr\x81\xE1" "e", false},         // CP437 umlauts
-      {"\xC3", false},                   // cut short
-      {"\xC0\x80", false},               // overlong
-      {"\xED\xA0\x80", false},           // surrogate
-      {"\xF4\x90\x80\x80", false},       // beyond U+10FFFF
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       true},
+      {"Gr\x81\xE1"
+       "e",
+       false},                      // CP437 umlauts
+      {"\xC3", false},              // cut short
+      {"\xC0\x80", false},          // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
       {"\xF0\x9F\x98\x80", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsUtf8WithNonAscii(c.bytes), c.utf8) << c.bytes;
