@@ -111,11 +111,13 @@ TEST_F(SendQueueTest, RecipientAddressAndBody) {
   EXPECT_EQ(state->sendLinesRead, 7);
 }
 
-TEST_F(SendQueueTest, FullLengthLineKeepsItsCarriageReturn) {
-  const std::string body(255, 'b');
-  Open(body + "\r\n@@@\r\n");
+TEST_F(SendQueueTest, LongLinesAreCutButKeepTheirCarriageReturn) {
+  const std::string full(255, 'b');
+  Open(full + "\r\n" + std::string(10000, 'c') + "\r\n@@@\r\n");
   Command(&ScriptRunner::CmdSend);
-  EXPECT_EQ(line->sent, body + "\r");
+  const std::string cut(255, 'c');
+  EXPECT_EQ(line->sent, full + "\r" + cut + "\r");
+  EXPECT_EQ(Archive(), full + "\r\n" + cut + "\r\n@@@\r\n");
 }
 
 TEST_F(SendQueueTest, QueueWithoutClosingMarkerEndsAtItsEnd) {
