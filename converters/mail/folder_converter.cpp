@@ -1,5 +1,7 @@
 #include "converters/mail/folder_converter.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "converters/mail/letter_start.h"
@@ -10,6 +12,46 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 const std::string kSeparatorLine = std::string(kSeparatorLength, '-') + "\r\n";
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+constexpr std::uint64_t kLineFeeds = kOnes * '\n';
+
+// Flags the LF bytes of a word: the lowest flagged byte is exactly the first LF (flags above it
+// may be false).
+inline std::uint64_t LineFeedFlags(std::uint64_t word) {
+  std::uint64_t x = word ^ kLineFeeds;
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// The index (0..7) of the lowest flagged byte; flags must not be 0.
+inline unsigned FirstFlagged(std::uint64_t flags) {
+  if constexpr (std::endian::native == std::endian::little) return static_cast<unsigned>(std::countr_zero(flags)) >> 3;
+  else return static_cast<unsigned>(std::countl_zero(flags)) >> 3;
+}
+
+inline std::uint64_t LoadWord(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// The index (0..7) of the first LF among the eight bytes at p, or 8 when there is none.
+inline unsigned LineFeedInWord(const char* p) {
+  std::uint64_t flags = LineFeedFlags(LoadWord(p));
+  return flags == 0 ? 8 : FirstFlagged(flags);
+}
+
+// The first LF in [p, end), or end.
+const char* FindLineFeed(const char* p, const char* end) {
+  for (; end - p >= 8; p += 8)
+    if (unsigned k = LineFeedInWord(p); k < 8) return p + k;
+  while (p < end && *p != '\n') ++p;
+  return p;
+}
+
+// Room the fast copy asks of the output buffer for one line; longer lines take the general path.
+constexpr std::size_t kFastLineRoom = 1024;
 
 }  // namespace
 
@@ -28,8 +70,13 @@ void FolderConverter::Feed(std::string_view chunk) {
     }
   }
   while (!chunk.empty()) {
-    const void* lf = std::memchr(chunk.data(), '\n', chunk.size());
-    if (lf == nullptr) {
+    if (!lineOpen_) {
+      chunk.remove_prefix(static_cast<std::size_t>(CopyPlainLines(chunk.data(), chunk.data() + chunk.size()) - chunk.data()));
+      if (chunk.empty()) break;
+    }
+    const char* end = chunk.data() + chunk.size();
+    const char* lf = FindLineFeed(chunk.data(), end);
+    if (lf == end) {
       std::string_view piece = chunk;
       if (piece.back() == '\r') {
         pendingCr_ = true;
@@ -38,7 +85,7 @@ void FolderConverter::Feed(std::string_view chunk) {
       AddToLine(piece);
       return;
     }
-    std::size_t n = static_cast<std::size_t>(static_cast<const char*>(lf) - chunk.data());
+    std::size_t n = static_cast<std::size_t>(lf - chunk.data());
     std::string_view line = chunk.substr(0, n);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (lineOpen_) {
@@ -51,6 +98,40 @@ void FolderConverter::Feed(std::string_view chunk) {
   }
 }
 
+// The bulk of a folder: lines that cannot start a letter (their first byte is no 'F') are copied
+// eight bytes at a time while they are searched for their LF, and the LF becomes CR LF in place.
+// Stops at a line that begins with 'F', a line too long for the room, or the last bytes of the
+// chunk, and returns where it stopped; bytes copied for a line it gives up on are not committed.
+const char* FolderConverter::CopyPlainLines(const char* p, const char* end) {
+  while (end - p >= 8 && *p != kLetterWord.front()) {
+    char* room = out_.Reserve(kFastLineRoom);
+    if (room == nullptr) return p;  // a buffer smaller than the room: everything the general way
+    char* const roomEnd = room + kFastLineRoom - 2;
+    const char* line = p;
+    char* o = room;
+    for (;;) {
+      if (end - p < 8 || roomEnd - o < 8) return line;
+      std::uint64_t word = LoadWord(p);
+      std::memcpy(o, &word, 8);
+      std::uint64_t flags = LineFeedFlags(word);
+      if (flags != 0) {
+        unsigned k = FirstFlagged(flags);
+        p += k;
+        o += k;
+        break;
+      }
+      p += 8;
+      o += 8;
+    }
+    if (o > room && o[-1] == '\r') --o;  // CR LF in: the CR belongs to the line end
+    o[0] = '\r';
+    o[1] = '\n';
+    out_.Commit(static_cast<std::size_t>(o + 2 - room));
+    ++p;
+  }
+  return p;
+}
+
 void FolderConverter::Finish() {
   if (pendingCr_ || lineOpen_) EndLine();
   pendingCr_ = false;
@@ -60,8 +141,15 @@ void FolderConverter::Finish() {
 // The common case: a line that lies wholly inside one chunk is decided and copied in one go.
 void FolderConverter::WholeLine(std::string_view line) {
   if (IsLetterStart(line)) StartLetter();
-  out_.Write(line);
-  out_.Write(kLineEnd);
+  if (char* room = out_.Reserve(line.size() + kLineEnd.size())) {
+    std::memcpy(room, line.data(), line.size());
+    room[line.size()] = '\r';
+    room[line.size() + 1] = '\n';
+    out_.Commit(line.size() + kLineEnd.size());
+  } else {
+    out_.Write(line);
+    out_.Write(kLineEnd);
+  }
 }
 
 // A line that runs across chunks: pass its bytes on as soon as it is clear that it starts no

@@ -31,6 +31,7 @@ public:
   std::uint64_t letters() const { return letters_; }
 
 private:
+  const char* CopyPlainLines(const char* p, const char* end);
   void WholeLine(std::string_view line);
   void AddToLine(std::string_view piece);
   void EndLine();

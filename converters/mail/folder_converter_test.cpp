@@ -33,8 +33,22 @@ struct Case {
   std::uint64_t letters;
 };
 
+// Lines of every length from 0 to 20, LF-only or CR LF, with a CR inside some of them.
+Case LinesOfEveryLength(bool crlf) {
+  Case c{crlf ? "lines of every length, CR LF" : "lines of every length, LF", "", "", 0};
+  for (int n = 0; n <= 20; ++n) {
+    std::string line(static_cast<std::size_t>(n), static_cast<char>('a' + n));
+    if (n % 7 == 6) line[static_cast<std::size_t>(n / 2)] = '\r';
+    c.folder += line + (crlf ? "\r\n" : "\n");
+    c.expected += line + "\r\n";
+  }
+  return c;
+}
+
 std::vector<Case> Cases() {
   return {
+      LinesOfEveryLength(false),
+      LinesOfEveryLength(true),
       {"two letters", "From a@x Mon\nFrom: a@x\n\nHallo\nFrom b@y Tue\nSubject: s\n\nText\n",
        kSep + "From a@x Mon\r\nFrom: a@x\r\n\r\nHallo\r\n" + kSep +
            "From b@y Tue\r\nSubject: s\r\n\r\nText\r\n",
@@ -58,9 +72,12 @@ std::vector<Case> Cases() {
 
 TEST(FolderConverter, ConvertsByteForByteInAnyPieces) {
   for (const Case& k : Cases()) {
-    for (std::size_t piece : {0, 1, 2, 3, 5}) {
+    for (std::size_t piece : {0, 1, 2, 3, 5, 9}) {
+      for (std::size_t bufferSize : {64, 60000}) {
+        Converted c = Convert(k.folder, piece, bufferSize);
+        EXPECT_EQ(c.output, k.expected) << k.name << ", pieces of " << piece << ", buffer " << bufferSize;
+      }
       Converted c = Convert(k.folder, piece);
-      EXPECT_EQ(c.output, k.expected) << k.name << ", pieces of " << piece;
       ASSERT_EQ(c.counts.size(), k.letters) << k.name;
       for (std::size_t i = 0; i < c.counts.size(); ++i) EXPECT_EQ(c.counts[i], i + 1) << k.name;
     }

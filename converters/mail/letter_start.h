@@ -8,6 +8,8 @@ namespace quernel {
 inline constexpr std::string_view kLetterWord = "From";
 inline constexpr std::string_view kHeaderWord = "From:";
 
-bool IsLetterStart(std::string_view line);
+inline bool IsLetterStart(std::string_view line) {
+  return line.starts_with(kLetterWord) && line.find(kHeaderWord) == std::string_view::npos;
+}
 
 }  // namespace quernel

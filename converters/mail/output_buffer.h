@@ -28,6 +28,16 @@ public:
       WriteLarge(bytes);
     }
   }
+  // Room for n more bytes at the end of the buffer, emptying it first when needed; null when n is
+  // more than the buffer holds. The caller fills the room and then commits what it used.
+  char* Reserve(std::size_t n) {
+    if (n > capacity_ - used_) {
+      Flush();
+      if (n > capacity_) return nullptr;
+    }
+    return buffer_.data() + used_;
+  }
+  void Commit(std::size_t n) { used_ += n; }
   void Flush();
   bool failed() const { return failed_; }
 

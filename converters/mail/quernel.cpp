@@ -1,6 +1,5 @@
 #include "converters/mail/quernel.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,13 +31,19 @@ bool Exists(std::string_view name) {
 }
 
 // The counter, right-aligned in four characters at the cursor, which stays where it was so that
-// the next count overwrites it. Counts past 9999 take the room they need.
+// the next count overwrites it. Counts past 9999 take the room they need; the count is 64 bits
+// wide, so it never wraps.
 void ShowCount(pc::Console& console, std::uint64_t count) {
   char digits[24];
-  std::snprintf(digits, sizeof digits, "%4llu", static_cast<unsigned long long>(count));
+  std::size_t first = sizeof digits;
+  do {
+    digits[--first] = static_cast<char>('0' + count % 10);
+    count /= 10;
+  } while (count != 0);
+  while (sizeof digits - first < 4) digits[--first] = ' ';
   int col = console.WhereX();
   int row = console.WhereY();
-  console.Write(digits);
+  console.Write({digits + first, sizeof digits - first});
   console.GotoXY(col, row);
 }
 
@@ -85,15 +90,23 @@ void RunQuernel(pc::Machine& machine) {
   console.Write("\r\n");
   console.Write(kCounterText);
   OutputBuffer out(std::move(sink), kOutputBufferSize);
-  FolderConverter converter(out, [&console](std::uint64_t n) { ShowCount(console, n); });
+  // The screen is only looked at at poll points, so the counter is written once per chunk (when it
+  // changed) instead of once per letter: the user sees the same, at a fraction of the cost.
+  FolderConverter converter(out, nullptr);
+  std::uint64_t shown = 0;
+  auto showCount = [&] {
+    if (converter.letters() != shown) ShowCount(console, shown = converter.letters());
+  };
   std::vector<char> chunk(kInputChunkSize);
   for (;;) {
     std::size_t n = input.Read(chunk.data(), chunk.size());
     if (n == 0) break;
     converter.Feed({chunk.data(), n});
-    machine.Poll();  // shows the counter now and then, and lets a signal end the run
+    showCount();
+    machine.Poll();  // draws the counter now and then, and lets a signal end the run
   }
   converter.Finish();
+  showCount();
   input.Close();
   if (toFile) outputFile.Close();
   else machine.standardOutput.Flush();
