@@ -8,8 +8,9 @@ namespace pc {
 
 namespace {
 constexpr long long kNsPerMs = 1000000;
-// How far a byte may lag behind the wire's schedule and still keep it (one clock tick).
-constexpr long long kCatchUpNs = kNsPerMs;
+// How far a byte may lag behind the wire's schedule and still keep it: a few clock ticks, enough
+// for a real clock's poll to wake a millisecond or two late without halving the rate.
+constexpr long long kCatchUpNs = 5 * kNsPerMs;
 
 enum Offset : std::uint16_t { kData = 0, kIer = 1, kIir = 2, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6, kScr = 7 };
 constexpr std::uint8_t kLcrDlab = 0x80;
@@ -154,11 +155,18 @@ void Uart8250::Gather(Machine& machine) {
   if (BufferEmpty()) {
     bufferStart_ = bufferEnd_ = 0;
     bufferEnd_ = line_->Read(buffer_.data(), buffer_.size());
-    if (bufferEnd_ == 0) return;
+    if (bufferEnd_ == 0) {
+      lineWasIdle_ = true;
+      return;
+    }
   }
   rbr_ = buffer_[bufferStart_++];
   dataReady_ = true;
-  long long arrivalNs = std::max(nextDueNs_, nowNs - kCatchUpNs);
+  // A byte of a running stream keeps the wire's schedule; one that came after silence, or that
+  // the program left waiting for long, starts it anew.
+  bool onSchedule = !lineWasIdle_ && nowNs - nextDueNs_ <= kCatchUpNs;
+  long long arrivalNs = onSchedule ? nextDueNs_ : nowNs;
+  lineWasIdle_ = false;
   nextDueNs_ = arrivalNs + ByteTimeNs();
   UpdateIrq();
 }

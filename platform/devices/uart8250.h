@@ -7,12 +7,14 @@
 // - Sending is immediate: a byte written to THR goes to the host line at once, so LSR bits 5 and 6
 //   are always set. Overrun, parity, framing and break never occur (LSR bits 1-4 stay 0).
 // - Receiving: the UART takes the next byte from its host line only when RBR is free and the wire
-//   would have carried it: bytes keep a schedule of ten bit times each at the divisor's baud rate
-//   (115200 / divisor). A byte that comes after the line was idle starts the schedule anew; one that
-//   is late because the clock only ticks in milliseconds (or the program was slow to read RBR)
-//   may catch up by at most one millisecond, so a busy 9600-baud line carries about 960 bytes a
-//   second whatever the poll rhythm. Bytes read from the host wait in a 4 KB buffer; the host line
-//   is read again only when that buffer is empty, so the rest waits in the host's own buffers.
+//   would have carried it: the bytes of a running stream keep a schedule of ten bit times each at
+//   the divisor's baud rate (115200 / divisor), counted from the schedule, not from the moment the
+//   previous byte was taken. So a millisecond clock, or a wait that wakes a little late, does not
+//   slow the line: a busy 9600-baud line carries about 960 bytes a second. A byte that comes after
+//   silence, or more than 5 ms behind the schedule (the program left RBR full), starts the schedule
+//   anew, so no burst ever runs ahead of the wire by more than those 5 ms. Bytes read from the host
+//   wait in a 4 KB buffer; the host line is read again only when that buffer is empty, so the rest
+//   waits in the host's own buffers.
 // - Interrupt request line (to the 8259 via machine.pic): (IER bit 0 and data ready, or IER bit 1
 //   and the transmitter-empty event pending) and MCR OUT2 (bit 3). Reading RBR clears data ready;
 //   reading IIR when it reports 0x02, or writing THR, ends the transmitter-empty event (which a THR
@@ -85,6 +87,7 @@ private:
   std::uint8_t lastMsr_ = 0;
   bool dataReady_ = false;
   bool thrEmptyEvent_ = false;
+  bool lineWasIdle_ = true;  // the last look at the host line found nothing
   std::uint16_t divisor_ = 12;  // 9600 baud
   std::optional<LineSettings> configured_;
   long long nextDueNs_ = 0;  // earliest moment (platform clock, ns) the next byte may arrive
