@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/console/ansi_console.h"
 
 namespace pc {
@@ -20,9 +22,11 @@ void StandardOutput::Write(std::string_view bytes) {
 }
 
 void StandardOutput::Flush() {
+  if (pending_.empty()) return;
   std::size_t done = 0;
   while (done < pending_.size()) {
     ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // a closed pipe: the rest is lost, as under DOS
     done += static_cast<std::size_t>(n);
   }

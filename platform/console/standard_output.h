@@ -1,20 +1,24 @@
 #pragma once
 // DOS standard output. While it is the console, what the program writes is interpreted by the ANSI
 // console into video memory and never reaches the host terminal as bytes. Redirected to a file or a
-// pipe, it gets the bytes unchanged and the screen never sees them. Tests capture it.
+// pipe, it gets the bytes unchanged and the screen never sees them; they are buffered and go out
+// at every poll point (as a source of the machine), when the buffer is full, and at program end.
+// Tests capture it.
 #include <string>
 #include <string_view>
+
+#include "platform/machine/event_source.h"
 
 namespace pc {
 
 class AnsiConsole;
 
-class StandardOutput {
+class StandardOutput final : public EventSource {
 public:
   enum class Target { Console, HostFd, Capture };
 
   explicit StandardOutput(AnsiConsole& ansi) : ansi_(ansi) {}
-  ~StandardOutput();
+  ~StandardOutput() override;
 
   void SetTarget(Target target, int fd = 1) { Flush(); target_ = target; fd_ = fd; }
   Target target() const { return target_; }
@@ -23,6 +27,7 @@ public:
   void Put(char c) { Write(std::string_view(&c, 1)); }
   void WriteLine(std::string_view text) { Write(text); Write("\r\n"); }
   void Flush();
+  void Gather(Machine&) override { Flush(); }
 
   // What was written while the target was Capture.
   const std::string& captured() const { return captured_; }

@@ -2,13 +2,95 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 #include "platform/host/com_setup.h"
+#include "platform/host/key_script.h"
+#include "platform/host/screen_dump.h"
+#include "platform/host/sdl_audio.h"
+#include "platform/host/terminal_display.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
 
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+void Warn(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+// PC_DISPLAY: terminal (the default where there is one), sdl (drawn on the terminal as well, as
+// there is no window yet) or none. Returns the terminal when one was opened.
+TerminalDisplay* ConfigureDisplay(Machine& machine) {
+  std::string choice = Env("PC_DISPLAY");
+  if (choice == "none") return nullptr;
+  bool asked = choice == "terminal" || choice == "sdl";
+  if (choice == "sdl") Warn("PC_DISPLAY=sdl: kein Fenster vorhanden, es wird das Terminal benutzt");
+  if (!choice.empty() && !asked) Warn("PC_DISPLAY=" + choice + ": unbekannt (terminal, sdl oder none)");
+  std::string error;
+  std::unique_ptr<TerminalDisplay> terminal = OpenTerminalDisplay(error);
+  if (!terminal) {
+    if (asked) Warn("PC_DISPLAY=" + choice + ": " + error);
+    return nullptr;
+  }
+  TerminalDisplay* shown = terminal.get();
+  machine.SetDisplay(std::move(terminal));
+  return shown;
+}
+
+// PC_KEYS, or else the terminal's keys. A key file that cannot be read types nothing, so the
+// first key read ends the program as when the keys are used up.
+void ConfigureKeys(Machine& machine, TerminalDisplay* terminal) {
+  std::string path = Env("PC_KEYS");
+  if (path.empty()) {
+    if (terminal) {
+      machine.AddSource(terminal);
+      machine.keyboard.AddSource(terminal);
+    }
+    return;
+  }
+  std::string error;
+  std::shared_ptr<KeyScript> script = KeyScript::FromFile(path, machine.Now(), error);
+  if (!script) {
+    Warn(error);
+    script = std::make_shared<KeyScript>(std::vector<KeyGroup>{}, machine.Now());
+  }
+  machine.AddSource(script.get());
+  machine.keyboard.AddSource(script.get());
+  // The machine keeps its shutdown steps to the end; the step holds the script that long.
+  machine.AddShutdownStep([script] {});
+}
+
+}  // namespace
+
 void ConfigureHost(Machine& machine) {
-  if (!isatty(STDOUT_FILENO)) machine.standardOutput.SetTarget(StandardOutput::Target::HostFd, STDOUT_FILENO);
+  if (!isatty(STDOUT_FILENO)) {
+    machine.standardOutput.SetTarget(StandardOutput::Target::HostFd, STDOUT_FILENO);
+    machine.AddSource(&machine.standardOutput);  // flushed at every poll point
+  }
+  TerminalDisplay* terminal = ConfigureDisplay(machine);
+  ConfigureKeys(machine, terminal);
+
+  std::shared_ptr<ToneSink> audio = MakeSdlAudio();
+  machine.speaker.SetSink(audio.get());
+
+  std::string screenPath = Env("PC_SCREEN");
+  if (!screenPath.empty()) {
+    machine.AddShutdownStep([&machine, screenPath] {
+      std::string error;
+      if (!WriteScreenDump(screenPath, machine.video, error)) Warn(error);
+    });
+  }
+  machine.AddShutdownStep([&machine, audio] {
+    machine.speaker.SetSink(nullptr);
+    if (machine.display()) machine.display()->Close();
+  });
   ConfigureComLines(machine);
 }
 

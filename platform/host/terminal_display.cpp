@@ -1,0 +1,251 @@
+#include "platform/host/terminal_display.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <vector>
+
+#include "platform/host/screen_painter.h"
+#include "platform/host/terminal_keys.h"
+#include "platform/machine/machine.h"
+#include "platform/types/cp437.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int kEscDelayMs = 25;  // how long a lone ESC waits for the rest of a key's sequence
+
+// PC colour numbers 0..7 as curses colours.
+constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+enum class ColourMode { None, Eight, Sixteen };
+
+// ncurses on one terminal, as a surface for the painter.
+class CursesSurface final : public PaintSurface {
+public:
+  explicit CursesSurface(ColourMode mode) : mode_(mode) {}
+
+  int Rows() const override { return getmaxy(stdscr); }
+  int Columns() const override { return getmaxx(stdscr); }
+  void Clear() override {
+    werase(stdscr);
+    clearok(stdscr, TRUE);
+  }
+  void Put(int row, int col, std::uint8_t ch, std::uint8_t attr) override {
+    wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
+    cchar_t cell;
+    short pair = 0;
+    attr_t attrs = Attributes(attr, pair);
+    setcchar(&cell, glyph, attrs, pair, nullptr);
+    // The last cell of the terminal is inserted, so that nothing scrolls.
+    if (row == Rows() - 1 && col == Columns() - 1) {
+      mvwins_wch(stdscr, row, col, &cell);
+    } else {
+      mvwadd_wch(stdscr, row, col, &cell);
+    }
+  }
+  void PlaceCursor(int row, int col, bool visible) override {
+    wmove(stdscr, row, col);
+    curs_set(visible ? 1 : 0);
+  }
+  void Present() override { wrefresh(stdscr); }
+
+  // Sets up the colour pairs: pair 0 is light grey on black, as the PC starts.
+  static ColourMode StartColours() {
+    if (!has_colors() || start_color() == ERR) return ColourMode::None;
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    ColourMode mode = COLORS >= 16 && COLOR_PAIRS >= 128 ? ColourMode::Sixteen
+                      : COLOR_PAIRS >= 64                ? ColourMode::Eight
+                                                         : ColourMode::None;
+    if (mode == ColourMode::None) return mode;
+    int fores = mode == ColourMode::Sixteen ? 16 : 8;
+    for (int back = 0; back < 8; ++back)
+      for (int fore = 0; fore < fores; ++fore) {
+        short pair = PairOf(mode, fore, back);
+        if (pair == 0) continue;
+        short curses = static_cast<short>(kPcToCurses[fore & 7] + (fore >= 8 ? 8 : 0));
+        init_pair(pair, curses, kPcToCurses[back]);
+      }
+    return mode;
+  }
+
+private:
+  static short PairOf(ColourMode mode, int fore, int back) {
+    int fores = mode == ColourMode::Sixteen ? 16 : 8;
+    return static_cast<short>(back * fores + (fore ^ 7));  // light grey on black is pair 0
+  }
+
+  attr_t Attributes(std::uint8_t attr, short& pair) const {
+    int fore = attr & 0x0F, back = (attr >> 4) & 0x07;
+    attr_t attrs = (attr & 0x80) ? A_BLINK : A_NORMAL;
+    switch (mode_) {
+      case ColourMode::Sixteen: pair = PairOf(mode_, fore, back); break;
+      case ColourMode::Eight:
+        pair = PairOf(mode_, fore & 7, back);
+        if (fore >= 8) attrs |= A_BOLD;
+        break;
+      case ColourMode::None:
+        if (fore >= 8) attrs |= A_BOLD;
+        if (back != 0) attrs |= A_REVERSE;
+        break;
+    }
+    return attrs;
+  }
+
+  ColourMode mode_;
+};
+
+void WriteAll(int fd, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// While the screen is drawn on the terminal that is also standard error, messages written there
+// would land on the alternate screen and vanish with it; they are kept and shown afterwards.
+class DeferredStandardError {
+public:
+  explicit DeferredStandardError(int terminalFd) {
+    struct stat err {}, tty {};
+    if (!isatty(STDERR_FILENO) || fstat(STDERR_FILENO, &err) != 0 || fstat(terminalFd, &tty) != 0 ||
+        err.st_rdev != tty.st_rdev)
+      return;
+    keep_ = std::tmpfile();
+    if (keep_ == nullptr) return;
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(keep_), STDERR_FILENO);
+  }
+  // Puts standard error back and shows what was written meanwhile.
+  void Release() {
+    if (keep_ == nullptr) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    std::rewind(keep_);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, keep_)) > 0;)
+      WriteAll(STDERR_FILENO, {buffer, n});
+    std::fclose(keep_);
+    keep_ = nullptr;
+  }
+
+private:
+  std::FILE* keep_ = nullptr;
+  int saved_ = -1;
+};
+
+class CursesTerminal final : public TerminalDisplay {
+public:
+  CursesTerminal(int fd, std::FILE* file, SCREEN* screen, ColourMode mode)
+      : fd_(fd), file_(file), screen_(screen), mode_(mode), surface_(mode), deferredErrors_(fd) {}
+  ~CursesTerminal() override { Close(); }
+
+  void Render(const VideoMemory& video, const BiosDataArea& bda) override {
+    if (!open_) return;
+    std::copy_n(video.bytes.begin(), kScreenBytes, last_.begin());
+    cursorCol_ = bda.Read8(bda::kCursorPos);
+    cursorRow_ = bda.Read8(bda::kCursorPos + 1);
+    cursorVisible_ = (bda.Read8(bda::kCursorShape + 1) & 0x20) == 0;
+    Paint();
+  }
+
+  void Close() override {
+    if (!open_) return;
+    open_ = false;
+    int columns = getmaxx(stdscr);
+    endwin();
+    std::string text = FinalScreenText(last_, cursorRow_, columns, mode_ != ColourMode::None,
+                                       mode_ == ColourMode::Sixteen);
+    WriteAll(fd_, text);
+    deferredErrors_.Release();
+    delscreen(screen_);
+    std::fclose(file_);  // closes fd_
+    fd_ = -1;
+  }
+
+  void Gather(Machine& machine) override {
+    if (!open_ || hungUp_) return;
+    codes_.clear();
+    for (int i = 0; i < 256; ++i) {
+      int k = wgetch(stdscr);
+      if (k == ERR) break;
+      decoder_.Feed(k, codes_);
+    }
+    decoder_.EndOfInput(codes_);
+    for (std::uint8_t c : codes_) machine.keyboard.Push(c);
+    if (decoder_.TakeResized()) {
+      painter_.Invalidate();
+      Paint();
+    }
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) hungUp_ = true;
+  }
+
+  int WaitFd() const override { return open_ && !hungUp_ ? fd_ : -1; }
+  bool Exhausted() const override { return !open_ || hungUp_; }
+
+private:
+  void Paint() { painter_.Paint(last_, cursorCol_, cursorRow_, cursorVisible_, surface_); }
+
+  int fd_;
+  std::FILE* file_;
+  SCREEN* screen_;
+  ColourMode mode_;
+  CursesSurface surface_;
+  ScreenPainter painter_;
+  TerminalKeyDecoder decoder_;
+  DeferredStandardError deferredErrors_;
+  std::vector<std::uint8_t> codes_;
+  ScreenCells last_{};
+  int cursorCol_ = 0, cursorRow_ = 0;
+  bool cursorVisible_ = true;
+  bool open_ = true;
+  bool hungUp_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TerminalDisplay> OpenTerminalDisplay(std::string& error) {
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "kein Terminal";
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "r+");
+  if (file == nullptr) {
+    ::close(fd);
+    error = "kein Terminal";
+    return nullptr;
+  }
+  // Glyphs go out as UTF-8 whatever the environment's locale says.
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "");
+  SCREEN* screen = newterm(nullptr, file, file);
+  if (screen == nullptr) {
+    std::fclose(file);
+    error = "Terminal unbekannt (TERM)";
+    return nullptr;
+  }
+  set_term(screen);
+  cbreak();  // Ctrl-C still ends the program through the exit chain
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  ColourMode mode = CursesSurface::StartColours();
+  return std::make_unique<CursesTerminal>(fd, file, screen, mode);
+}
+
+}  // namespace pc

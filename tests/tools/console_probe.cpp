@@ -1,0 +1,83 @@
+// A small program on the platform to try the console and the terminal bridge by hand (in tmux)
+// and from program tests:
+//   console_probe keys         shows every key's codes until Esc
+//   console_probe line         reads one line and shows it
+//   console_probe wait         waits for one key
+//   console_probe echo         writes a coloured line to standard output
+//   console_probe flood [N]    writes N bytes (default 1 MB) of ANSI text to standard output
+#include <cstdio>
+#include <string>
+
+#include "platform/host/program_main.h"
+#include "platform/machine/machine.h"
+
+namespace {
+
+void ShowBanner(pc::Machine& m) {
+  m.console.ClrScr();
+  m.console.SetTextColor(14);
+  m.console.WriteLine("\xC9\xCD\xCD Konsolen-Probe \xCD\xCD\xBB  Gr\x81\xE1" "e \x84\x94\x81 \xB0\xB1\xB2\xDB");
+  for (int c = 0; c < 16; ++c) {
+    m.console.SetTextColor(c);
+    m.console.SetBackground(c < 8 ? 7 - c : 0);
+    m.console.Write(" " + std::to_string(c) + " ");
+  }
+  m.console.SetBackground(0);
+  m.console.SetTextColor(7);
+  m.console.WriteLine("");
+  m.standardOutput.Write("\x1b[1;32mANSI gr\x81n\x1b[0m \x1b[44;37m blau \x1b[0m\r\n");
+}
+
+void Keys(pc::Machine& m) {
+  ShowBanner(m);
+  m.console.WriteLine("Tasten (Esc beendet):");
+  for (;;) {
+    std::uint8_t k = m.keyboard.ReadKey();
+    if (k == 0) {
+      m.console.Write("[0 " + std::to_string(m.keyboard.ReadKey()) + "] ");
+      continue;
+    }
+    m.console.Write("[" + std::to_string(k) + " ");
+    m.console.Write(std::string(1, static_cast<char>(k >= 32 ? k : '.')) + "] ");
+    if (k == 27) break;
+  }
+  m.console.WriteLine("");
+  m.console.WriteLine("Ende.");
+}
+
+void Line(pc::Machine& m) {
+  ShowBanner(m);
+  m.console.Write("Eingabe: ");
+  pc::Str255 line = m.console.ReadLine();
+  m.console.WriteLine("Gelesen: [" + line.str() + "]");
+}
+
+void Flood(pc::Machine& m, long bytes) {
+  std::string chunk;
+  for (int i = 0; chunk.size() < 4000; ++i) {
+    chunk += "\x1b[" + std::to_string(i % 24 + 1) + ";1H\x1b[1;3" + std::to_string(i % 8) + "m";
+    chunk += "Zeile " + std::to_string(i) + " \xB0\xB1\xB2 mit Farbe\x1b[0m\x1b[K\r\n";
+  }
+  pc::Ms start = m.Now();
+  for (long written = 0; written < bytes; written += static_cast<long>(chunk.size())) {
+    m.standardOutput.Write(chunk);
+    m.keyboard.KeyPressed();  // a poll point, where frames are drawn
+  }
+  m.RenderNow();
+  std::fprintf(stderr, "flood: %ld Bytes in %lld ms\n", bytes, static_cast<long long>(m.Now() - start));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "keys";
+  long bytes = argc > 2 ? std::stol(argv[2]) : 1L << 20;
+  return pc::RunProgram(argc, argv, [&](pc::Machine& m) {
+    if (mode == "keys") Keys(m);
+    else if (mode == "line") Line(m);
+    else if (mode == "wait") m.keyboard.ReadKey();
+    else if (mode == "echo") m.standardOutput.Write("\x1b[31mrot\x1b[0m\r\n");
+    else if (mode == "flood") Flood(m, bytes);
+    else m.Exit(1);
+  });
+}
