@@ -24,9 +24,9 @@ struct ProgramRecord {
 
 }  // namespace
 
-void ProgramEntry(pc::Machine& machine) { ProgramEntry(machine, 0); }
+void ProgramEntry(pc::Machine& machine) { ProgramEntryWithBudget(machine, 0); }
 
-void ProgramEntry(pc::Machine& machine, std::uint64_t statementBudget) {
+void ProgramEntryWithBudget(pc::Machine& machine, std::uint64_t statementBudget) {
   InitDriver(machine);
   auto record = std::make_shared<ProgramRecord>();
   record->previous = machine.exitChain.Install([&machine, record] {

@@ -10,6 +10,6 @@ namespace velmora {
 
 void ProgramEntry(pc::Machine& machine);
 // The same with a bound on the statements the run executes (0: none), for unattended tools.
-void ProgramEntry(pc::Machine& machine, std::uint64_t statementBudget);
+void ProgramEntryWithBudget(pc::Machine& machine, std::uint64_t statementBudget);
 
 }  // namespace velmora

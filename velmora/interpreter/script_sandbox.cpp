@@ -31,7 +31,7 @@ int RunScriptText(pc::Machine& machine, std::string_view text, std::uint64_t sta
   }
   machine.args = pc::ProgramArgs({"SANDBOX", "AB"});
   try {
-    ProgramEntry(machine, statementBudget);
+    ProgramEntryWithBudget(machine, statementBudget);
   } catch (const pc::ProgramExit& e) {
     return e.code;
   }
