@@ -3,7 +3,6 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -114,11 +113,10 @@ void WriteAll(int fd, std::string_view bytes) {
 // would land on the alternate screen and vanish with it; they are kept and shown afterwards.
 class DeferredStandardError {
 public:
-  explicit DeferredStandardError(int terminalFd) {
-    struct stat err {}, tty {};
-    if (!isatty(STDERR_FILENO) || fstat(STDERR_FILENO, &err) != 0 || fstat(terminalFd, &tty) != 0 ||
-        err.st_rdev != tty.st_rdev)
-      return;
+  // The screen is drawn on the controlling terminal; tcgetpgrp succeeds on standard error only
+  // when it is that terminal too.
+  DeferredStandardError() {
+    if (!isatty(STDERR_FILENO) || tcgetpgrp(STDERR_FILENO) == -1) return;
     keep_ = std::tmpfile();
     if (keep_ == nullptr) return;
     std::fflush(stderr);
@@ -147,7 +145,7 @@ private:
 class CursesTerminal final : public TerminalDisplay {
 public:
   CursesTerminal(int fd, std::FILE* file, SCREEN* screen, ColourMode mode)
-      : fd_(fd), file_(file), screen_(screen), mode_(mode), surface_(mode), deferredErrors_(fd) {}
+      : fd_(fd), file_(file), screen_(screen), mode_(mode), surface_(mode), deferredErrors_() {}
   ~CursesTerminal() override { Close(); }
 
   void Render(const VideoMemory& video, const BiosDataArea& bda) override {
