@@ -93,6 +93,12 @@ TEST_F(ProgramTest, ACommentBlockWithoutEndRunsNothingOfIt) {
   EXPECT_FALSE(ScreenHas("Unbekannter Befehl"));
 }
 
+// The exit handler destroys the state that an early end leaves, so its files are closed.
+TEST_F(ProgramTest, AnErrorExitStillClosesTheNameFiles) {
+  EXPECT_EQ(RunProgram("SETNAME \"X\"\nWRITELNLOG \"logged\"\nFOO"), 1);
+  EXPECT_EQ(Get("X.LOG"), "logged\r\n");
+}
+
 TEST_F(ProgramTest, KeyBetweenStatementsEndsTheRunBeforeSetup) {
   machine->keyboard.Push('x');
   EXPECT_EQ(RunProgram("ECHO \"a\""), 1);
