@@ -23,7 +23,7 @@ public:
   ScreenReplay(pc::Machine& machine, CaptureFile* out) : machine_(machine), out_(out) {}
 
   void Feed(std::string_view bytes) {
-    for (char c : bytes) velmora::FilterReceivedChar(filter_.Fields(), c, velmora::FilterUse::SivoIrc, *this);
+    velmora::FilterReceivedText(filter_.Fields(), bytes, velmora::FilterUse::SivoIrc, *this);
   }
   // The top row to the output (trailing blanks removed, blank rows not written), then the scroll.
   void CaptureStep();

@@ -1,5 +1,7 @@
 #include "velmora/serial/received_filter.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -79,6 +81,16 @@ bool FinishSequence(EscapeFilterFields& f, char c, FilterUse use, FilterSink& si
   return true;
 }
 
+// Every introducer starts with ESC: any other byte met while nothing is held back is shown as is.
+constexpr char kIntroducerStart = '\x1b';
+static_assert(kEscapeIntroducers[0][0] == kIntroducerStart && kEscapeIntroducers[1][0] == kIntroducerStart &&
+              kEscapeIntroducers[2][0] == kIntroducerStart);
+
+bool NothingHeld(const EscapeFilterFields& f) {
+  return !f.inEscapeSequence && f.escapePending.empty() && f.escapeMatch[0] == 0 && f.escapeMatch[1] == 0 &&
+         f.escapeMatch[2] == 0;
+}
+
 }  // namespace
 
 void FilterReceivedChar(EscapeFilterFields f, char c, FilterUse use, FilterSink& sink) {
@@ -90,6 +102,23 @@ void FilterReceivedChar(EscapeFilterFields f, char c, FilterUse use, FilterSink&
   if (show) {
     sink.Show(f.escapePending.view());
     f.escapePending.Clear();
+  }
+}
+
+void FilterReceivedText(EscapeFilterFields f, std::string_view text, FilterUse use, FilterSink& sink) {
+  while (!text.empty()) {
+    std::size_t run = 0;
+    if (NothingHeld(f)) {
+      run = std::min(text.find(kIntroducerStart), text.size());
+      if (run > 0) sink.Show(text.substr(0, run));
+    } else if (f.inEscapeSequence) {
+      // Parameters up to the final letter stay collected (cut at the pending text's limit).
+      while (run < text.size() && !IsLetter(text[run])) ++run;
+      f.escapePending.Append(text.substr(0, run));
+    }
+    if (run == text.size()) return;
+    FilterReceivedChar(f, text[run], use, sink);
+    text.remove_prefix(run + 1);
   }
 }
 

@@ -57,4 +57,9 @@ enum class FilterUse { Velmora, SivoIrc };
 
 void FilterReceivedChar(EscapeFilterFields state, char c, FilterUse use, FilterSink& sink);
 
+// The same for a block of text, character by character in effect; a run of plain text met while
+// nothing is held back is shown as one block, and the parameters of a control sequence are
+// collected as one block (for replaying large pieces at speed).
+void FilterReceivedText(EscapeFilterFields state, std::string_view text, FilterUse use, FilterSink& sink);
+
 }  // namespace velmora
