@@ -54,7 +54,8 @@ pc::Str255 Normalised(const pc::Str255& text) {
 void ScriptRunner::CmdIf() { EvalCondition(); }
 
 void ScriptRunner::EvalCondition() {
-  std::string_view line = restOfLine.view();
+  const pc::Str255 whole = restOfLine;
+  std::string_view line = whole.view();
   std::size_t opPos = line.find_first_of("<=>");
   bool operatorFound = opPos != std::string_view::npos && opPos + 1 < line.size();
   if (!operatorFound) ReportError("< > = <> >= <= erwartet");
