@@ -44,6 +44,11 @@ std::string GermanReason(int err) {
   return std::strerror(err);
 }
 
+bool FdLine::HungUp() const {
+  pollfd p{fd_.get(), POLLIN, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 void FdLine::HangUp() {
   if (!fd_) return;
   OnHangUp();
@@ -56,7 +61,9 @@ std::size_t FdLine::ReadRaw(std::uint8_t* buffer, std::size_t n) {
     ssize_t got = read(fd_.get(), buffer, n);
     if (got > 0) return static_cast<std::size_t>(got);
     if (got == 0) {
-      if (kind_ == Kind::kSocket) HangUp();
+      // A socket at its end reads 0; a terminal reads 0 also when nothing is waiting, and a
+      // hung-up one (a device unplugged) reads 0 for ever while poll says "readable".
+      if (kind_ == Kind::kSocket || HungUp()) HangUp();
       return 0;
     }
     if (errno == EINTR) continue;

@@ -58,6 +58,8 @@ protected:
   // Called once when the line has found its far end gone, before the descriptor is closed.
   virtual void OnHangUp() {}
   void HangUp();
+  // The descriptor reports the far end gone.
+  bool HungUp() const;
   void ReplaceFd(UniqueFd fd) { fd_ = std::move(fd); stalled_ = false; }
   // Raw access for lines that filter the byte stream (telnet).
   std::size_t ReadRaw(std::uint8_t* buffer, std::size_t n);

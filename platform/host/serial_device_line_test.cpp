@@ -89,6 +89,19 @@ TEST(SerialDeviceLine, DeviceInRawModeCarriesBytesAndGetsItsSettingsBack) {
   EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
 }
 
+TEST(SerialDeviceLine, UnpluggedDeviceIsSilence) {
+  FakeDevice dev;
+  std::string error;
+  auto line = SerialDeviceLine::Open(dev.path, error);
+  ASSERT_TRUE(line) << error;
+  dev.device.Reset();
+  dev.far.Reset();  // the device goes away under the open line
+  EXPECT_TRUE(pc::testing::WaitLineClosed(*line));
+  EXPECT_EQ(line->Fd(), -1);
+  std::uint8_t b = 'x';
+  line->Write(&b, 1);
+}
+
 TEST(SerialDeviceLine, OpenFailuresSayWhy) {
   struct Case { const char* path; const char* reason; };
   const Case cases[] = {
