@@ -1,7 +1,9 @@
 #include "platform/host/sdl_audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +15,29 @@ namespace {
 
 constexpr int kRate = 22050;
 constexpr std::int16_t kAmplitude = 4000;
+
+// Audio libraries report a missing sound card on standard error; there the speaker just stays
+// silent, so their messages go to /dev/null while the device is looked for and opened.
+class QuietStandardError {
+public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      ::dup2(null, STDERR_FILENO);
+      ::close(null);
+    }
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+  int saved_;
+};
 
 class SdlAudio final : public ToneSink {
 public:
@@ -45,6 +70,7 @@ private:
   }
 
   bool Open() {
+    QuietStandardError quiet;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};

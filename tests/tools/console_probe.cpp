@@ -5,6 +5,7 @@
 //   console_probe wait         waits for one key
 //   console_probe echo         writes a coloured line to standard output
 //   console_probe flood [N]    writes N bytes (default 1 MB) of ANSI text to standard output
+//   console_probe sound        rings the bell, then sounds 440 Hz for half a second
 #include <cstdio>
 #include <string>
 
@@ -78,6 +79,12 @@ int main(int argc, char** argv) {
     else if (mode == "wait") m.keyboard.ReadKey();
     else if (mode == "echo") m.standardOutput.Write("\x1b[31mrot\x1b[0m\r\n");
     else if (mode == "flood") Flood(m, bytes);
+    else if (mode == "sound") {
+      m.console.Write("\a");
+      m.speaker.Sound(440);
+      m.WaitMs(500);
+      m.speaker.NoSound();
+    }
     else m.Exit(1);
   });
 }
