@@ -36,7 +36,8 @@ TerminalDisplay* ConfigureDisplay(Machine& machine) {
   std::string error;
   std::unique_ptr<TerminalDisplay> terminal = OpenTerminalDisplay(error);
   if (!terminal) {
-    if (asked) Warn("PC_DISPLAY=" + choice + ": " + error);
+    if (!error.empty()) Warn(error);
+    else if (asked) Warn("PC_DISPLAY=" + choice + ": kein Terminal");
     return nullptr;
   }
   TerminalDisplay* shown = terminal.get();

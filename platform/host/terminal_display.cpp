@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -214,23 +215,26 @@ private:
 }  // namespace
 
 std::unique_ptr<TerminalDisplay> OpenTerminalDisplay(std::string& error) {
+  error.clear();
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "kein Terminal";
-    return nullptr;
-  }
+  if (fd < 0) return nullptr;  // no terminal: nothing to report
   std::FILE* file = ::fdopen(fd, "r+");
   if (file == nullptr) {
     ::close(fd);
-    error = "kein Terminal";
     return nullptr;
   }
   // Glyphs go out as UTF-8 whatever the environment's locale says.
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "");
+  const char* term = std::getenv("TERM");
   SCREEN* screen = newterm(nullptr, file, file);
-  if (screen == nullptr) {
+  const char* moveCursor = screen != nullptr ? tigetstr("cup") : nullptr;
+  if (screen == nullptr || moveCursor == nullptr || moveCursor == reinterpret_cast<char*>(-1)) {
+    if (screen != nullptr) {
+      endwin();
+      delscreen(screen);
+    }
     std::fclose(file);
-    error = "Terminal unbekannt (TERM)";
+    error = std::string("Terminal ") + (term && *term ? term : "(TERM fehlt)") + " nicht benutzbar, keine Anzeige";
     return nullptr;
   }
   set_term(screen);

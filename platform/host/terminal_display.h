@@ -15,7 +15,8 @@ namespace pc {
 
 class TerminalDisplay : public Display, public KeySource {};
 
-// Null with a message in error when there is no terminal to draw on.
+// Null when there is no terminal to draw on; error then says why when there is a terminal that
+// cannot be used (unknown TERM, no cursor addressing) and is empty when there is none at all.
 std::unique_ptr<TerminalDisplay> OpenTerminalDisplay(std::string& error);
 
 }  // namespace pc
