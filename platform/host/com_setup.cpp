@@ -14,13 +14,13 @@ namespace pc {
 void ConfigureComLines(Machine& machine) {
   static constexpr const char* kVariables[] = {"PC_COM1", "PC_COM2"};
   for (int index = 0; index < 2; ++index) {
-    const char* spec = std::getenv(kVariables[index]);
-    if (!spec || !*spec) continue;
+    const char* setting = std::getenv(kVariables[index]);
+    if (!setting || !*setting) continue;
     std::string error;
     std::string portName = "COM" + std::to_string(index + 1);
-    auto line = OpenHostLine(spec, machine.clock(), error, portName);
+    auto line = OpenHostLine(setting, machine.clock(), error, portName);
     if (!line) {
-      std::fprintf(stderr, "%s: %s nicht zu oeffnen: %s\n", kVariables[index], spec, error.c_str());
+      std::fprintf(stderr, "%s: %s nicht zu oeffnen: %s\n", kVariables[index], setting, error.c_str());
       continue;
     }
     machine.SetComLine(index, std::move(line));

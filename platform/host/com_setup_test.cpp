@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(ComSetup, LineThatCannotBeOpenedIsReportedAndThePortStaysWithout) {
-  struct Case { const char* spec; const char* message; };
+  struct Case { const char* setting; const char* message; };
   const Case cases[] = {
       {"/dev/no-such-port", "PC_COM2: /dev/no-such-port nicht zu oeffnen: nicht vorhanden\n"},
       {"modem", "PC_COM2: modem nicht zu oeffnen: unbekannte Art der Leitung (Geraet, pty, tcp:, "
@@ -42,9 +42,9 @@ TEST_F(ComSetup, LineThatCannotBeOpenedIsReportedAndThePortStaysWithout) {
   };
   for (const Case& c : cases) {
     auto m = MakeTestMachine();
-    setenv("PC_COM2", c.spec, 1);
+    setenv("PC_COM2", c.setting, 1);
     EXPECT_EQ(Configure(*m), c.message);
-    EXPECT_EQ(m->Com(1).line(), nullptr) << c.spec;
+    EXPECT_EQ(m->Com(1).line(), nullptr) << c.setting;
     EXPECT_EQ(SerialReceive(*m, 1).status & kSerialTimeout, kSerialTimeout);
   }
 }

@@ -52,7 +52,7 @@ public:
 
 // Opens the line a PC_COMn setting names. On failure returns null and sets error to a message.
 // portName ("COM1") is how the line names itself in what it prints (the pty's slave path).
-std::unique_ptr<HostLine> OpenHostLine(const std::string& spec, Clock& clock, std::string& error,
+std::unique_ptr<HostLine> OpenHostLine(const std::string& setting, Clock& clock, std::string& error,
                                        std::string_view portName = "COM");
 
 }  // namespace pc

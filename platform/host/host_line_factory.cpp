@@ -53,12 +53,12 @@ constexpr Form kForms[] = {
 
 }  // namespace
 
-std::unique_ptr<HostLine> OpenHostLine(const std::string& spec, Clock& clock, std::string& error,
+std::unique_ptr<HostLine> OpenHostLine(const std::string& setting, Clock& clock, std::string& error,
                                        std::string_view portName) {
   for (const Form& form : kForms) {
-    bool match = form.wholeWord ? spec == form.prefix : spec.starts_with(form.prefix);
+    bool match = form.wholeWord ? setting == form.prefix : setting.starts_with(form.prefix);
     if (!match) continue;
-    std::string rest = spec.substr(form.prefix.size());
+    std::string rest = setting.substr(form.prefix.size());
     return form.open(Opening{rest, clock, portName, error});
   }
   error = "unbekannte Art der Leitung (Geraet, pty, tcp:, telnet:, exec: oder demo)";
