@@ -25,6 +25,7 @@ printf '@@@\r\n:anna\r\nHallo\r\nGr\xc3\xbc\xc3\x9fe\r\n@@@\r\n:bob@x.org\r\nZwe
 cp anna.SND queue.orig
 cat > T.VLM <<'VLM'
 SETUP COM2 9600 8 N 1 5 BUFFER
+WAITFOR "READY" "Gegenstelle meldet sich nicht"
 LOGALL NEW
 CONNECTION ESTABLISHED
 SETNAME "anna"
@@ -42,7 +43,8 @@ CONNECTION CLOSED
 CLOSEFILES
 VLM
 
-PC_DISPLAY=none PC_COM2="exec:trap '' HUP; exec cat > line.bin" timeout 60 "$bin/velmora" T anna bob
+# The far end says when it listens, and takes everything up to the hang-up.
+PC_DISPLAY=none PC_COM2="exec:trap '' HUP; printf READY; exec cat > line.bin" timeout 60 "$bin/velmora" T anna bob > stdout.txt
 rc=$?
 [ $rc -eq 0 ] || fail "exit code $rc"
 
