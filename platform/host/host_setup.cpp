@@ -49,13 +49,12 @@ TerminalDisplay* ConfigureDisplay(Machine& machine) {
 // first key read ends the program as when the keys are used up.
 void ConfigureKeys(Machine& machine, TerminalDisplay* terminal) {
   std::string path = Env("PC_KEYS");
+  if (terminal) machine.AddSource(terminal);
   if (path.empty()) {
-    if (terminal) {
-      machine.AddSource(terminal);
-      machine.keyboard.AddSource(terminal);
-    }
+    if (terminal) machine.keyboard.AddSource(terminal);
     return;
   }
+  if (terminal) terminal->IgnoreKeys();
   std::string error;
   std::shared_ptr<KeyScript> script = KeyScript::FromFile(path, machine.Now(), error);
   if (!script) {

@@ -181,7 +181,8 @@ public:
       decoder_.Feed(k, codes_);
     }
     decoder_.EndOfInput(codes_);
-    for (std::uint8_t c : codes_) machine.keyboard.Push(c);
+    if (!ignoreKeys_)
+      for (std::uint8_t c : codes_) machine.keyboard.Push(c);
     if (decoder_.TakeResized()) {
       painter_.Invalidate();
       Paint();
@@ -191,6 +192,7 @@ public:
   }
 
   int WaitFd() const override { return open_ && !hungUp_ ? fd_ : -1; }
+  void IgnoreKeys() override { ignoreKeys_ = true; }
   bool Exhausted() const override { return !open_ || hungUp_; }
 
 private:
@@ -210,6 +212,7 @@ private:
   bool cursorVisible_ = true;
   bool open_ = true;
   bool hungUp_ = false;
+  bool ignoreKeys_ = false;
 };
 
 }  // namespace

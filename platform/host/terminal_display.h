@@ -13,7 +13,12 @@
 
 namespace pc {
 
-class TerminalDisplay : public Display, public KeySource {};
+class TerminalDisplay : public Display, public KeySource {
+public:
+  // Keys typed on the terminal are dropped (a key script types instead); a resize is still
+  // followed, so the terminal stays a source of the machine.
+  virtual void IgnoreKeys() = 0;
+};
 
 // Null when there is no terminal to draw on; error then says why when there is a terminal that
 // cannot be used (unknown TERM, no cursor addressing) and is empty when there is none at all.
