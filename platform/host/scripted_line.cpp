@@ -12,9 +12,9 @@ ScriptedLine& ScriptedLine::DeliverAt(Ms at, std::string_view bytes) {
   return *this;
 }
 
-ScriptedLine& ScriptedLine::ReplyTo(std::vector<std::string> pieces, std::string_view reply,
-                                    Ms delayMs) {
-  replies_.push_back({std::move(pieces), std::string(reply), delayMs});
+ScriptedLine& ScriptedLine::ReplyTo(std::initializer_list<std::string_view> pieces,
+                                    std::string_view reply, Ms delayMs) {
+  replies_.push_back({std::vector<std::string>(pieces.begin(), pieces.end()), std::string(reply), delayMs});
   MatchReplies();
   return *this;
 }

@@ -4,6 +4,7 @@
 // waits for its trigger pieces to appear in order in what was written after the previous reply's
 // trigger), and records every byte written, every set-up and every change of DTR and RTS.
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +31,10 @@ public:
   ScriptedLine& DeliverAt(Ms at, std::string_view bytes);
   // When the pieces have been written in this order (anything may stand between them), the reply
   // arrives delayMs later. Replies fire one after the other, each once, in the order given.
-  ScriptedLine& ReplyTo(std::vector<std::string> pieces, std::string_view reply, Ms delayMs = 0);
+  ScriptedLine& ReplyTo(std::initializer_list<std::string_view> pieces, std::string_view reply,
+                        Ms delayMs = 0);
   ScriptedLine& ReplyTo(std::string_view trigger, std::string_view reply, Ms delayMs = 0) {
-    return ReplyTo(std::vector<std::string>{std::string(trigger)}, reply, delayMs);
+    return ReplyTo({trigger}, reply, delayMs);
   }
   // The far end hangs up at that moment: what has not arrived is lost, sends vanish.
   ScriptedLine& CloseAt(Ms at);
