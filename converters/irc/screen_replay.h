@@ -3,9 +3,9 @@
 // console, and each time the IRC client sets its scrolling region (bottom 22, or 24 taken as 22)
 // the screen's top row, about to scroll away, is copied out and rows 1 to 22 move up by one while
 // the client's status and input lines below stay.
+#include <functional>
 #include <string_view>
 
-#include "converters/irc/capture_file.h"
 #include "velmora/serial/received_filter.h"
 
 namespace pc {
@@ -19,8 +19,11 @@ inline constexpr int kFinalCaptures = 26;
 
 class ScreenReplay final : public velmora::FilterSink {
 public:
-  // `out` may be null: then the replay only draws.
-  ScreenReplay(pc::Machine& machine, CaptureFile* out) : machine_(machine), out_(out) {}
+  // Takes each captured line (trailing blanks removed, never empty).
+  using LineSink = std::function<void(std::string_view line)>;
+
+  // With no sink the replay only draws.
+  ScreenReplay(pc::Machine& machine, LineSink out) : machine_(machine), out_(std::move(out)) {}
 
   void Feed(std::string_view bytes) {
     velmora::FilterReceivedText(filter_.Fields(), bytes, velmora::FilterUse::SivoIrc, *this);
@@ -35,7 +38,7 @@ public:
 
 private:
   pc::Machine& machine_;
-  CaptureFile* out_;
+  LineSink out_;
   velmora::EscapeFilterState filter_;
   // The top of the last scrolling region; the scroll puts its blank row in at this column of row
   // 22. Kept inside the screen so that every capture step scrolls.

@@ -100,7 +100,9 @@ void RunSivoIrc(pc::Machine& machine) {
   console.ClrScr();
   machine.ansi.Reset();
   machine.keyboard.DiscardAll();
-  ScreenReplay replay(machine, outputEnabled ? &output : nullptr);
+  ScreenReplay::LineSink toOutput;
+  if (outputEnabled) toOutput = [&output](std::string_view line) { output.WriteLine(line); };
+  ScreenReplay replay(machine, std::move(toOutput));
   std::vector<char> chunk(kInputChunkSize);
   bool ended = false;
   while (!ended) {

@@ -132,6 +132,31 @@ TEST_F(SivoIrcRun, CtrlZIsAnOrdinaryByte) {
   EXPECT_NE(out.find("nachher\r\n"), std::string::npos);
 }
 
+// Hostile pieces neither crash the replay nor lose what follows them.
+TEST_F(SivoIrcRun, SurvivesHostileInput) {
+  std::string manyParams = kEsc + "[";
+  for (int i = 0; i < 10000; ++i) manyParams += "1;";
+  manyParams += "m";
+  std::string noise;
+  for (int i = 0; i < 100000; ++i) noise += static_cast<char>((i * 7919) % 256);
+  struct Case {
+    const char* name;
+    std::string piece;
+  } cases[] = {
+      {"a CSI with 10,000 parameters", manyParams},
+      {"a region sequence with 10,000 parameters", kEsc + "[1" + std::string(10000, ';') + "22r"},
+      {"a 2 MB line", std::string(2 << 20, 'x')},
+      {"bytes of every value", noise},
+  };
+  for (const Case& c : cases) {
+    machine = pc::MakeTestMachine();
+    std::filesystem::remove("OUT.TXT");
+    // A letter ends whatever sequence the piece left open; then the screen is cleared.
+    std::string out = Convert(c.piece + "A\r\n" + kEsc + "[2J" + At(1, 1) + "danach" + Region(1, 22));
+    EXPECT_NE(out.find("danach\r\n"), std::string::npos) << c.name;
+  }
+}
+
 TEST_F(SivoIrcRun, OverwriteQuestion) {
   Put("PIECE.LOG", "neu\r\n");
   struct Case {
