@@ -8,6 +8,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
+# The far end answers the script's greeting once the port is set up, then takes everything it is
+# sent up to the hang-up (which it outlives, so nothing sent last is lost).
+far_end="exec:trap '' HUP; dd bs=1 count=5 of=/dev/null status=none; printf READY; exec cat > line.bin"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 printf 'anna: anna@example.org\r\nkreis: KREIS\r\n' > anna.NAM
@@ -15,7 +18,7 @@ printf '@@@\r\n:fritz\r\nHallo\r\n@@@\r\n' > anna.SND
 cp anna.SND queue.orig
 cat > T.VLM <<'VLM'
 SETUP COM2 9600 8 N 1 5 BUFFER
-WAITFOR "READY" "Gegenstelle meldet sich nicht"
+WRITEWAIT "HELLO" "READY" "Gegenstelle meldet sich nicht"
 SETNAME "anna"
 IFADRESS :HAVE
 STOP
@@ -26,7 +29,7 @@ VLM
 # fritz is unknown, kreis points to itself, anna is found. The keys come once the script waits
 # at the prompt (typed earlier, they would interrupt the script between two statements).
 printf '<wait 2000>kreis<Enter>anna<Enter>' > keys
-PC_DISPLAY=none PC_KEYS=keys PC_SCREEN=screen.txt PC_COM2="exec:trap '' HUP; printf READY; exec cat > line.bin" \
+PC_DISPLAY=none PC_KEYS=keys PC_SCREEN=screen.txt PC_COM2="$far_end" \
   timeout 60 "$bin/velmora" T > stdout.txt
 rc=$?
 [ $rc -eq 0 ] || fail "exit code $rc"
@@ -39,7 +42,7 @@ grep -q '^Nickname KREIS fuehrt im Kreis$' screen.txt || fail "loop not detected
 # Unattended: no key can come, so the prompt ends the program; the queue survives in .ALT.
 rm -f anna.ALT anna.OLD
 cp queue.orig anna.SND
-PC_DISPLAY=none PC_COM2="exec:printf READY; exec cat > /dev/null" timeout 60 "$bin/velmora" T \
+PC_DISPLAY=none PC_COM2="$far_end" timeout 60 "$bin/velmora" T \
   > stdout.txt 2>/dev/null
 rc=$?
 [ $rc -eq 2 ] || fail "unattended exit code $rc"

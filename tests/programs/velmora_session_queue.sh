@@ -8,6 +8,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
+# The far end answers the script's greeting once the port is set up, then takes everything it is
+# sent up to the hang-up (which it outlives, so nothing sent last is lost).
+far_end="exec:trap '' HUP; dd bs=1 count=5 of=/dev/null status=none; printf READY; exec cat > line.bin"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Waits (up to 20 s) until the far end has written all that it got.
 wait_for_size() {
@@ -25,7 +28,7 @@ printf '@@@\r\n:anna\r\nHallo\r\nGr\xc3\xbc\xc3\x9fe\r\n@@@\r\n:bob@x.org\r\nZwe
 cp anna.SND queue.orig
 cat > T.VLM <<'VLM'
 SETUP COM2 9600 8 N 1 5 BUFFER
-WAITFOR "READY" "Gegenstelle meldet sich nicht"
+WRITEWAIT "HELLO" "READY" "Gegenstelle meldet sich nicht"
 LOGALL NEW
 CONNECTION ESTABLISHED
 SETNAME "anna"
@@ -43,8 +46,7 @@ CONNECTION CLOSED
 CLOSEFILES
 VLM
 
-# The far end says when it listens, and takes everything up to the hang-up.
-PC_DISPLAY=none PC_COM2="exec:trap '' HUP; printf READY; exec cat > line.bin" timeout 60 "$bin/velmora" T anna bob > stdout.txt
+PC_DISPLAY=none PC_COM2="$far_end" timeout 60 "$bin/velmora" T anna bob > stdout.txt
 rc=$?
 [ $rc -eq 0 ] || fail "exit code $rc"
 
