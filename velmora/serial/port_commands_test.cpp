@@ -124,7 +124,9 @@ TEST_F(PortCommands, ReceiveResults) {
     EXPECT_EQ(code, 0) << c.name;
     std::string screen = Screen();
     EXPECT_NE(screen.find("ERGEBNIS GUT"), std::string::npos) << c.name << "\n" << screen;
-    if (c.shown) EXPECT_NE(screen.find(c.shown), std::string::npos) << c.name << "\n" << screen;
+    if (c.shown) {
+      EXPECT_NE(screen.find(c.shown), std::string::npos) << c.name << "\n" << screen;
+    }
   }
 }
 

@@ -34,8 +34,8 @@ protected:
     state->sessionLogOpen = false;
     return Get("VELMORA.LOG");
   }
-  void Press(const std::vector<int>& keys) {
-    for (int k : keys) {
+  void Press(const std::vector<int>& codes) {
+    for (int k : codes) {
       if (k >= 256) {
         machine->keyboard.PushExtended(static_cast<std::uint8_t>(k - 256));
       } else {
