@@ -1,0 +1,21 @@
+// Bytes from a remote host, straight into the ANSI console: nothing may write outside video
+// memory's page 0 or leave the cursor off the screen.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/machine/machine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto machine = pc::MakeTestMachine();
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // Interleave screen console moves, which share the cursor with the ANSI console.
+  std::size_t half = size / 2;
+  machine->ansi.Write(bytes.substr(0, half));
+  machine->console.GotoXY(80, 25);
+  machine->ansi.Write(bytes.substr(half));
+  if (machine->CursorCol0() >= pc::kScreenColumns || machine->CursorRow0() >= pc::kScreenRows) std::abort();
+  for (std::size_t i = 4000; i < pc::VideoMemory::kSize; ++i)
+    if (machine->video.bytes[i] != 0) std::abort();
+  return 0;
+}
