@@ -168,3 +168,32 @@ TEST_F(PortCommands, ScrollRegionStepMovesRowsOneToTwentyTwoOnly) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Hostile received bytes reach only the screen model: no key is queued or changed, the cursor
+// stays on the screen, and text after the sequences is drawn as cells.
+TEST(ReceivedBytes, HostileSequencesOnlyChangeCells) {
+  auto machine = pc::MakeTestMachine();
+  machine->standardOutput.SetTarget(pc::StandardOutput::Target::Console);
+  ScriptState state(*machine);
+  std::string hostile = "\x1b]0;Fenstertitel\x07"        // window title
+                        "\x1b[0;68;\"dir\";13p"          // DOS keyboard reassignment
+                        "\x1b[" + std::string(10000, '9') + "H" +
+                        "\x1b[?1049h\x1bP+q\x1b\\";
+  unsigned seed = 3;
+  for (int i = 0; i < 5000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    hostile += static_cast<char>(seed >> 24);
+  }
+  hostile += "\x1b[0m\x1b[2J\x1b[HENDE";
+  for (char c : hostile) state.FilterReceived(c);
+  machine->standardOutput.Flush();
+  EXPECT_TRUE(machine->keyboard.Empty());
+  char buffer[80];
+  EXPECT_EQ(std::string(machine->console.RowText(1, buffer)).substr(0, 4), "ENDE");
+}
+
+}  // namespace
+}  // namespace velmora
