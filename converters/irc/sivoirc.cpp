@@ -51,10 +51,14 @@ bool AskOverwrite(pc::Machine& machine, std::string_view name) {
   return false;
 }
 
-// Reads every waiting key; the last one counts (0 when none was waiting).
+// Reads every waiting key; the last one counts (0 when none was waiting). An extended key counts
+// as a key that does nothing, so that its scan code is never taken for Space or Esc.
 std::uint8_t LastWaitingKey(pc::Keyboard& keyboard) {
   std::uint8_t last = 0;
-  while (keyboard.KeyPressed()) last = keyboard.ReadKey();
+  while (keyboard.KeyPressed()) {
+    last = keyboard.ReadKey();
+    if (last == 0 && keyboard.KeyPressed()) keyboard.ReadKey();
+  }
   return last;
 }
 

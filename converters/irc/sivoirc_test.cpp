@@ -187,6 +187,7 @@ TEST_F(SivoIrcRun, KeysDuringTheReplay) {
       {"Space pauses, the next key resumes", {' ', -1, 'x'}, "stop\r\nweiter\r\n"},
       {"Space pauses, Esc then ends", {' ', -1, pc::key::kEsc}, "stop\r\n"},
       {"a pause with no key to come ends", {' '}, "stop\r\n"},
+      {"an extended key is neither Space nor Esc (Alt-D, Alt-])", {0, 32, 0, 27}, "stop\r\nweiter\r\n"},
   };
   for (const Case& c : cases) {
     TearDown();
