@@ -66,6 +66,12 @@ bool AnsiConsole::WrapPending() const {
   return wrapPending_ && Col() == kLastCol && Row() == wrapRow_;
 }
 
+bool AnsiConsole::TakeWrapPending() {
+  bool pending = WrapPending();
+  wrapPending_ = false;
+  return pending;
+}
+
 void AnsiConsole::LineFeed() {
   if (Row() < kLastRow) {
     MoveTo(Col(), Row() + 1);

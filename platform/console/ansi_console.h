@@ -27,6 +27,9 @@ public:
 
   // The attribute characters are written with now.
   std::uint8_t attribute() const;
+  // True (once) when the cursor stands on a wrap still pending from the last column: the screen
+  // console then wraps before it writes, as both write on the one screen.
+  bool TakeWrapPending();
 
   static constexpr int kMaxParams = 16;
   static constexpr int kMaxParamValue = 9999;

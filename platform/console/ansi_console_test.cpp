@@ -144,8 +144,9 @@ TEST(AnsiConsole, ASequenceMaySpanWrites) {
 }
 
 // The screen console and the ANSI console share one cursor: a pending wrap is dropped when the
-// screen console has moved the cursor away from the last column in between.
-TEST(AnsiConsole, PendingWrapYieldsToScreenConsoleMoves) {
+// screen console has moved the cursor away from the last column in between, and taken by the
+// screen console when it writes there.
+TEST(AnsiConsole, PendingWrapIsSharedWithTheScreenConsole) {
   auto m = MakeTestMachine();
   m->ansi.Write(k80);
   m->console.GotoXY(1, 5);
@@ -153,8 +154,15 @@ TEST(AnsiConsole, PendingWrapYieldsToScreenConsoleMoves) {
   EXPECT_EQ(Row(*m, 5), "Z");
   EXPECT_EQ(Row(*m, 2), "");
   m->ansi.Write("\x1b[2;1H" + k80);
-  m->console.Write("c");  // the screen console writes where the cursor stands
-  EXPECT_EQ(m->video.Char(79, 1), 'c');
+  m->console.Write("c");
+  EXPECT_EQ(Row(*m, 2), k80);
+  EXPECT_EQ(Row(*m, 3), "c");
+  m->ansi.Write("\x1b[25;1H" + k80);  // on the last row nothing scrolls until more comes
+  EXPECT_EQ(Row(*m, 3), "c");
+  m->console.WriteLine("");  // and CR LF scrolls once: the full row takes one row
+  EXPECT_EQ(Row(*m, 2), "c");
+  EXPECT_EQ(Row(*m, 24), k80);
+  EXPECT_EQ(m->console.WhereY(), 25);
 }
 
 TEST(AnsiConsole, ScrollingOneMegabyteStaysInBounds) {
