@@ -91,6 +91,15 @@ TEST_F(PortCommands, WaitForJumpsToALabelTargetOrReportsTheTarget) {
   EXPECT_NE(screen.find("Kein NIE"), std::string::npos);
 }
 
+TEST_F(PortCommands, WriteWaitSendsThenWaits) {
+  line->ReplyTo("ATZ\r", "ATZ\r\r\nOK\r\n");
+  int code = Run("SETUP COM2 9600 8 N 1 2 BUFFER\nWRITEWAIT \"ATZ^M\" \"OK\" \"kein OK\"\n"
+                 "WRITEWAIT \"AT^M\" \"NIE\" \":ende\"\nECHO \"NICHT HIER\"\n:ende\n");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(line->written(), "ATZ\rAT\r");
+  EXPECT_EQ(Screen().find("NICHT HIER"), std::string::npos);
+}
+
 TEST_F(PortCommands, ReceiveResults) {
   struct Case {
     const char* name;
