@@ -47,6 +47,7 @@ rate() {  # name, seconds
 timed() {  # name, command...
   local name=$1; shift
   local t0 t1
+  sync  # the previous run's output is written back before this run starts
   t0=$(date +%s.%N); "$@"; t1=$(date +%s.%N)
   rate "$name" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')"
   rm -f out
@@ -54,6 +55,7 @@ timed() {  # name, command...
 
 echo "folder: $((BYTES / 1048576)) MB, $(grep -c '^From ' folder) letters"
 timed "cat" sh -c 'cat folder > out'
+timed "cat through a pipe" sh -c 'cat folder | cat > out'
 timed "awk separator line" sh -c "awk '/^From/ && !/From:/ {print \"----\"} 1' folder > out"
 timed "quernel to a file" env PC_DISPLAY=none "$BIN/quernel" folder out
 timed "quernel to standard output" sh -c "PC_DISPLAY=none '$BIN/quernel' folder > out"

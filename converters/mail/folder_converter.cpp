@@ -26,8 +26,8 @@ inline std::uint64_t LineFeedFlags(std::uint64_t word) {
 
 // The index (0..7) of the lowest flagged byte; flags must not be 0.
 inline unsigned FirstFlagged(std::uint64_t flags) {
-  if constexpr (std::endian::native == std::endian::little) return static_cast<unsigned>(std::countr_zero(flags)) >> 3;
-  else return static_cast<unsigned>(std::countl_zero(flags)) >> 3;
+  int bit = std::endian::native == std::endian::little ? std::countr_zero(flags) : std::countl_zero(flags);
+  return static_cast<unsigned>(bit) >> 3;
 }
 
 inline std::uint64_t LoadWord(const char* p) {
@@ -71,7 +71,8 @@ void FolderConverter::Feed(std::string_view chunk) {
   }
   while (!chunk.empty()) {
     if (!lineOpen_) {
-      chunk.remove_prefix(static_cast<std::size_t>(CopyPlainLines(chunk.data(), chunk.data() + chunk.size()) - chunk.data()));
+      const char* rest = CopyPlainLines(chunk.data(), chunk.data() + chunk.size());
+      chunk.remove_prefix(static_cast<std::size_t>(rest - chunk.data()));
       if (chunk.empty()) break;
     }
     const char* end = chunk.data() + chunk.size();
