@@ -123,21 +123,39 @@ void SendByte(SerialPort& port, std::uint8_t b) {
   bus.Out8(driver.portBase + kData, b);
 }
 
-std::uint8_t ReceiveByte(SerialPort& port, std::uint8_t& b) {
-  if (!port.buffered) {
-    pc::SerialResult r = pc::SerialReceive(M(), port.portIndex);
-    if (!(r.status & kTimeOut)) b = r.value;
-    return r.status;
-  }
+namespace {
+
+// Takes a byte from the ring, waiting up to waitMs (one deadline wait, not a loop of 1 ms waits).
+std::uint8_t RingReceive(std::uint8_t& b, pc::Ms waitMs) {
   RingBuffer* ring = driver.receiveRing.get();
   if (!ring) return kTimeOut;
   pc::Machine& m = M();
   if (ring->Get(m, b)) return 0;
-  // The PC's "wait 1 ms, try again, receiveWait + 1 times" as one deadline wait.
-  m.WaitUntil(m.Now() + driver.receiveWait + 1, [&] {
+  m.WaitUntil(m.Now() + waitMs, [&] {
     return ring->count > 0 || (driver.keyEndsReceive && !m.keyboard.Empty());
   });
   return ring->Get(m, b) ? 0 : kTimeOut;
+}
+
+// The BIOS port is the UART the installed driver serves: its interrupt handler takes every byte
+// that port receives, so the BIOS would never see one.
+bool DriverOwnsBiosPort(std::uint8_t biosPort) {
+  constexpr std::uint8_t kBiosPorts = 4;
+  return driver.driverInstalled && driver.vectorHooked && biosPort < kBiosPorts &&
+         M().bda.Read16(static_cast<std::uint16_t>(biosPort * 2)) == driver.portBase;
+}
+
+}  // namespace
+
+// Buffered: "wait 1 ms, try again, receiveWait + 1 times". BIOS mode on the port the driver serves
+// (a SETUP without BUFFER after one with it) reads the ring too, with the BIOS's time-out, so that
+// no received byte is lost to the interrupt handler.
+std::uint8_t ReceiveByte(SerialPort& port, std::uint8_t& b) {
+  if (port.buffered) return RingReceive(b, driver.receiveWait + 1);
+  if (DriverOwnsBiosPort(port.portIndex)) return RingReceive(b, pc::kSerialReceiveTimeoutMs);
+  pc::SerialResult r = pc::SerialReceive(M(), port.portIndex);
+  if (!(r.status & kTimeOut)) b = r.value;
+  return r.status;
 }
 
 bool DataAvailable() { return driver.receiveRing && driver.receiveRing->count > 0; }

@@ -137,6 +137,15 @@ TEST_F(DriverTest, BiosModeGoesThroughTheBios) {
   EXPECT_EQ(machine->Com(0).ier(), 0);
 }
 
+TEST_F(DriverTest, BiosModeAfterABufferedSetUpLosesNoByte) {
+  pc::ScriptedLine& line = pc::AttachScriptedLine(*machine, 1);
+  port.SetUpPort(1, 0xE3, 10, true);
+  port.SetUpPort(1, 0xE3, 10, false);
+  line.DeliverAt(5, "NO CARRIER");
+  EXPECT_EQ(Receive(20), "NO CARRIER");
+  EXPECT_GE(machine->Now(), 5 + 1000);  // the last receive waited the BIOS's second
+}
+
 // A key typed at a given moment of the clock.
 class TimedKey final : public pc::KeySource {
 public:
