@@ -34,15 +34,14 @@ void ScriptRunner::GotoLabel(std::string_view label) {
   pc::Str255 target = UpCaseCopy(label);
   std::uint16_t remembered = state.lineNumber;
   RestartScript();
+  std::size_t read = scriptFile.ReadUpToLabel(target);
+  state.lineNumber = static_cast<std::uint16_t>(read);
   bool matched = false;
-  std::string_view last;
-  while (!matched && !scriptFile.Eof()) {
-    last = scriptFile.ReadLine();
-    ++state.lineNumber;
-    std::size_t index = scriptFile.LastIndex();
-    matched = scriptFile.IsLabel(index) && scriptFile.UpperOf(index) == target.view();
+  if (read > 0) {
+    std::size_t last = scriptFile.LastIndex();
+    matched = scriptFile.IsLabel(last) && scriptFile.UpperOf(last) == target.view();
+    currentLine = scriptFile.TextOf(last);
   }
-  currentLine = last;
   if (!matched) {
     state.lineNumber = remembered;
     ReportError(kLabelNotFound);

@@ -32,6 +32,17 @@ void ScriptSource::Add(std::string_view trimmed) {
   lines_.push_back(line);
 }
 
+std::size_t ScriptSource::ReadUpToLabel(std::string_view upperLabel) {
+  std::size_t start = next_;
+  while (next_ < lines_.size()) {
+    const Line& line = lines_[next_++];
+    if (line.label && line.length == upperLabel.size() &&
+        upper_.compare(line.offset, line.length, upperLabel) == 0)
+      break;
+  }
+  return next_ - start;
+}
+
 std::string_view ScriptSource::UpperOf(std::size_t index) const {
   return {upper_.data() + lines_[index].offset, lines_[index].length};
 }

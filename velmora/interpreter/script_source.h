@@ -24,8 +24,13 @@ public:
   std::string_view ReadLine() { return Text(next_++); }
   // The same line upper-cased (letters a to z), for the label and block searches.
   std::string_view UpperOf(std::size_t index) const;
+  // Reads on from the position up to and including the first label line equal to upperLabel
+  // (compared upper-cased), or to the end; the number of lines read. The label search of every
+  // jump, kept to one tight pass over the line table.
+  std::size_t ReadUpToLabel(std::string_view upperLabel);
   // Index of the line the last ReadLine returned.
   std::size_t LastIndex() const { return next_ - 1; }
+  std::string_view TextOf(std::size_t index) const { return Text(index); }
   bool IsLabel(std::size_t index) const { return lines_[index].label; }
   std::size_t LineCount() const { return lines_.size(); }
 
