@@ -13,6 +13,12 @@ class CaptureFile {
 public:
   static constexpr std::size_t kBufferSize = 65000;
 
+  CaptureFile() = default;
+  // A run ended early (a signal) keeps what was captured up to then.
+  ~CaptureFile() { Close(); }
+  CaptureFile(const CaptureFile&) = delete;
+  CaptureFile& operator=(const CaptureFile&) = delete;
+
   bool Create(std::string_view name);
   void WriteLine(std::string_view line);
   // Writes out what is buffered and closes; false when not everything reached the file.

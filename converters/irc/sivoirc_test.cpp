@@ -197,6 +197,22 @@ TEST_F(SivoIrcRun, KeysDuringTheReplay) {
   }
 }
 
+// A run ended from outside (a termination signal ends it at the next poll point through the exit
+// chain) keeps in the output what was captured up to then.
+TEST_F(SivoIrcRun, AnInterruptedRunKeepsWhatWasCaptured) {
+  struct Interrupt final : pc::EventSource {
+    void Gather(pc::Machine& m) override {
+      char row[80];
+      if (m.console.RowText(2, row).starts_with("zwei")) m.Exit(130);
+    }
+  } interrupt;
+  machine->AddSource(&interrupt);
+  Put("PIECE.LOG", "eins\r\n" + Region(1, 22) + "zwei\r\n" + Region(1, 22) + "drei\r\n");
+  EXPECT_EQ(Run({"PIECE.LOG", "OUT.TXT"}), 130);
+  machine->RemoveSource(&interrupt);
+  EXPECT_EQ(Get("OUT.TXT"), "eins\r\n");
+}
+
 TEST_F(SivoIrcRun, KeysWaitingAtTheStartAreDiscarded) {
   machine->keyboard.Push(pc::key::kEsc);
   EXPECT_EQ(Convert("eins\r\n" + Region(1, 22) + "zwei\r\n"), "eins\r\nzwei\r\n");

@@ -16,7 +16,8 @@ using ByteSink = std::function<bool(std::string_view)>;
 class OutputBuffer {
 public:
   OutputBuffer(ByteSink sink, std::size_t capacity);
-  ~OutputBuffer() = default;
+  // A run ended early (a signal) keeps what was converted up to then.
+  ~OutputBuffer() { Flush(); }
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
