@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -82,6 +83,8 @@ void ConfigureHost(Machine& machine) {
 
   std::string screenPath = Env("PC_SCREEN");
   if (!screenPath.empty()) {
+    std::error_code ignored;  // a path that cannot be made absolute is used as it stands
+    if (auto absolute = std::filesystem::absolute(screenPath, ignored); !ignored) screenPath = absolute.string();
     machine.AddShutdownStep([&machine, screenPath] {
       std::string error;
       if (!WriteScreenDump(screenPath, machine.video, error)) Warn(error);
