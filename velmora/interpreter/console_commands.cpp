@@ -24,11 +24,19 @@ bool WaitOrKey(pc::Machine& machine, pc::Ms ms) {
   return machine.WaitUntil(machine.Now() + ms, [&machine] { return !machine.keyboard.Empty(); });
 }
 
+// The same for RING, which only a key can end: when no key can come any more, that counts as the
+// key, so the ringing does not go on unattended.
+bool RingWaitOrKey(pc::Machine& machine, pc::Ms ms) {
+  return machine.WaitUntil(machine.Now() + ms, [&machine] {
+    return !machine.keyboard.Empty() || machine.keyboard.NoMoreKeys();
+  });
+}
+
 // A rising tone, one hertz step per millisecond; silent at its end and when a key ends it early.
 bool RisingTone(pc::Machine& machine, int fromHz, int toHz) {
   bool key = false;
   for (int hz = fromHz; hz <= toHz && !key; ++hz) {
-    key = WaitOrKey(machine, 1);
+    key = RingWaitOrKey(machine, 1);
     if (!key) machine.speaker.Sound(hz);
   }
   machine.speaker.NoSound();
@@ -57,14 +65,14 @@ void ScriptRunner::CmdRing() {
   do {
     for (const RingStep& step : kRingCycle) {
       if (key) break;
-      key = step.fromHz != 0 ? RisingTone(machine, step.fromHz, step.toHz) : WaitOrKey(machine, step.pauseMs);
+      key = step.fromHz != 0 ? RisingTone(machine, step.fromHz, step.toHz)
+                             : RingWaitOrKey(machine, step.pauseMs);
     }
     if (state.portSetUp && (!state.buffered || DataAvailable())) {
       char c = 0;
       std::uint8_t status = 0;
       state.ReceiveChar(c, status);
     }
-    // With no key source left, the ringing ends as if the key had come.
     key = key || machine.keyboard.KeyPressed() || machine.keyboard.NoMoreKeys();
   } while (!key);
   machine.keyboard.DiscardAll();

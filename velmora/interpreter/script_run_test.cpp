@@ -224,17 +224,47 @@ TEST_F(ProgramTest, RingWithAKeyWaitingSoundsNothing) {
   EXPECT_TRUE(machine->keyboard.Empty());
 }
 
-TEST_F(ProgramTest, RingRisesThreeTimesPerCycle) {
+// Types one key at a given moment of the program's clock.
+class KeyAt : public pc::KeySource {
+public:
+  explicit KeyAt(pc::Ms at) : at_(at) {}
+  void Gather(pc::Machine& m) override {
+    if (!typed_ && m.Now() >= at_) {
+      m.keyboard.Push('k');
+      typed_ = true;
+    }
+  }
+  std::optional<pc::Ms> NextDue(pc::Ms) const override { return typed_ ? std::nullopt : std::optional(at_); }
+  bool Exhausted() const override { return typed_; }
+
+private:
+  pc::Ms at_;
+  bool typed_ = false;
+};
+
+TEST_F(ProgramTest, RingRisesThreeTimesPerCycleUntilAKey) {
   MakeRunner();
   ToneLog log;
   machine->speaker.SetSink(&log);
-  runner->CmdRing();  // no key can come: one cycle
+  KeyAt key(300 + 200 + 400 + 100 + 500 + 1000);  // during the long pause of the first cycle
+  machine->AddSource(&key);
+  machine->keyboard.AddSource(&key);
+  runner->CmdRing();
   ASSERT_EQ(log.tones.size(), 300u + 400u + 500u + 3u);
   EXPECT_EQ(log.tones[0], 300);
   EXPECT_EQ(log.tones[299], 599);
   EXPECT_EQ(log.tones[300], 0);
   EXPECT_EQ(log.tones[301], 400);
-  EXPECT_EQ(machine->Now(), 300 + 200 + 400 + 100 + 500 + 4000);
+  EXPECT_EQ(machine->Now(), 2500);
+  EXPECT_TRUE(machine->keyboard.Empty());
+  machine->keyboard.RemoveSource(&key);
+  machine->RemoveSource(&key);
+}
+
+TEST_F(ProgramTest, RingWithNoKeyToComeEndsAtOnce) {
+  MakeRunner();
+  runner->CmdRing();
+  EXPECT_EQ(machine->Now(), 0);
 }
 
 TEST_F(ProgramTest, TraceShowsEveryLineReadAndStaysOn) {
