@@ -40,7 +40,13 @@ TEST(FilterBlocks, SameAsCharacterByCharacter) {
       "\x1b\x1b[1m\x1bx\x1bG\x1bGx\x1b",
       "\x1b[" + std::string(400, '1') + "m danach",
       "\x1b[1;2" + std::string(300, ';') + "2r",
+      "\x1b[[5;22r\x1b[1[;22m\x1b[;22r\x1b[22r",
   };
+  // Sequences around the length at which the filter stops showing them whole.
+  for (std::size_t n = 250; n <= 255; ++n) {
+    pieces.push_back("\x1b[" + std::string(n, '7') + "m.");
+    pieces.push_back("\x1b[1;" + std::string(n - 4, '0') + "22r.");
+  }
   std::mt19937 random(3);
   const char alphabet[] = "\x1b[;0123r2mGTHab\r\n";
   for (int n = 0; n < 200; ++n) {

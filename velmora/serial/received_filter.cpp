@@ -47,15 +47,20 @@ bool MatchIntroducers(EscapeFilterFields& f, char c) {
   return show;
 }
 
-// The scrolling-region sequence "top;bottom" (final r already removed).
-void RegionSequence(EscapeFilterFields& f, FilterUse use, FilterSink& sink) {
-  std::string_view params = f.escapePending.view();
+// The parameters "top;bottom" of a scrolling-region sequence.
+void RegionParameters(std::string_view params, FilterUse use, FilterSink& sink) {
   std::size_t semi = params.find(';');
   int top = WholeNumber(params.substr(0, semi));
   int bottom = WholeNumber(params.substr(semi + 1));
   if (use == FilterUse::SivoIrc && bottom == kIrcFullBottom) bottom = kRegionBottom;
-  f.escapePending.Clear();
   if (bottom == kRegionBottom) sink.RegionStep(top < 0 ? 0 : top);
+}
+
+// The scrolling-region sequence collected in the pending text (final r already removed).
+void RegionSequence(EscapeFilterFields& f, FilterUse use, FilterSink& sink) {
+  pc::Str255 params = f.escapePending;
+  f.escapePending.Clear();
+  RegionParameters(params.view(), use, sink);
 }
 
 // The final letter of a control sequence arrived; returns whether the pending text is shown.
@@ -91,6 +96,26 @@ bool NothingHeld(const EscapeFilterFields& f) {
          f.escapeMatch[2] == 0;
 }
 
+// A control sequence that lies whole at the start of the text while nothing is held back:
+// handled as character by character it would be, without collecting it. Returns its length, or 0
+// when it has to go the character way (not complete in this block, too long to be shown whole, or
+// holding a '[' that SivoIRC's use drops).
+std::size_t WholeSequence(std::string_view text, FilterUse use, FilterSink& sink) {
+  if (text.size() < 3 || text[0] != kIntroducerStart || text[1] != '[') return 0;
+  std::size_t final = 2;
+  while (final < text.size() && !IsLetter(text[final])) ++final;
+  if (final == text.size()) return 0;
+  std::string_view params = text.substr(2, final - 2);
+  if (params.size() + 3 > pc::Str255::kMax) return 0;
+  if (use == FilterUse::SivoIrc && params.find('[') != std::string_view::npos) return 0;
+  if (text[final] == 'r' && params.find(';') != std::string_view::npos) {
+    RegionParameters(params, use, sink);
+  } else {
+    sink.Show(text.substr(0, final + 1));
+  }
+  return final + 1;
+}
+
 }  // namespace
 
 void FilterReceivedChar(EscapeFilterFields f, char c, FilterUse use, FilterSink& sink) {
@@ -111,6 +136,10 @@ void FilterReceivedText(EscapeFilterFields f, std::string_view text, FilterUse u
     if (NothingHeld(f)) {
       run = std::min(text.find(kIntroducerStart), text.size());
       if (run > 0) sink.Show(text.substr(0, run));
+      if (std::size_t n = WholeSequence(text.substr(run), use, sink); n > 0) {
+        text.remove_prefix(run + n);
+        continue;
+      }
     } else if (f.inEscapeSequence) {
       // Parameters up to the final letter stay collected (cut at the pending text's limit).
       while (run < text.size() && !IsLetter(text[run])) ++run;
