@@ -98,6 +98,37 @@ TEST(FolderConverter, CopiesLongLinesWhole) {
   }
 }
 
+// While the run goes on the sink gets whole pages only; nothing is lost or reordered.
+TEST(OutputBuffer, DeliversWholePagesInOrder) {
+  std::string delivered;
+  std::vector<std::size_t> sizes;
+  OutputBuffer out(
+      [&](std::string_view b) {
+        delivered.append(b);
+        sizes.push_back(b.size());
+        return true;
+      },
+      5 * kPageSize);
+  std::string written;
+  for (int i = 0; i < 3000; ++i) {
+    std::string piece(static_cast<std::size_t>(i * 37 % 300), static_cast<char>('a' + i % 26));
+    if (i % 500 == 0) piece.assign(7 * kPageSize + 3, 'L');  // larger than the buffer
+    if (i % 2 == 0) {
+      out.Write(piece);
+    } else if (char* room = out.Reserve(piece.size())) {
+      std::copy(piece.begin(), piece.end(), room);
+      out.Commit(piece.size());
+    } else {
+      out.Write(piece);
+    }
+    written += piece;
+  }
+  out.Flush();
+  EXPECT_EQ(delivered, written);
+  ASSERT_GT(sizes.size(), 2u);
+  for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i] % kPageSize, 0u) << i;
+}
+
 TEST(OutputBuffer, KeepsAFailedWrite) {
   int calls = 0;
   OutputBuffer out([&calls](std::string_view) { ++calls; return false; }, 4);

@@ -1,9 +1,14 @@
 #include "converters/mail/output_buffer.h"
 
+#include <cstring>
+
 namespace quernel {
 
 OutputBuffer::OutputBuffer(ByteSink sink, std::size_t capacity)
-    : sink_(std::move(sink)), buffer_(capacity), capacity_(capacity) {}
+    : sink_(std::move(sink)),
+      buffer_(capacity),
+      capacity_(capacity),
+      block_(capacity >= 4 * kPageSize ? kPageSize : 1) {}
 
 void OutputBuffer::Flush() {
   if (used_ == 0) return;
@@ -11,16 +16,24 @@ void OutputBuffer::Flush() {
   used_ = 0;
 }
 
-// Whatever does not fit: empty the buffer, then hand a block at least as large as the buffer
-// straight to the sink instead of copying it through.
+// Hands the whole blocks to the sink and moves the rest (less than a block) to the front.
+void OutputBuffer::MakeRoom() {
+  std::size_t whole = used_ - used_ % block_;
+  if (whole == 0) return;
+  Deliver({buffer_.data(), whole});
+  std::memmove(buffer_.data(), buffer_.data() + whole, used_ - whole);
+  used_ -= whole;
+}
+
+// More than fits: the bytes go through the buffer in turns, so the sink still sees whole blocks.
 void OutputBuffer::WriteLarge(std::string_view bytes) {
-  Flush();
-  if (bytes.size() >= capacity_) {
-    Deliver(bytes);
-    return;
+  while (!bytes.empty()) {
+    if (used_ == capacity_) MakeRoom();
+    std::size_t n = std::min(bytes.size(), capacity_ - used_);
+    std::memcpy(buffer_.data() + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
   }
-  std::copy(bytes.begin(), bytes.end(), buffer_.data());
-  used_ = bytes.size();
 }
 
 void OutputBuffer::Deliver(std::string_view bytes) {

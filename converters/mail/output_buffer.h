@@ -1,12 +1,15 @@
 #pragma once
 // A write buffer in front of a byte sink (a byte file or DOS standard output), so that the
-// converter copies lines into memory and the sink sees large blocks only. A failed write is kept:
-// the caller asks `failed()` at the end and reports it, instead of claiming a complete copy.
+// converter copies lines into memory and the sink sees large blocks only. While the run goes on,
+// the sink gets whole pages from a page-aligned buffer (the rest stays for the next write), which
+// is what the kernel copies fastest. A failed write is kept: the caller asks `failed()` at the end
+// and reports it, instead of claiming a complete copy.
 #include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string_view>
-#include <vector>
+
+#include "converters/mail/page_buffer.h"
 
 namespace quernel {
 
@@ -29,26 +32,30 @@ public:
       WriteLarge(bytes);
     }
   }
-  // Room for n more bytes at the end of the buffer, emptying it first when needed; null when n is
-  // more than the buffer holds. The caller fills the room and then commits what it used.
+  // Room for n more bytes at the end of the buffer, making room first when needed; null when n is
+  // more than the buffer can hold. The caller fills the room and then commits what it used.
   char* Reserve(std::size_t n) {
     if (n > capacity_ - used_) {
-      Flush();
-      if (n > capacity_) return nullptr;
+      MakeRoom();
+      if (n > capacity_ - used_) return nullptr;
     }
     return buffer_.data() + used_;
   }
   void Commit(std::size_t n) { used_ += n; }
+  // Hands everything buffered to the sink (at the end of the run).
   void Flush();
   bool failed() const { return failed_; }
 
 private:
+  void MakeRoom();
   void WriteLarge(std::string_view bytes);
   void Deliver(std::string_view bytes);
 
   ByteSink sink_;
-  std::vector<char> buffer_;
+  PageBuffer buffer_;
   std::size_t capacity_;
+  // The sink gets multiples of this while the run goes on (a page, or 1 for small buffers).
+  std::size_t block_;
   std::size_t used_ = 0;
   bool failed_ = false;
 };

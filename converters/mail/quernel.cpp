@@ -2,10 +2,10 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "converters/mail/folder_converter.h"
 #include "converters/mail/output_buffer.h"
+#include "converters/mail/page_buffer.h"
 #include "platform/dos/byte_file.h"
 #include "platform/dos/dir_search.h"
 #include "platform/dos/file_ops.h"
@@ -15,8 +15,9 @@ namespace quernel {
 
 namespace {
 
-constexpr std::size_t kOutputBufferSize = 60000;
-constexpr std::size_t kInputChunkSize = 1 << 17;
+// Larger than the 60000 bytes the program had under DOS, and whole pages, for throughput.
+constexpr std::size_t kOutputBufferSize = 1 << 18;
+constexpr std::size_t kInputChunkSize = 1 << 18;
 
 bool Exists(std::string_view name) {
   pc::DirSearch search;
@@ -97,7 +98,7 @@ void RunQuernel(pc::Machine& machine) {
   auto showCount = [&] {
     if (converter.letters() != shown) ShowCount(console, shown = converter.letters());
   };
-  std::vector<char> chunk(kInputChunkSize);
+  PageBuffer chunk(kInputChunkSize);
   for (;;) {
     std::size_t n = input.Read(chunk.data(), chunk.size());
     if (n == 0) break;
