@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Quernel's throughput on a generated mail folder, beside `cat` copying the same file and the awk
 # one-liner that puts a line in front of every letter, all in one run on the same warm file.
+# cat copies file to file inside the kernel (copy_file_range); a program that changes the bytes
+# has to read them into memory and write them back, so dd's plain read-and-write copy is shown
+# too, as the floor any such program stands on.
 #
 #   bash bench/quernel_folder.sh [BIN_DIR] [SIZE_MB]      (defaults: build/bin, 1024)
 #
@@ -56,6 +59,7 @@ timed() {  # name, command...
 echo "folder: $((BYTES / 1048576)) MB, $(grep -c '^From ' folder) letters"
 timed "cat" sh -c 'cat folder > out'
 timed "cat through a pipe" sh -c 'cat folder | cat > out'
+timed "dd bs=256K (read and write)" dd if=folder of=out bs=256K status=none
 timed "awk separator line" sh -c "awk '/^From/ && !/From:/ {print \"----\"} 1' folder > out"
 timed "quernel to a file" env PC_DISPLAY=none "$BIN/quernel" folder out
 timed "quernel to standard output" sh -c "PC_DISPLAY=none '$BIN/quernel' folder > out"
