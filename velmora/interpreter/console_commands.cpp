@@ -1,5 +1,6 @@
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/script_runner.h"
+#include "velmora/serial/port_guard.h"
 #include "velmora/interpreter/script_state.h"
 #include "velmora/serial/serial_driver.h"
 
@@ -61,6 +62,7 @@ void ScriptRunner::CmdEcho() {
 
 // Rings until a key is pressed. Before SETUP no port is set up, so nothing is received.
 void ScriptRunner::CmdRing() {
+  if (!PortReady(*this)) return;  // RING shows what the line brings while it rings
   bool key = false;
   do {
     for (const RingStep& step : kRingCycle) {
@@ -68,7 +70,7 @@ void ScriptRunner::CmdRing() {
       key = step.fromHz != 0 ? RisingTone(machine, step.fromHz, step.toHz)
                              : RingWaitOrKey(machine, step.pauseMs);
     }
-    if (state.portSetUp && (!state.buffered || DataAvailable())) {
+    if (!state.buffered || DataAvailable()) {
       char c = 0;
       std::uint8_t status = 0;
       state.ReceiveChar(c, status);

@@ -214,8 +214,15 @@ TEST_F(ProgramTest, SoundRingAndTheExitHandlerSilence) {
   EXPECT_EQ(machine->speaker.frequency(), 0);  // the exit handler silenced it
 }
 
+TEST_F(ProgramTest, RingBeforeSetupIsReported) {
+  EXPECT_EQ(RunProgram("RING"), 1);
+  EXPECT_TRUE(ScreenHas("Kein SETUP vor RING in Zeile 1")) << Screen();
+}
+
 TEST_F(ProgramTest, RingWithAKeyWaitingSoundsNothing) {
   MakeRunner();
+  state->portSetUp = true;  // a buffered port with nothing received: RING only rings
+  state->buffered = true;
   ToneLog log;
   machine->speaker.SetSink(&log);
   machine->keyboard.Push('x');
@@ -244,6 +251,8 @@ private:
 
 TEST_F(ProgramTest, RingRisesThreeTimesPerCycleUntilAKey) {
   MakeRunner();
+  state->portSetUp = true;  // a buffered port with nothing received: RING only rings
+  state->buffered = true;
   ToneLog log;
   machine->speaker.SetSink(&log);
   KeyAt key(300 + 200 + 400 + 100 + 500 + 1000);  // during the long pause of the first cycle
@@ -263,6 +272,8 @@ TEST_F(ProgramTest, RingRisesThreeTimesPerCycleUntilAKey) {
 
 TEST_F(ProgramTest, RingWithNoKeyToComeEndsAtOnce) {
   MakeRunner();
+  state->portSetUp = true;  // a buffered port with nothing received: RING only rings
+  state->buffered = true;
   runner->CmdRing();
   EXPECT_EQ(machine->Now(), 0);
 }
