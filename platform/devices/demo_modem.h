@@ -1,5 +1,5 @@
 #pragma once
-// The Hayes-style modem of the demo line, on the platform clock (pure logic: bytes in, timed bytes
+// The AT-command modem of the demo line, on the platform clock (pure logic: bytes in, timed bytes
 // out). Command mode echoes every byte; a line (ended by CR, LF ignored, kept to 255 characters)
 // starting with "AT" in any case is answered "\r\nOK\r\n", except "ATD..." which after a pause of
 // 2000 ms answers "\r\nCONNECT 9600\r\n" and goes on line; any other non-empty line gets
