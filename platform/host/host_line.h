@@ -3,6 +3,7 @@
 // the built-in demo). All calls are non-blocking; the machine waits on Fd() through its clock.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,8 +52,10 @@ public:
 };
 
 // Opens the line a PC_COMn setting names. On failure returns null and sets error to a message.
-// portName ("COM1") is how the line names itself in what it prints (the pty's slave path).
+// portName ("COM1") is how the line names itself in what it tells the user (the pty's slave
+// path); notice receives such a text (by default it goes to standard error).
+using LineNotice = std::function<void(const std::string&)>;
 std::unique_ptr<HostLine> OpenHostLine(const std::string& setting, Clock& clock, std::string& error,
-                                       std::string_view portName = "COM");
+                                       std::string_view portName = "COM", LineNotice notice = {});
 
 }  // namespace pc

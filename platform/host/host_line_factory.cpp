@@ -15,6 +15,7 @@ struct Opening {
   const std::string& rest;  // the setting after its prefix
   Clock& clock;
   std::string_view portName;
+  const LineNotice& notice;
   std::string& error;
 };
 
@@ -32,7 +33,7 @@ constexpr Form kForms[] = {
        return std::make_unique<DemoLine>(o.clock);
      }},
     {"pty", true, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::PtyLine::Open(std::string(o.portName), o.error);
+       return host::PtyLine::Open(std::string(o.portName), o.error, o.notice);
      }},
     {"tcp:", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
        return host::TcpLine::Open(o.rest, o.error);
@@ -54,12 +55,12 @@ constexpr Form kForms[] = {
 }  // namespace
 
 std::unique_ptr<HostLine> OpenHostLine(const std::string& setting, Clock& clock, std::string& error,
-                                       std::string_view portName) {
+                                       std::string_view portName, LineNotice notice) {
   for (const Form& form : kForms) {
     bool match = form.wholeWord ? setting == form.prefix : setting.starts_with(form.prefix);
     if (!match) continue;
     std::string rest = setting.substr(form.prefix.size());
-    return form.open(Opening{rest, clock, portName, error});
+    return form.open(Opening{rest, clock, portName, notice, error});
   }
   error = "unbekannte Art der Leitung (Geraet, pty, tcp:, telnet:, exec: oder demo)";
   return nullptr;

@@ -94,7 +94,7 @@ void ConfigureHost(Machine& machine) {
     machine.speaker.SetSink(nullptr);
     if (machine.display()) machine.display()->Close();
   });
-  ConfigureComLines(machine);
+  ConfigureComLines(machine, terminal != nullptr);
 }
 
 }  // namespace pc
