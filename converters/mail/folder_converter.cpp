@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "converters/mail/letter_start.h"
 
 namespace quernel {
@@ -50,8 +54,41 @@ const char* FindLineFeed(const char* p, const char* end) {
   return p;
 }
 
-// Room the fast copy asks of the output buffer for one line; longer lines take the general path.
-constexpr std::size_t kFastLineRoom = 1024;
+// The scan works on blocks of 64 bytes: bit i of the mask is set when byte i is an LF.
+constexpr std::size_t kBlock = 64;
+
+#if defined(__SSE2__)
+inline std::uint64_t LineFeedMask(const char* p) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 4; ++i) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    mask |= std::uint64_t{bits} << (16 * i);
+  }
+  return mask;
+}
+#else
+inline std::uint64_t LineFeedMask(const char* p) {
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < kBlock; ++i) mask |= std::uint64_t{p[i] == '\n'} << i;
+  return mask;
+}
+#endif
+
+// Copies n bytes in pieces of 16, the last one running past n: the caller sees to it that there is
+// room at both ends.
+inline void CopyOver(char* to, const char* from, std::size_t n) {
+  for (std::size_t i = 0; i < n; i += 16) std::memcpy(to + i, from + i, 16);
+}
+
+// Lines longer than this are written the general way instead of copied into reserved room.
+constexpr std::size_t kFastLine = 1024;
+// What the fast copy reserves: the line, its overrun and the line end.
+constexpr std::size_t kFastRoom = kFastLine + kBlock + 2;
+// The fast path reads up to kBlock bytes past a line end it has found; it stops this far before
+// the end of a chunk.
+constexpr std::size_t kScanMargin = 2 * kBlock;
 
 }  // namespace
 
@@ -71,7 +108,7 @@ void FolderConverter::Feed(std::string_view chunk) {
   }
   while (!chunk.empty()) {
     if (!lineOpen_) {
-      const char* rest = CopyPlainLines(chunk.data(), chunk.data() + chunk.size());
+      const char* rest = CopyWholeLines(chunk.data(), chunk.data() + chunk.size());
       chunk.remove_prefix(static_cast<std::size_t>(rest - chunk.data()));
       if (chunk.empty()) break;
     }
@@ -99,38 +136,38 @@ void FolderConverter::Feed(std::string_view chunk) {
   }
 }
 
-// The bulk of a folder: lines that cannot start a letter (their first byte is no 'F') are copied
-// eight bytes at a time while they are searched for their LF, and the LF becomes CR LF in place.
-// Stops at a line that begins with 'F', a line too long for the room, or the last bytes of the
-// chunk, and returns where it stopped; bytes copied for a line it gives up on are not committed.
-const char* FolderConverter::CopyPlainLines(const char* p, const char* end) {
-  while (end - p >= 8 && *p != kLetterWord.front()) {
-    char* room = out_.Reserve(kFastLineRoom);
-    if (room == nullptr) return p;  // a buffer smaller than the room: everything the general way
-    char* const roomEnd = room + kFastLineRoom - 2;
-    const char* line = p;
-    char* o = room;
-    for (;;) {
-      if (end - p < 8 || roomEnd - o < 8) return line;
-      std::uint64_t word = LoadWord(p);
-      std::memcpy(o, &word, 8);
-      std::uint64_t flags = LineFeedFlags(word);
-      if (flags != 0) {
-        unsigned k = FirstFlagged(flags);
-        p += k;
-        o += k;
-        break;
-      }
-      p += 8;
-      o += 8;
+// The bulk of a folder: the LFs of 64 bytes at a time are found at once, and every whole line
+// between them is copied with its line end made CR LF. Works from a line start p; stops near the
+// end of the chunk and returns the start of the first line it left to the general path.
+const char* FolderConverter::CopyWholeLines(const char* p, const char* end) {
+  const char* line = p;
+  for (const char* block = p; end - block >= static_cast<std::ptrdiff_t>(kScanMargin); block += kBlock) {
+    for (std::uint64_t mask = LineFeedMask(block); mask != 0; mask &= mask - 1) {
+      const char* lf = block + std::countr_zero(mask);
+      CopyLine(line, lf);
+      line = lf + 1;
     }
-    if (o > room && o[-1] == '\r') --o;  // CR LF in: the CR belongs to the line end
-    o[0] = '\r';
-    o[1] = '\n';
-    out_.Commit(static_cast<std::size_t>(o + 2 - room));
-    ++p;
   }
-  return p;
+  return line;
+}
+
+// One line [line, lf) found by the block scan; at least kBlock bytes after lf are readable.
+void FolderConverter::CopyLine(const char* line, const char* lf) {
+  std::size_t n = static_cast<std::size_t>(lf - line);
+  if (n != 0 && line[n - 1] == '\r') --n;  // CR LF in: the CR belongs to the line end
+  if (*line == kLetterWord.front() && IsLetterStart({line, n})) StartLetter();
+  char* room = n <= kFastLine ? out_.Reserve(kFastRoom) : nullptr;
+  if (room == nullptr) {  // a long line, or a buffer smaller than the room
+    out_.Write({line, n});
+    out_.Write(kLineEnd);
+    return;
+  }
+  // Most lines are shorter than a block: one fixed-size copy, no loop whose length varies.
+  if (n <= kBlock) std::memcpy(room, line, kBlock);
+  else CopyOver(room, line, n);
+  room[n] = '\r';
+  room[n + 1] = '\n';
+  out_.Commit(n + 2);
 }
 
 void FolderConverter::Finish() {

@@ -31,7 +31,8 @@ public:
   std::uint64_t letters() const { return letters_; }
 
 private:
-  const char* CopyPlainLines(const char* p, const char* end);
+  const char* CopyWholeLines(const char* p, const char* end);
+  void CopyLine(const char* line, const char* lf);
   void WholeLine(std::string_view line);
   void AddToLine(std::string_view piece);
   void EndLine();

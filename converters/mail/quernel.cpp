@@ -9,6 +9,7 @@
 #include "platform/dos/byte_file.h"
 #include "platform/dos/dir_search.h"
 #include "platform/dos/file_ops.h"
+#include "platform/dos/mapped_file.h"
 #include "platform/machine/machine.h"
 
 namespace quernel {
@@ -17,7 +18,9 @@ namespace {
 
 // Larger than the 60000 bytes the program had under DOS, and whole pages, for throughput.
 constexpr std::size_t kOutputBufferSize = 1 << 18;
-constexpr std::size_t kInputChunkSize = 1 << 18;
+// The folder is taken in pieces of this size (mapped where it can be, so nothing is copied), with
+// a poll point after each: the counter and a signal are seen a few hundred times a second.
+constexpr std::size_t kInputPieceSize = 1 << 20;
 
 bool Exists(std::string_view name) {
   pc::DirSearch search;
@@ -65,7 +68,7 @@ void RunQuernel(pc::Machine& machine) {
   }
   // The folder is opened before the output is created, so that a folder that cannot be read
   // never costs the user an existing output file.
-  pc::ByteFile input;
+  pc::MappedFile input(kInputPieceSize);
   if (!input.OpenRead(inputName)) Fail(machine, inputName, kCannotRead);
 
   const bool toFile = args.Count() >= 2;
@@ -98,11 +101,8 @@ void RunQuernel(pc::Machine& machine) {
   auto showCount = [&] {
     if (converter.letters() != shown) ShowCount(console, shown = converter.letters());
   };
-  PageBuffer chunk(kInputChunkSize);
-  for (;;) {
-    std::size_t n = input.Read(chunk.data(), chunk.size());
-    if (n == 0) break;
-    converter.Feed({chunk.data(), n});
+  for (std::string_view piece = input.Next(); !piece.empty(); piece = input.Next()) {
+    converter.Feed(piece);
     showCount();
     machine.Poll();  // draws the counter now and then, and lets a signal end the run
   }

@@ -1,6 +1,7 @@
 #include "platform/dos/host_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,29 @@ void CutTrailingCtrlZ(int fd) {
   if (n <= 0) return;
   if (const void* z = std::memchr(block, kCtrlZ, static_cast<std::size_t>(n)))
     (void)::ftruncate(fd, start + (static_cast<const char*>(z) - block));
+}
+
+std::int64_t RegularFileSize(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+const char* MapForReading(int fd, std::uint64_t offset, std::size_t length) {
+  if (length == 0) return nullptr;
+  // Populated at once: one call sets up the whole view instead of a page fault every few pages.
+  void* view = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(offset));
+  if (view == MAP_FAILED) return nullptr;
+  (void)::madvise(view, length, MADV_SEQUENTIAL);
+  return static_cast<const char*>(view);
+}
+
+void Unmap(const char* view, std::size_t length) {
+  if (view != nullptr) ::munmap(const_cast<char*>(view), length);
+}
+
+bool SeekTo(int fd, std::uint64_t offset) {
+  return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
 }  // namespace pc::hostfile

@@ -2,6 +2,7 @@
 // The few POSIX file calls the DOS services are built on, with the retries they need, so the
 // services themselves read as DOS calls. Names given here are host paths (already resolved).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace pc::hostfile {
@@ -20,5 +21,14 @@ std::size_t WriteAll(int fd, const void* bytes, std::size_t count);
 // An append leaves off a Ctrl-Z that ends the text in the file's last 128 bytes, so that what
 // is appended is not hidden behind it.
 void CutTrailingCtrlZ(int fd);
+
+// The size of an open regular file, or -1 for anything else (a device, a pipe).
+std::int64_t RegularFileSize(int fd);
+// A read-only view of `length` bytes of an open file from `offset` (a multiple of the page size),
+// meant to be read front to back once; null when the file cannot be mapped.
+const char* MapForReading(int fd, std::uint64_t offset, std::size_t length);
+void Unmap(const char* view, std::size_t length);
+// Moves the read position of an open file; false when it cannot.
+bool SeekTo(int fd, std::uint64_t offset);
 
 }  // namespace pc::hostfile

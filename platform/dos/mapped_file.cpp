@@ -1,0 +1,82 @@
+#include "platform/dos/mapped_file.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/dos/file_ops.h"
+#include "platform/dos/host_file.h"
+
+namespace pc {
+
+namespace {
+// Whole pages, so that every window starts where a mapping may; large enough that mapping costs
+// nothing against copying, small enough that a huge file never occupies much address space.
+constexpr std::size_t kWindow = std::size_t{64} << 20;
+constexpr std::size_t kPage = 4096;
+}  // namespace
+
+void MappedFile::Free::operator()(char* p) const { ::operator delete[](p, std::align_val_t{kPage}); }
+
+MappedFile::MappedFile(std::size_t pieceSize) : pieceSize_(std::max<std::size_t>(pieceSize, 1)) {}
+
+MappedFile::~MappedFile() { Close(); }
+
+bool MappedFile::OpenRead(std::string_view name) {
+  Close();
+  fd_ = hostfile::Open(ResolveName(name), hostfile::Mode::Read);
+  if (fd_ < 0) return false;
+  std::int64_t size = hostfile::RegularFileSize(fd_);
+  size_ = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+  reading_ = size_ == 0 || !MapWindow();
+  return true;
+}
+
+bool MappedFile::MapWindow() {
+  // A file cut short meanwhile is read up to its new end only (past it, a view would fault).
+  std::int64_t now = hostfile::RegularFileSize(fd_);
+  size_ = std::min(size_, now > 0 ? static_cast<std::uint64_t>(now) : 0);
+  if (windowAt_ >= size_) return false;
+  windowLength_ = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - windowAt_));
+  windowUsed_ = 0;
+  window_ = hostfile::MapForReading(fd_, windowAt_, windowLength_);
+  return window_ != nullptr;
+}
+
+void MappedFile::Unmap() {
+  hostfile::Unmap(window_, windowLength_);
+  window_ = nullptr;
+}
+
+std::string_view MappedFile::Next() {
+  if (fd_ < 0) return {};
+  if (reading_) {
+    if (!buffer_) buffer_.reset(static_cast<char*>(::operator new[](pieceSize_, std::align_val_t{kPage})));
+    return {buffer_.get(), hostfile::ReadSome(fd_, buffer_.get(), pieceSize_)};
+  }
+  if (window_ != nullptr && windowUsed_ == windowLength_) {
+    windowAt_ += windowLength_;
+    Unmap();
+    if (windowAt_ >= size_) return {};
+    if (!MapWindow()) {
+      // The host refuses this window: the rest is read instead, from where the window began.
+      reading_ = hostfile::SeekTo(fd_, windowAt_);
+      return reading_ ? Next() : std::string_view();
+    }
+  }
+  if (window_ == nullptr) return {};
+  std::size_t n = std::min(pieceSize_, windowLength_ - windowUsed_);
+  std::string_view piece(window_ + windowUsed_, n);
+  windowUsed_ += n;
+  return piece;
+}
+
+void MappedFile::Close() {
+  Unmap();
+  hostfile::CloseFd(fd_);
+  fd_ = -1;
+  size_ = windowAt_ = 0;
+  windowLength_ = windowUsed_ = 0;
+  reading_ = false;
+}
+
+}  // namespace pc

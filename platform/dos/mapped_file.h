@@ -1,0 +1,48 @@
+#pragma once
+// A file read front to back as views of its bytes. A regular file is mapped a window at a time, so
+// its bytes are seen where the kernel keeps them, without being copied into the program; anything
+// that cannot be mapped (a device, an empty file, a mapping the host refuses) is read instead,
+// piece by piece into a buffer of the view's size. Either way memory use stays at one window.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace pc {
+
+class MappedFile {
+public:
+  // Views are at most pieceSize bytes long.
+  explicit MappedFile(std::size_t pieceSize = std::size_t{1} << 20);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool OpenRead(std::string_view name);
+  bool IsOpen() const { return fd_ >= 0; }
+  // The next bytes of the file; empty at the end (and after a read error). A view stays valid
+  // until the next call.
+  std::string_view Next();
+  bool mapped() const { return window_ != nullptr; }
+  void Close();
+
+private:
+  bool MapWindow();
+  void Unmap();
+
+  struct Free {
+    void operator()(char* p) const;
+  };
+
+  std::size_t pieceSize_;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;       // of a mapped file, as it was when opened
+  std::uint64_t windowAt_ = 0;   // file offset of the window
+  std::size_t windowLength_ = 0;
+  std::size_t windowUsed_ = 0;   // bytes of the window already handed out
+  const char* window_ = nullptr;
+  bool reading_ = false;         // mapping gave way to reading
+  std::unique_ptr<char[], Free> buffer_;
+};
+
+}  // namespace pc
