@@ -1,6 +1,7 @@
 #include "converters/mail/quernel.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "converters/mail/folder_converter.h"
@@ -10,6 +11,7 @@
 #include "platform/dos/dir_search.h"
 #include "platform/dos/file_ops.h"
 #include "platform/dos/mapped_file.h"
+#include "platform/dos/write_behind.h"
 #include "platform/machine/machine.h"
 
 namespace quernel {
@@ -18,6 +20,8 @@ namespace {
 
 // Larger than the 60000 bytes the program had under DOS, and whole pages, for throughput.
 constexpr std::size_t kOutputBufferSize = 1 << 18;
+// An output file is written behind the conversion in blocks of this size.
+constexpr std::size_t kWriteBlockSize = 1 << 20;
 // The folder is taken in pieces of this size (mapped where it can be, so nothing is copied), with
 // a poll point after each: the counter and a signal are seen a few hundred times a second.
 constexpr std::size_t kInputPieceSize = 1 << 20;
@@ -74,16 +78,21 @@ void RunQuernel(pc::Machine& machine) {
   const bool toFile = args.Count() >= 2;
   const std::string outputName = toFile ? args.Param(2) : std::string();
   pc::ByteFile outputFile;
+  std::optional<pc::WriteBehind> behind;  // outlives `out`, whose last bytes it takes on the way out
   ByteSink sink;
   if (toFile) {
-    if (pc::ResolveName(outputName) == pc::ResolveName(inputName)) {
+    // Also under another name or link: writing it would cut off the folder while it is read.
+    if (pc::ResolveName(outputName) == pc::ResolveName(inputName) || input.Is(outputName)) {
       console.WriteLine(kSameFile);
       machine.Exit(1);
     }
     if (!outputFile.Create(outputName)) Fail(machine, outputName, kCannotCreate);
-    sink = [&outputFile](std::string_view bytes) {
-      return outputFile.Write(bytes.data(), bytes.size()) == bytes.size();
-    };
+    behind.emplace(
+        [&outputFile](std::string_view bytes) {
+          return outputFile.Write(bytes.data(), bytes.size()) == bytes.size();
+        },
+        kWriteBlockSize);
+    sink = [&behind](std::string_view bytes) { return behind->Write(bytes); };
   } else {
     sink = [&machine](std::string_view bytes) {
       machine.standardOutput.Write(bytes);
@@ -109,9 +118,14 @@ void RunQuernel(pc::Machine& machine) {
   converter.Finish();
   showCount();
   input.Close();
-  if (toFile) outputFile.Close();
-  else machine.standardOutput.Flush();
-  if (out.failed()) Fail(machine, outputName, kWriteFailed);
+  bool written = !out.failed();
+  if (toFile) {
+    written = behind->Finish() && written;
+    outputFile.Close();
+  } else {
+    machine.standardOutput.Flush();
+  }
+  if (!written) Fail(machine, outputName, kWriteFailed);
   console.Write("\r\n");
 }
 

@@ -118,6 +118,13 @@ void Unmap(const char* view, std::size_t length) {
   if (view != nullptr) ::munmap(const_cast<char*>(view), length);
 }
 
+bool IsOpenFile(int fd, const std::string& path) {
+  struct stat open {};
+  struct stat named {};
+  return fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
 bool SeekTo(int fd, std::uint64_t offset) {
   return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }

@@ -28,6 +28,8 @@ std::int64_t RegularFileSize(int fd);
 // meant to be read front to back once; null when the file cannot be mapped.
 const char* MapForReading(int fd, std::uint64_t offset, std::size_t length);
 void Unmap(const char* view, std::size_t length);
+// Whether the path names the open file (also through another link to it).
+bool IsOpenFile(int fd, const std::string& path);
 // Moves the read position of an open file; false when it cannot.
 bool SeekTo(int fd, std::uint64_t offset);
 

@@ -70,6 +70,10 @@ std::string_view MappedFile::Next() {
   return piece;
 }
 
+bool MappedFile::Is(std::string_view name) const {
+  return fd_ >= 0 && hostfile::IsOpenFile(fd_, ResolveName(name));
+}
+
 void MappedFile::Close() {
   Unmap();
   hostfile::CloseFd(fd_);

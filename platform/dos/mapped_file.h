@@ -24,6 +24,8 @@ public:
   // until the next call.
   std::string_view Next();
   bool mapped() const { return window_ != nullptr; }
+  // Whether the DOS name is the file being read, under whatever name or link.
+  bool Is(std::string_view name) const;
   void Close();
 
 private:
