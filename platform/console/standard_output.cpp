@@ -8,6 +8,20 @@
 
 namespace pc {
 
+namespace {
+constexpr std::size_t kBufferLimit = 65536;
+
+void WriteFd(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a closed pipe: the rest is lost, as under DOS
+    done += static_cast<std::size_t>(n);
+  }
+}
+}  // namespace
+
 StandardOutput::~StandardOutput() { Flush(); }
 
 void StandardOutput::Write(std::string_view bytes) {
@@ -15,21 +29,20 @@ void StandardOutput::Write(std::string_view bytes) {
     case Target::Console: ansi_.Write(bytes); break;
     case Target::Capture: captured_.append(bytes); break;
     case Target::HostFd:
+      if (bytes.size() >= kBufferLimit) {  // a large block goes straight out, after what is pending
+        Flush();
+        WriteFd(fd_, bytes);
+        break;
+      }
       pending_.append(bytes);
-      if (pending_.size() >= 65536) Flush();
+      if (pending_.size() >= kBufferLimit) Flush();
       break;
   }
 }
 
 void StandardOutput::Flush() {
   if (pending_.empty()) return;
-  std::size_t done = 0;
-  while (done < pending_.size()) {
-    ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a closed pipe: the rest is lost, as under DOS
-    done += static_cast<std::size_t>(n);
-  }
+  WriteFd(fd_, pending_);
   pending_.clear();
 }
 
