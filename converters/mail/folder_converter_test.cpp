@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "converters/mail/letter_start.h"
 
 namespace quernel {
 namespace {
@@ -95,6 +98,51 @@ TEST(FolderConverter, CopiesLongLinesWhole) {
     Converted c = Convert(folder, piece, 60000);
     EXPECT_EQ(c.output, expected) << "pieces of " << piece;
     EXPECT_EQ(c.counts.size(), 2u);
+  }
+}
+
+// The conversion written the plain way, line by line, to hold the fast one against.
+std::string ConvertLineByLine(std::string_view folder) {
+  std::string out;
+  while (!folder.empty()) {
+    std::size_t lf = std::min(folder.find('\n'), folder.size());
+    std::string_view line = folder.substr(0, lf);
+    if (lf < folder.size() && line.ends_with('\r')) line.remove_suffix(1);
+    if (lf == folder.size() && line.ends_with('\r')) line.remove_suffix(1);
+    if (IsLetterStart(line)) out += kSep;
+    out.append(line).append("\r\n");
+    folder.remove_prefix(std::min(lf + 1, folder.size()));
+  }
+  return out;
+}
+
+// A folder of lines of every kind the bulk copy treats differently: short, around the 16 and 64
+// byte steps, over a thousand bytes, CR LF or LF, a CR inside, letter starts and look-alikes.
+std::string MixedFolder(unsigned seed, std::size_t lines) {
+  static const char* const kStarts[] = {"From a@b Mon", "From: x", "Fro", "From", "Xrom ", "From x From:",
+                                        "\r", "F", ""};
+  std::mt19937 random(seed);
+  std::string folder;
+  for (std::size_t i = 0; i < lines; ++i) {
+    std::string line = random() % 3 == 0 ? kStarts[random() % std::size(kStarts)] : "";
+    std::size_t length = random() % 8 == 0 ? random() % 1200 : random() % 80;
+    while (line.size() < length) line += static_cast<char>(random() % 4 == 0 ? '\r' : 'a' + random() % 26);
+    folder += line + (random() % 2 ? "\r\n" : "\n");
+  }
+  return folder;
+}
+
+// Whatever the cut of the pieces and the size of the buffer, the output is the line-by-line one.
+TEST(FolderConverter, AgreesWithTheLineByLineConversion) {
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    const std::string folder = MixedFolder(seed, 3000) + (seed % 2 ? "From last" : "");
+    const std::string expected = ConvertLineByLine(folder);
+    for (std::size_t piece : {0, 1, 127, 128, 129, 4099}) {
+      for (std::size_t bufferSize : {64, 60000}) {
+        Converted c = Convert(folder, piece, bufferSize);
+        ASSERT_EQ(c.output, expected) << "seed " << seed << ", pieces of " << piece << ", buffer " << bufferSize;
+      }
+    }
   }
 }
 

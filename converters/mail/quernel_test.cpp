@@ -80,6 +80,7 @@ TEST_F(QuernelRun, CountsPastTheSixteenBitRange) {
 TEST_F(QuernelRun, ReportsWhatCannotBeDone) {
   Put("folder", "From a\n");
   std::filesystem::create_directory("adir");
+  std::filesystem::create_symlink("folder", "link");
   struct Case {
     std::vector<std::string> params;
     std::string message;
@@ -87,6 +88,7 @@ TEST_F(QuernelRun, ReportsWhatCannotBeDone) {
       {{"folder", "missing/dir/out.log"}, "missing/dir/out.log kann nicht angelegt werden."},
       {{"adir", "out.log"}, "adir kann nicht gelesen werden."},
       {{"folder", "FOLDER"}, "Eingabe und Ausgabe sind dieselbe Datei."},
+      {{"folder", "link"}, "Eingabe und Ausgabe sind dieselbe Datei."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.params), 1) << c.message;

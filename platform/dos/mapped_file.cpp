@@ -9,15 +9,15 @@
 namespace pc {
 
 namespace {
-// Whole pages, so that every window starts where a mapping may; large enough that mapping costs
-// nothing against copying, small enough that a huge file never occupies much address space.
-constexpr std::size_t kWindow = std::size_t{64} << 20;
+// Windows are whole pages, so that every one starts where a mapping may.
 constexpr std::size_t kPage = 4096;
 }  // namespace
 
 void MappedFile::Free::operator()(char* p) const { ::operator delete[](p, std::align_val_t{kPage}); }
 
-MappedFile::MappedFile(std::size_t pieceSize) : pieceSize_(std::max<std::size_t>(pieceSize, 1)) {}
+MappedFile::MappedFile(std::size_t pieceSize, std::size_t windowSize)
+    : pieceSize_(std::max<std::size_t>(pieceSize, 1)),
+      windowSize_(std::max<std::size_t>((windowSize + kPage - 1) / kPage * kPage, kPage)) {}
 
 MappedFile::~MappedFile() { Close(); }
 
@@ -36,7 +36,7 @@ bool MappedFile::MapWindow() {
   std::int64_t now = hostfile::RegularFileSize(fd_);
   size_ = std::min(size_, now > 0 ? static_cast<std::uint64_t>(now) : 0);
   if (windowAt_ >= size_) return false;
-  windowLength_ = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - windowAt_));
+  windowLength_ = static_cast<std::size_t>(std::min<std::uint64_t>(windowSize_, size_ - windowAt_));
   windowUsed_ = 0;
   window_ = hostfile::MapForReading(fd_, windowAt_, windowLength_);
   return window_ != nullptr;

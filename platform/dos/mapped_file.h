@@ -12,8 +12,11 @@ namespace pc {
 
 class MappedFile {
 public:
-  // Views are at most pieceSize bytes long.
-  explicit MappedFile(std::size_t pieceSize = std::size_t{1} << 20);
+  // Large enough that setting up a mapping costs nothing against the copying it saves, small
+  // enough that a huge file never holds much memory.
+  static constexpr std::size_t kWindowSize = std::size_t{64} << 20;
+  // Views are at most pieceSize bytes long; windowSize is rounded up to whole pages.
+  explicit MappedFile(std::size_t pieceSize = std::size_t{1} << 20, std::size_t windowSize = kWindowSize);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
@@ -37,6 +40,7 @@ private:
   };
 
   std::size_t pieceSize_;
+  std::size_t windowSize_;
   int fd_ = -1;
   std::uint64_t size_ = 0;       // of a mapped file, as it was when opened
   std::uint64_t windowAt_ = 0;   // file offset of the window
