@@ -1,12 +1,14 @@
 #include "converters/mail/quernel.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
-#include <optional>
+#include <thread>
 #include <string>
 
 #include "converters/mail/folder_converter.h"
 #include "converters/mail/output_buffer.h"
-#include "converters/mail/page_buffer.h"
+#include "converters/mail/parallel_conversion.h"
 #include "platform/dos/byte_file.h"
 #include "platform/dos/dir_search.h"
 #include "platform/dos/file_ops.h"
@@ -22,6 +24,10 @@ namespace {
 constexpr std::size_t kOutputBufferSize = 1 << 18;
 // An output file is written behind the conversion in blocks of this size.
 constexpr std::size_t kWriteBlockSize = 1 << 20;
+constexpr std::size_t kWholeFile = SIZE_MAX;
+// Threads that convert a mapped folder (with the program's own). The kernel writes to one file
+// one call at a time, so more would mostly wait for their turn.
+constexpr unsigned kMaxThreads = 4;
 // The folder is taken in pieces of this size (mapped where it can be, so nothing is copied), with
 // a poll point after each: the counter and a signal are seen a few hundred times a second.
 constexpr std::size_t kInputPieceSize = 1 << 20;
@@ -55,6 +61,48 @@ void ShowCount(pc::Console& console, std::uint64_t count) {
   console.GotoXY(col, row);
 }
 
+// The counter is written at poll points only (when it changed), not once per letter: the screen is
+// only looked at there, so the user sees the same at a fraction of the cost.
+struct Counter {
+  pc::Console& console;
+  std::uint64_t shown = 0;
+  void Show(std::uint64_t letters) {
+    if (letters != shown) ShowCount(console, shown = letters);
+  }
+};
+
+// The folder as it comes, piece by piece, through one converter; false when a write failed.
+bool ConvertInPieces(pc::Machine& machine, pc::MappedFile& input, ByteSink sink, Counter& counter) {
+  OutputBuffer out(std::move(sink), kOutputBufferSize);
+  FolderConverter converter(out, nullptr);
+  for (std::string_view piece = input.Next(); !piece.empty(); piece = input.Next()) {
+    converter.Feed(piece);
+    counter.Show(converter.letters());
+    machine.Poll();  // draws the counter now and then, and lets a signal end the run
+  }
+  converter.Finish();
+  counter.Show(converter.letters());
+  return !out.failed();
+}
+
+// A folder mapped whole, converted by several threads into the output file.
+bool ConvertWhole(pc::Machine& machine, std::string_view folder, pc::ByteFile& output, Counter& counter) {
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  ParallelConversion conversion(
+      folder,
+      [&output](std::string_view bytes, std::uint64_t offset) {
+        return output.WriteAt(bytes.data(), bytes.size(), offset) == bytes.size();
+      },
+      threads);
+  while (conversion.Step()) {
+    counter.Show(conversion.letters());
+    machine.Poll();
+  }
+  conversion.Finish();
+  counter.Show(conversion.letters());
+  return !conversion.failed();
+}
+
 }  // namespace
 
 void RunQuernel(pc::Machine& machine) {
@@ -70,16 +118,15 @@ void RunQuernel(pc::Machine& machine) {
     console.WriteLine(kNotFound);
     return;
   }
+  const bool toFile = args.Count() >= 2;
   // The folder is opened before the output is created, so that a folder that cannot be read
-  // never costs the user an existing output file.
-  pc::MappedFile input(kInputPieceSize);
+  // never costs the user an existing output file. Converted into a file, it is mapped whole, for
+  // the threads to share.
+  pc::MappedFile input(kInputPieceSize, toFile ? kWholeFile : pc::MappedFile::kWindowSize);
   if (!input.OpenRead(inputName)) Fail(machine, inputName, kCannotRead);
 
-  const bool toFile = args.Count() >= 2;
   const std::string outputName = toFile ? args.Param(2) : std::string();
   pc::ByteFile outputFile;
-  std::optional<pc::WriteBehind> behind;  // outlives `out`, whose last bytes it takes on the way out
-  ByteSink sink;
   if (toFile) {
     // Also under another name or link: writing it would cut off the folder while it is read.
     if (pc::ResolveName(outputName) == pc::ResolveName(inputName) || input.Is(outputName)) {
@@ -87,44 +134,34 @@ void RunQuernel(pc::Machine& machine) {
       machine.Exit(1);
     }
     if (!outputFile.Create(outputName)) Fail(machine, outputName, kCannotCreate);
-    behind.emplace(
-        [&outputFile](std::string_view bytes) {
-          return outputFile.Write(bytes.data(), bytes.size()) == bytes.size();
-        },
-        kWriteBlockSize);
-    sink = [&behind](std::string_view bytes) { return behind->Write(bytes); };
-  } else {
-    sink = [&machine](std::string_view bytes) {
-      machine.standardOutput.Write(bytes);
-      return true;
-    };
   }
 
   console.Write("\r\n");
   console.Write(kCounterText);
-  OutputBuffer out(std::move(sink), kOutputBufferSize);
-  // The screen is only looked at at poll points, so the counter is written once per chunk (when it
-  // changed) instead of once per letter: the user sees the same, at a fraction of the cost.
-  FolderConverter converter(out, nullptr);
-  std::uint64_t shown = 0;
-  auto showCount = [&] {
-    if (converter.letters() != shown) ShowCount(console, shown = converter.letters());
-  };
-  for (std::string_view piece = input.Next(); !piece.empty(); piece = input.Next()) {
-    converter.Feed(piece);
-    showCount();
-    machine.Poll();  // draws the counter now and then, and lets a signal end the run
-  }
-  converter.Finish();
-  showCount();
-  input.Close();
-  bool written = !out.failed();
-  if (toFile) {
-    written = behind->Finish() && written;
-    outputFile.Close();
+  Counter counter{console};
+  bool written;
+  if (std::string_view whole = toFile ? input.Whole() : std::string_view(); !whole.empty()) {
+    written = ConvertWhole(machine, whole, outputFile, counter);
+  } else if (toFile) {
+    pc::WriteBehind behind(
+        [&outputFile](std::string_view bytes) {
+          return outputFile.Write(bytes.data(), bytes.size()) == bytes.size();
+        },
+        kWriteBlockSize);
+    written = ConvertInPieces(machine, input, [&behind](std::string_view b) { return behind.Write(b); }, counter) &&
+              behind.Finish();
   } else {
+    written = ConvertInPieces(
+        machine, input,
+        [&machine](std::string_view bytes) {
+          machine.standardOutput.Write(bytes);
+          return true;
+        },
+        counter);
     machine.standardOutput.Flush();
   }
+  input.Close();
+  if (toFile) outputFile.Close();
   if (!written) Fail(machine, outputName, kWriteFailed);
   console.Write("\r\n");
 }

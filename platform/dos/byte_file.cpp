@@ -27,6 +27,10 @@ std::size_t ByteFile::Write(const void* bytes, std::size_t count) {
   return fd_ >= 0 && bytes ? hostfile::WriteAll(fd_, bytes, count) : 0;
 }
 
+std::size_t ByteFile::WriteAt(const void* bytes, std::size_t count, std::uint64_t offset) {
+  return fd_ >= 0 && bytes ? hostfile::WriteAllAt(fd_, bytes, count, offset) : 0;
+}
+
 void ByteFile::Close() {
   hostfile::CloseFd(fd_);
   fd_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // DOS byte (untyped) files: counts of bytes moved, the count actually moved returned.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace pc {
@@ -17,6 +18,8 @@ public:
   bool IsOpen() const { return fd_ >= 0; }
   std::size_t Read(void* buffer, std::size_t count);
   std::size_t Write(const void* bytes, std::size_t count);
+  // Writes at a file offset without moving the file position; threads may do so at once.
+  std::size_t WriteAt(const void* bytes, std::size_t count, std::uint64_t offset);
   void Close();
 
 private:

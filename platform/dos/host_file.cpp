@@ -88,6 +88,20 @@ std::size_t WriteAll(int fd, const void* bytes, std::size_t count) {
   return done;
 }
 
+std::size_t WriteAllAt(int fd, const void* bytes, std::size_t count, std::uint64_t offset) {
+  const auto* p = static_cast<const char*>(bytes);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pwrite(fd, p + done, count - done, static_cast<off_t>(offset + done));
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return done;
+}
+
 void CutTrailingCtrlZ(int fd) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
@@ -105,10 +119,10 @@ std::int64_t RegularFileSize(int fd) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-const char* MapForReading(int fd, std::uint64_t offset, std::size_t length) {
+const char* MapForReading(int fd, std::uint64_t offset, std::size_t length, bool populate) {
   if (length == 0) return nullptr;
-  // Populated at once: one call sets up the whole view instead of a page fault every few pages.
-  void* view = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(offset));
+  int flags = MAP_PRIVATE | (populate ? MAP_POPULATE : 0);
+  void* view = ::mmap(nullptr, length, PROT_READ, flags, fd, static_cast<off_t>(offset));
   if (view == MAP_FAILED) return nullptr;
   (void)::madvise(view, length, MADV_SEQUENTIAL);
   return static_cast<const char*>(view);

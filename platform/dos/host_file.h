@@ -18,6 +18,8 @@ bool ReadAll(int fd, std::string& out);
 std::size_t ReadSome(int fd, void* buffer, std::size_t count);
 // Writes all bytes unless an error stops it; the count written.
 std::size_t WriteAll(int fd, const void* bytes, std::size_t count);
+// The same at a file offset, leaving the file position alone (several threads may write at once).
+std::size_t WriteAllAt(int fd, const void* bytes, std::size_t count, std::uint64_t offset);
 // An append leaves off a Ctrl-Z that ends the text in the file's last 128 bytes, so that what
 // is appended is not hidden behind it.
 void CutTrailingCtrlZ(int fd);
@@ -25,8 +27,9 @@ void CutTrailingCtrlZ(int fd);
 // The size of an open regular file, or -1 for anything else (a device, a pipe).
 std::int64_t RegularFileSize(int fd);
 // A read-only view of `length` bytes of an open file from `offset` (a multiple of the page size),
-// meant to be read front to back once; null when the file cannot be mapped.
-const char* MapForReading(int fd, std::uint64_t offset, std::size_t length);
+// meant to be read front to back once; null when the file cannot be mapped. `populate` sets up
+// the whole view at once instead of faulting it in as it is read.
+const char* MapForReading(int fd, std::uint64_t offset, std::size_t length, bool populate);
 void Unmap(const char* view, std::size_t length);
 // Whether the path names the open file (also through another link to it).
 bool IsOpenFile(int fd, const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/dos/mapped_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "platform/dos/file_ops.h"
@@ -17,7 +18,7 @@ void MappedFile::Free::operator()(char* p) const { ::operator delete[](p, std::a
 
 MappedFile::MappedFile(std::size_t pieceSize, std::size_t windowSize)
     : pieceSize_(std::max<std::size_t>(pieceSize, 1)),
-      windowSize_(std::max<std::size_t>((windowSize + kPage - 1) / kPage * kPage, kPage)) {}
+      windowSize_(std::max((std::min(windowSize, SIZE_MAX - kPage) + kPage - 1) / kPage * kPage, kPage)) {}
 
 MappedFile::~MappedFile() { Close(); }
 
@@ -38,7 +39,8 @@ bool MappedFile::MapWindow() {
   if (windowAt_ >= size_) return false;
   windowLength_ = static_cast<std::size_t>(std::min<std::uint64_t>(windowSize_, size_ - windowAt_));
   windowUsed_ = 0;
-  window_ = hostfile::MapForReading(fd_, windowAt_, windowLength_);
+  // A window of the usual size is set up in one call instead of a page fault every few pages.
+  window_ = hostfile::MapForReading(fd_, windowAt_, windowLength_, windowLength_ <= kWindowSize);
   return window_ != nullptr;
 }
 
@@ -48,7 +50,7 @@ void MappedFile::Unmap() {
 }
 
 std::string_view MappedFile::Next() {
-  if (fd_ < 0) return {};
+  if (fd_ < 0 || whole_) return {};
   if (reading_) {
     if (!buffer_) buffer_.reset(static_cast<char*>(::operator new[](pieceSize_, std::align_val_t{kPage})));
     return {buffer_.get(), hostfile::ReadSome(fd_, buffer_.get(), pieceSize_)};
@@ -70,6 +72,13 @@ std::string_view MappedFile::Next() {
   return piece;
 }
 
+std::string_view MappedFile::Whole() {
+  if (window_ == nullptr || windowAt_ != 0 || windowUsed_ != 0 || windowLength_ != size_) return {};
+  windowUsed_ = windowLength_;
+  whole_ = true;
+  return {window_, windowLength_};
+}
+
 bool MappedFile::Is(std::string_view name) const {
   return fd_ >= 0 && hostfile::IsOpenFile(fd_, ResolveName(name));
 }
@@ -81,6 +90,7 @@ void MappedFile::Close() {
   size_ = windowAt_ = 0;
   windowLength_ = windowUsed_ = 0;
   reading_ = false;
+  whole_ = false;
 }
 
 }  // namespace pc

@@ -27,6 +27,10 @@ public:
   // until the next call.
   std::string_view Next();
   bool mapped() const { return window_ != nullptr; }
+  // A file that fits one window, before Next() was called: all its bytes in one view, valid
+  // until the file is closed (Next() has nothing more after it). Empty otherwise. Such a window is
+  // not populated up front but faulted in where it is read, so several threads can share the work.
+  std::string_view Whole();
   // Whether the DOS name is the file being read, under whatever name or link.
   bool Is(std::string_view name) const;
   void Close();
@@ -48,6 +52,7 @@ private:
   std::size_t windowUsed_ = 0;   // bytes of the window already handed out
   const char* window_ = nullptr;
   bool reading_ = false;         // mapping gave way to reading
+  bool whole_ = false;           // handed out whole: the view stays until Close()
   std::unique_ptr<char[], Free> buffer_;
 };
 
