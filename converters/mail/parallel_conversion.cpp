@@ -14,7 +14,7 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
 ParallelConversion::ParallelConversion(std::string_view folder, PlacedSink sink, unsigned threads,
                                        std::size_t stretch)
-    : rest_(folder), sink_(std::move(sink)), stretchSize_(stretch == 0 ? 1 : stretch) {
+    : folder_(folder), rest_(folder), sink_(std::move(sink)), stretchSize_(stretch == 0 ? 1 : stretch) {
   for (unsigned i = 1; i < threads; ++i) helpers_.emplace_back([this] { Help(); });
 }
 
@@ -42,6 +42,7 @@ bool ParallelConversion::Take(Stretch& stretch) {
   stretch.bytes = rest_.substr(0, n);
   stretch.index = taken_++;
   rest_.remove_prefix(n);
+  stretch.end = folder_.size() - rest_.size();
   return true;
 }
 
@@ -64,6 +65,7 @@ void ParallelConversion::Convert(const Stretch& stretch, std::string& out) {
     nextOffset_ += out.size();
     ++placedCount_;
     letters_.fetch_add(letters, std::memory_order_relaxed);
+    doneWith_.store(stretch.end, std::memory_order_relaxed);  // placed in order: all before is converted
   }
   placed_.notify_all();
   bool ok = out.empty() || sink_(out, offset);

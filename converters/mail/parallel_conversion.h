@@ -42,11 +42,14 @@ public:
   // The letters of the stretches placed so far.
   std::uint64_t letters() const { return letters_.load(std::memory_order_relaxed); }
   bool failed() const { return failed_.load(); }
+  // How much of the folder, from its start, no thread reads any more.
+  std::size_t doneWith() const { return doneWith_.load(std::memory_order_relaxed); }
 
 private:
   struct Stretch {
     std::string_view bytes;
     std::uint64_t index = 0;
+    std::size_t end = 0;  // where it ends in the folder
   };
 
   bool Take(Stretch& stretch);
@@ -54,6 +57,7 @@ private:
   void Help();
   void Stop();
 
+  std::string_view folder_;
   std::string_view rest_;  // not handed out yet (under mutex_)
   PlacedSink sink_;
   std::size_t stretchSize_;
@@ -67,6 +71,7 @@ private:
   std::uint64_t written_ = 0;       // stretches written (under mutex_)
   bool stopping_ = false;           // (under mutex_)
   std::atomic<std::uint64_t> letters_{0};
+  std::atomic<std::size_t> doneWith_{0};
   std::atomic<bool> failed_{false};
   std::vector<std::thread> helpers_;
 };

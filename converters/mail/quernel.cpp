@@ -86,7 +86,8 @@ bool ConvertInPieces(pc::Machine& machine, pc::MappedFile& input, ByteSink sink,
 }
 
 // A folder mapped whole, converted by several threads into the output file.
-bool ConvertWhole(pc::Machine& machine, std::string_view folder, pc::ByteFile& output, Counter& counter) {
+bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view folder, pc::ByteFile& output,
+                  Counter& counter) {
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
   ParallelConversion conversion(
       folder,
@@ -95,6 +96,7 @@ bool ConvertWhole(pc::Machine& machine, std::string_view folder, pc::ByteFile& o
       },
       threads);
   while (conversion.Step()) {
+    input.Release(conversion.doneWith());
     counter.Show(conversion.letters());
     machine.Poll();
   }
@@ -141,7 +143,7 @@ void RunQuernel(pc::Machine& machine) {
   Counter counter{console};
   bool written;
   if (std::string_view whole = toFile ? input.Whole() : std::string_view(); !whole.empty()) {
-    written = ConvertWhole(machine, whole, outputFile, counter);
+    written = ConvertWhole(machine, input, whole, outputFile, counter);
   } else if (toFile) {
     pc::WriteBehind behind(
         [&outputFile](std::string_view bytes) {

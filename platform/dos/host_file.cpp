@@ -132,6 +132,10 @@ void Unmap(const char* view, std::size_t length) {
   if (view != nullptr) ::munmap(const_cast<char*>(view), length);
 }
 
+void ReleaseView(const char* part, std::size_t length) {
+  if (part != nullptr && length != 0) (void)::madvise(const_cast<char*>(part), length, MADV_DONTNEED);
+}
+
 bool IsOpenFile(int fd, const std::string& path) {
   struct stat open {};
   struct stat named {};

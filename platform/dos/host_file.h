@@ -31,6 +31,9 @@ std::int64_t RegularFileSize(int fd);
 // the whole view at once instead of faulting it in as it is read.
 const char* MapForReading(int fd, std::uint64_t offset, std::size_t length, bool populate);
 void Unmap(const char* view, std::size_t length);
+// Gives up the memory behind a part of a view that is done with (it is read again from the file
+// if it is touched again).
+void ReleaseView(const char* part, std::size_t length);
 // Whether the path names the open file (also through another link to it).
 bool IsOpenFile(int fd, const std::string& path);
 // Moves the read position of an open file; false when it cannot.

@@ -79,6 +79,14 @@ std::string_view MappedFile::Whole() {
   return {window_, windowLength_};
 }
 
+void MappedFile::Release(std::size_t upTo) {
+  if (!whole_) return;
+  std::size_t end = std::min(upTo, windowLength_) / kPage * kPage;
+  if (end <= released_) return;
+  hostfile::ReleaseView(window_ + released_, end - released_);
+  released_ = end;
+}
+
 bool MappedFile::Is(std::string_view name) const {
   return fd_ >= 0 && hostfile::IsOpenFile(fd_, ResolveName(name));
 }
@@ -91,6 +99,7 @@ void MappedFile::Close() {
   windowLength_ = windowUsed_ = 0;
   reading_ = false;
   whole_ = false;
+  released_ = 0;
 }
 
 }  // namespace pc

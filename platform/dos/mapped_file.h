@@ -31,6 +31,9 @@ public:
   // until the file is closed (Next() has nothing more after it). Empty otherwise. Such a window is
   // not populated up front but faulted in where it is read, so several threads can share the work.
   std::string_view Whole();
+  // The first `upTo` bytes of the whole view are done with: the memory behind them is given up, so
+  // that a huge file does not stay resident while it is worked through.
+  void Release(std::size_t upTo);
   // Whether the DOS name is the file being read, under whatever name or link.
   bool Is(std::string_view name) const;
   void Close();
@@ -53,6 +56,7 @@ private:
   const char* window_ = nullptr;
   bool reading_ = false;         // mapping gave way to reading
   bool whole_ = false;           // handed out whole: the view stays until Close()
+  std::size_t released_ = 0;     // of the whole view
   std::unique_ptr<char[], Free> buffer_;
 };
 
