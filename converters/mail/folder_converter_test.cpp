@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "converters/mail/letter_start.h"
+#include "converters/mail/parallel_conversion.h"
 
 namespace quernel {
 namespace {
@@ -142,6 +145,62 @@ TEST(FolderConverter, AgreesWithTheLineByLineConversion) {
         Converted c = Convert(folder, piece, bufferSize);
         ASSERT_EQ(c.output, expected) << "seed " << seed << ", pieces of " << piece << ", buffer " << bufferSize;
       }
+    }
+  }
+}
+
+struct Placed {
+  std::mutex mutex;
+  std::string output;
+  bool Put(std::string_view bytes, std::uint64_t offset) {
+    std::lock_guard lock(mutex);
+    if (output.size() < offset + bytes.size()) output.resize(offset + bytes.size(), '?');
+    output.replace(offset, bytes.size(), bytes);
+    return true;
+  }
+};
+
+// Cut into stretches of any size and converted on several threads, the folder gives the same
+// output and count, written at the right places.
+TEST(ParallelConversion, AgreesWithTheLineByLineConversion) {
+  for (unsigned seed = 1; seed <= 2; ++seed) {
+    const std::string folder = MixedFolder(seed, 3000) + (seed % 2 ? "From last\r" : "");
+    const std::string expected = ConvertLineByLine(folder);
+    const std::uint64_t letters = Convert(folder).counts.size();
+    for (unsigned threads : {1, 3}) {
+      for (std::size_t stretch : {1, 100, 4096}) {
+        Placed placed;
+        ParallelConversion conversion(
+            folder, [&placed](std::string_view b, std::uint64_t at) { return placed.Put(b, at); }, threads, stretch);
+        std::size_t steps = 0;
+        while (conversion.Step()) ++steps;
+        conversion.Finish();
+        EXPECT_EQ(placed.output, expected) << threads << " threads, stretches of " << stretch;
+        EXPECT_EQ(conversion.letters(), letters);
+        EXPECT_EQ(conversion.doneWith(), folder.size());
+        EXPECT_FALSE(conversion.failed());
+        if (threads == 1) {
+          EXPECT_GT(steps, 1u);
+        }
+      }
+    }
+  }
+}
+
+// A failed write is reported, and no stretch is taken once it is known (on one thread: right
+// after it); on several threads the run still comes to an end.
+TEST(ParallelConversion, StopsAtAFailedWrite) {
+  const std::string folder = MixedFolder(3, 2000);
+  for (unsigned threads : {1, 3}) {
+    std::atomic<int> calls{0};
+    ParallelConversion conversion(
+        folder, [&calls](std::string_view, std::uint64_t) { ++calls; return false; }, threads, 100);
+    while (conversion.Step()) {
+    }
+    conversion.Finish();
+    EXPECT_TRUE(conversion.failed());
+    if (threads == 1) {
+      EXPECT_EQ(calls.load(), 1);
     }
   }
 }

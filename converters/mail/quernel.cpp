@@ -26,7 +26,7 @@ constexpr std::size_t kOutputBufferSize = 1 << 18;
 constexpr std::size_t kWriteBlockSize = 1 << 20;
 constexpr std::size_t kWholeFile = SIZE_MAX;
 // Threads that convert a mapped folder (with the program's own). The kernel writes to one file
-// one call at a time, so more would mostly wait for their turn.
+// one call at a time, so more would mostly wait for their turn (measured: 4 as fast as 6).
 constexpr unsigned kMaxThreads = 4;
 // The folder is taken in pieces of this size (mapped where it can be, so nothing is copied), with
 // a poll point after each: the counter and a signal are seen a few hundred times a second.
@@ -87,8 +87,7 @@ bool ConvertInPieces(pc::Machine& machine, pc::MappedFile& input, ByteSink sink,
 
 // A folder mapped whole, converted by several threads into the output file.
 bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view folder, pc::ByteFile& output,
-                  Counter& counter) {
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+                  unsigned threads, Counter& counter) {
   ParallelConversion conversion(
       folder,
       [&output](std::string_view bytes, std::uint64_t offset) {
@@ -121,10 +120,13 @@ void RunQuernel(pc::Machine& machine) {
     return;
   }
   const bool toFile = args.Count() >= 2;
+  // Converted into a file on a machine with more than one core, the folder is mapped whole, for
+  // the threads to share (on one, a single converter is faster).
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  const bool shared = toFile && threads > 1;
   // The folder is opened before the output is created, so that a folder that cannot be read
-  // never costs the user an existing output file. Converted into a file, it is mapped whole, for
-  // the threads to share.
-  pc::MappedFile input(kInputPieceSize, toFile ? kWholeFile : pc::MappedFile::kWindowSize);
+  // never costs the user an existing output file.
+  pc::MappedFile input(kInputPieceSize, shared ? kWholeFile : pc::MappedFile::kWindowSize);
   if (!input.OpenRead(inputName)) Fail(machine, inputName, kCannotRead);
 
   const std::string outputName = toFile ? args.Param(2) : std::string();
@@ -142,8 +144,8 @@ void RunQuernel(pc::Machine& machine) {
   console.Write(kCounterText);
   Counter counter{console};
   bool written;
-  if (std::string_view whole = toFile ? input.Whole() : std::string_view(); !whole.empty()) {
-    written = ConvertWhole(machine, input, whole, outputFile, counter);
+  if (std::string_view whole = shared ? input.Whole() : std::string_view(); !whole.empty()) {
+    written = ConvertWhole(machine, input, whole, outputFile, threads, counter);
   } else if (toFile) {
     pc::WriteBehind behind(
         [&outputFile](std::string_view bytes) {
