@@ -6,6 +6,7 @@
 #include <string>
 
 #include "converters/mail/folder_converter.h"
+#include "converters/mail/parallel_conversion.h"
 
 namespace {
 
@@ -24,6 +25,21 @@ Result Convert(std::string_view folder, std::size_t piece, std::size_t bufferSiz
   return r;
 }
 
+// The same folder cut into stretches at line ends, each converted on its own and placed.
+std::string ConvertInStretches(std::string_view folder, std::size_t stretch) {
+  std::string output;
+  quernel::ParallelConversion conversion(
+      folder,
+      [&output](std::string_view b, std::uint64_t at) {
+        if (output.size() != at) std::abort();  // on one thread the places come in order
+        output.append(b);
+        return true;
+      },
+      1, stretch);
+  conversion.Finish();
+  return output;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -33,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Result whole = Convert(folder, folder.size() + 1, 60000);
   Result cut = Convert(folder, piece, 16 + data[0] % 64);
   if (whole.output != cut.output || whole.letters != cut.letters) std::abort();
+  if (ConvertInStretches(folder, piece * 13) != whole.output) std::abort();
   // Every output line ends with CR LF.
   if (!whole.output.empty() && !whole.output.ends_with("\r\n")) std::abort();
   return 0;
