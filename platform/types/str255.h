@@ -21,6 +21,7 @@ public:
     s.copy(chars_.data(), length_);
   }
   Str255& operator=(std::string_view s) { Assign(s); return *this; }
+  Str255& operator=(const char* s) { Assign(s); return *this; }
 
   // Appends as much of the text as fits.
   void Append(std::string_view s) {

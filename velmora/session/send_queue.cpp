@@ -4,6 +4,7 @@
 
 #include "velmora/interpreter/script_runner.h"
 #include "velmora/interpreter/script_state.h"
+#include "velmora/serial/port_guard.h"
 #include "velmora/serial/serial_driver.h"
 #include "velmora/session/name_files.h"
 
@@ -33,7 +34,6 @@ void Archive(ScriptState& state, std::string_view line) {
 // Shows and logs what came back while a line went out. In buffered mode the ring says what is
 // waiting; the BIOS cannot say, so there the drain ends at the first receive time-out.
 void DrainReceived(ScriptState& state) {
-  if (!state.portSetUp) return;
   char c = 0;
   std::uint8_t status = 0;
   for (int taken = 0; taken < kDrainLimit; ++taken) {
@@ -72,7 +72,9 @@ void ScriptRunner::CmdIfAdress() {
   if (found) GotoLabel(label);
 }
 
+// The three commands that send need a SETUP first, like the port commands.
 void ScriptRunner::CmdSendAdress() {
+  if (!PortReady(*this)) return;
   const pc::Str255 address = currentAddress;
   currentAddress.Clear();
   if (address.empty()) {
@@ -83,6 +85,7 @@ void ScriptRunner::CmdSendAdress() {
 }
 
 void ScriptRunner::CmdSend() {
+  if (!PortReady(*this)) return;
   if (!state.sendQueueOpen) {
     ReportError(kNotOpen);
     return;
@@ -98,6 +101,7 @@ void ScriptRunner::CmdSend() {
 }
 
 void ScriptRunner::CmdSendLine() {
+  if (!PortReady(*this)) return;
   if (!state.sendQueueOpen) {
     ReportError(kNotOpen);
     return;

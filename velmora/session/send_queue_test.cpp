@@ -40,6 +40,10 @@ protected:
     line = recording.get();
     state = std::move(recording);
     runner = std::make_unique<ScriptRunner>(*machine, *state);
+    // A buffered port that was set up and has received nothing: the drains between lines take
+    // nothing, and a report opens the MiniTerminal, which ends (no key can come) with exit code 1.
+    state->portSetUp = true;
+    state->buffered = true;
     Put("anna.NAM", "anna: anna@example.org\r\n");
     // A jump lands on the label's line.
     Put("T.VLM", "; the queue commands jump here\r\n:MAIL\r\n");
@@ -141,7 +145,7 @@ TEST_F(SendQueueTest, SendLineAndReadSnd) {
 }
 
 TEST_F(SendQueueTest, DrainBetweenLinesInBiosModeStopsAtTheFirstTimeOut) {
-  state->portSetUp = true;  // BIOS mode: buffered stays false
+  state->buffered = false;  // BIOS mode
   line->incoming = "OK";
   Open("eins\r\nzwei\r\n@@@\r\n");
   Command(&ScriptRunner::CmdSend);
@@ -149,8 +153,8 @@ TEST_F(SendQueueTest, DrainBetweenLinesInBiosModeStopsAtTheFirstTimeOut) {
   EXPECT_EQ(line->receives, 4);  // O, K, time-out; time-out
 }
 
-// Before SETNAME, and at the end of the queue, the commands report. No SETUP has run, so a
-// report ends the program with exit code 1.
+// Before SETNAME, and at the end of the queue, the commands report; the MiniTerminal then ends
+// the program with exit code 1, as no key can come.
 TEST_F(SendQueueTest, Reports) {
   struct Case {
     void (ScriptRunner::*handler)();
@@ -178,6 +182,36 @@ TEST_F(SendQueueTest, Reports) {
     machine->console.ClrScr();
     CloseNameFiles(*state);
   }
+}
+
+// The commands that send need a SETUP, like the port commands; before it a report ends the program.
+TEST_F(SendQueueTest, SendingBeforeSetupIsReported) {
+  struct Case {
+    void (ScriptRunner::*handler)();
+    const char* word;
+  };
+  const Case cases[] = {
+      {&ScriptRunner::CmdSendAdress, "SENDADRESS"},
+      {&ScriptRunner::CmdSend, "SEND"},
+      {&ScriptRunner::CmdSendLine, "SENDLINE"},
+  };
+  state->portSetUp = false;
+  Open("@@@\r\n:anna\r\nHallo\r\n@@@\r\n");
+  runner->currentAddress = "anna@example.org";
+  for (const Case& c : cases) {
+    runner->commandWord = c.word;
+    int code = 0;
+    try {
+      Command(c.handler);
+    } catch (const pc::ProgramExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, 1) << c.word;
+    EXPECT_THAT(Screen(), HasSubstr(std::string("Kein SETUP vor ") + c.word + " in Zeile 0")) << c.word;
+    machine->console.ClrScr();
+  }
+  EXPECT_EQ(line->sent, "");
+  EXPECT_EQ(state->sendLinesRead, 0);  // nothing was taken from the queue
 }
 
 }  // namespace
