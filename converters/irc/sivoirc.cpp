@@ -16,12 +16,6 @@ namespace {
 
 constexpr std::size_t kInputChunkSize = 1 << 16;
 
-bool Exists(std::string_view name) {
-  pc::DirSearch search;
-  pc::DirEntry entry;
-  return search.FindFirst(name, pc::attr::kAnyFile, entry);
-}
-
 [[noreturn]] void Fail(pc::Machine& machine, std::string_view name, std::string_view text) {
   machine.console.Write(name);
   machine.console.WriteLine(text);
@@ -87,7 +81,7 @@ void RunSivoIrc(pc::Machine& machine) {
   // The piece is opened first: an unreadable piece must not cost the user an existing output.
   const std::string inputName = args.Param(1);
   pc::ByteFile input;
-  if (!input.OpenRead(inputName)) Fail(machine, inputName, Exists(inputName) ? kCannotRead : kNotFound);
+  if (!input.OpenRead(inputName)) Fail(machine, inputName, pc::EntryExists(inputName) ? kCannotRead : kNotFound);
 
   CaptureFile output;
   bool outputEnabled = false;
@@ -97,7 +91,7 @@ void RunSivoIrc(pc::Machine& machine) {
       console.WriteLine(kSameFile);
       machine.Exit(1);
     }
-    outputEnabled = !Exists(outputName) || AskOverwrite(machine, outputName);
+    outputEnabled = !pc::EntryExists(outputName) || AskOverwrite(machine, outputName);
     if (outputEnabled && !output.Create(outputName)) Fail(machine, outputName, kCannotCreate);
   }
 

@@ -32,12 +32,6 @@ constexpr unsigned kMaxThreads = 4;
 // a poll point after each: the counter and a signal are seen a few hundred times a second.
 constexpr std::size_t kInputPieceSize = 1 << 20;
 
-bool Exists(std::string_view name) {
-  pc::DirSearch search;
-  pc::DirEntry entry;
-  return search.FindFirst(name, pc::attr::kAnyFile, entry);
-}
-
 [[noreturn]] void Fail(pc::Machine& machine, std::string_view name, std::string_view text) {
   machine.console.Write(name);
   machine.console.WriteLine(text);
@@ -114,7 +108,7 @@ void RunQuernel(pc::Machine& machine) {
     return;
   }
   const std::string inputName = args.Param(1);
-  if (!Exists(inputName)) {
+  if (!pc::EntryExists(inputName)) {
     console.Write(inputName);
     console.WriteLine(kNotFound);
     return;

@@ -129,4 +129,10 @@ bool DirSearch::FindNext(DirEntry& entry) {
   return true;
 }
 
+bool EntryExists(std::string_view name) {
+  DirSearch search;
+  DirEntry entry;
+  return search.FindFirst(name, attr::kAnyFile, entry);
+}
+
 }  // namespace pc

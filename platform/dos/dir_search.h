@@ -32,6 +32,10 @@ private:
   std::size_t next_ = 0;
 };
 
+// A directory entry of that name exists, whatever its attributes (a directory search with every
+// attribute allowed).
+bool EntryExists(std::string_view name);
+
 // DOS wildcard match of a file name against a pattern, without regard to case.
 bool MatchesDosPattern(std::string_view name, std::string_view pattern);
 

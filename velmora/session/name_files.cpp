@@ -84,11 +84,7 @@ bool QueueWasUsed(const std::string& queueName) {
 
 }  // namespace
 
-bool FileExists(std::string_view name) {
-  pc::DirSearch search;
-  pc::DirEntry entry;
-  return search.FindFirst(name, pc::attr::kAnyFile, entry);
-}
+bool FileExists(std::string_view name) { return pc::EntryExists(name); }
 
 void CloseNameFiles(ScriptState& state, pc::Str255* failure) {
   pc::Str255 trouble;
