@@ -16,12 +16,8 @@ void ScreenReplay::RegionStep(int top) {
 void ScreenReplay::CaptureStep() {
   if (out_) {
     char row[pc::kScreenColumns];
-    int length = 0;
-    for (int col = 0; col < pc::kScreenColumns; ++col) {
-      row[col] = static_cast<char>(machine_.video.Char(col, 0));
-      if (row[col] != ' ') length = col + 1;
-    }
-    if (length > 0) out_({row, static_cast<std::size_t>(length)});
+    std::string_view top = machine_.console.TrimmedRowText(1, row);
+    if (!top.empty()) out_(top);
   }
   pc::Console& console = machine_.console;
   int col = console.WhereX();

@@ -28,8 +28,7 @@ protected:
   }
   std::string Row(int row) {
     char buf[80];
-    std::string text(machine->console.RowText(row, buf));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
+    return std::string(machine->console.TrimmedRowText(row, buf));
   }
 
   std::unique_ptr<pc::Machine> machine;

@@ -12,9 +12,7 @@ namespace {
 
 std::string Row(Machine& m, int row) {
   char buffer[kScreenColumns];
-  std::string text(m.console.RowText(row, buffer));
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return std::string(m.console.TrimmedRowText(row, buffer));
 }
 
 struct ScreenCase {

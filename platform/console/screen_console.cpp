@@ -113,4 +113,20 @@ std::string_view Console::RowText(int row, char* buffer80) const {
   return {buffer80, static_cast<std::size_t>(kScreenColumns)};
 }
 
+std::string_view Console::TrimmedRowText(int row, char* buffer80) const {
+  std::string_view text = RowText(row, buffer80);
+  std::size_t last = text.find_last_not_of(' ');
+  return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+std::string Console::ScreenText() const {
+  std::string all;
+  char buffer[kScreenColumns];
+  for (int row = 1; row <= kScreenRows; ++row) {
+    all += TrimmedRowText(row, buffer);
+    all += '\n';
+  }
+  return all;
+}
+
 }  // namespace pc

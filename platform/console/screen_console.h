@@ -2,6 +2,7 @@
 // The console: the mode-3 screen in video memory as one 80x25 window. Positions are column and row
 // counted from 1; the cursor lives in the BIOS data area, shared with the ANSI console.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/types/str255.h"
@@ -41,6 +42,10 @@ public:
 
   // Reads row r (1..25) back as 80 CP437 characters.
   std::string_view RowText(int row, char* buffer80) const;
+  // Row r without its trailing blanks.
+  std::string_view TrimmedRowText(int row, char* buffer80) const;
+  // The 25 rows without trailing blanks, each followed by LF.
+  std::string ScreenText() const;
 
 private:
   // Shows the character's glyph at the cursor and advances, whatever its code.

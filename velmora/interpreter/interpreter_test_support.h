@@ -31,16 +31,7 @@ int ExitCodeOf(F&& f) {
 }
 
 // The 25 screen rows, trailing blanks removed, one per line.
-inline std::string ScreenText(const pc::Machine& m) {
-  std::string out;
-  char row[80];
-  for (int r = 1; r <= pc::kScreenRows; ++r) {
-    std::string line(m.console.RowText(r, row));
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += line + "\n";
-  }
-  return out;
-}
+inline std::string ScreenText(const pc::Machine& m) { return m.console.ScreenText(); }
 
 class InterpreterTest : public pc::testing::ScratchDir {
 protected:

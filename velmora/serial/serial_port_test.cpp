@@ -46,8 +46,7 @@ struct PortTest : ::testing::Test {
   ScriptedPort port{*machine};
   std::string Row(int r) {
     char buf[80];
-    std::string s(machine->console.RowText(r, buf));
-    return s.substr(0, s.find_last_not_of(' ') + 1);
+    return std::string(machine->console.TrimmedRowText(r, buf));
   }
 };
 

@@ -33,16 +33,7 @@ protected:
   }
 
   // The screen rows, trailing blanks removed, one line each.
-  std::string Screen() const {
-    std::string all;
-    char buffer[80];
-    for (int row = 1; row <= 25; ++row) {
-      std::string text(machine->console.RowText(row, buffer));
-      text.erase(text.find_last_not_of(' ') + 1);
-      all += text + "\n";
-    }
-    return all;
-  }
+  std::string Screen() const { return machine->console.ScreenText(); }
 
   std::unique_ptr<pc::Machine> machine;
   std::unique_ptr<ScriptState> state;
