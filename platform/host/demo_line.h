@@ -2,7 +2,7 @@
 // The built-in demo line (PC_COMn=demo): the demo modem with its mail host, on the machine's clock.
 // Its pauses are waits of the program's clock (instant under the virtual clock of the tests); what
 // it sends reaches the UART at the baud rate like any line. DCD shows the modem's carrier.
-#include "platform/devices/demo_modem.h"
+#include "platform/host/demo_modem.h"
 #include "platform/host/host_line.h"
 
 namespace pc {

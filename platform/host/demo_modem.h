@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/devices/demo_mail_host.h"
+#include "platform/host/demo_mail_host.h"
 #include "platform/types/units.h"
 
 namespace pc {

@@ -1,4 +1,4 @@
-#include "platform/devices/demo_mail_host.h"
+#include "platform/host/demo_mail_host.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "platform/devices/demo_modem.h"
+#include "platform/host/demo_modem.h"
 
 #include <algorithm>
 
