@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host/scripted_line.h"
+#include "platform/testing/scripted_line.h"
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/script_state.h"
 #include "velmora/serial/serial_driver.h"

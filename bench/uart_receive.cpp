@@ -14,7 +14,7 @@
 
 #include "platform/bios/serial_services.h"
 #include "platform/devices/uart8250.h"
-#include "platform/host/scripted_line.h"
+#include "platform/testing/scripted_line.h"
 #include "platform/host/tcp_line.h"
 #include "platform/machine/machine.h"
 

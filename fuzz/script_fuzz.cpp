@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
-#include "velmora/interpreter/script_sandbox.h"
+#include "velmora/testing/script_sandbox.h"
 
 namespace {
 

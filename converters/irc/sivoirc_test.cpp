@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/scratch_dir.h"
+#include "platform/testing/scratch_dir.h"
 #include "platform/machine/machine.h"
 
 namespace sivoirc {

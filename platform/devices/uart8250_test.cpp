@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/scripted_line.h"
+#include "platform/testing/scripted_line.h"
 #include "platform/machine/machine.h"
 
 namespace pc {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos/dos_clock.h"
-#include "platform/dos/scratch_dir.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace pc {
 namespace {

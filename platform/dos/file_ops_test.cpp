@@ -1,7 +1,7 @@
 #include "platform/dos/file_ops.h"
 
 #include "platform/dos/byte_file.h"
-#include "platform/dos/scratch_dir.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace pc {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos/scratch_dir.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace pc {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/scratch_dir.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace pc {
 namespace {

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "velmora/interpreter/expression.h"
-#include "velmora/interpreter/interpreter_test_support.h"
+#include "velmora/testing/interpreter_test_support.h"
 #include "velmora/interpreter/text_helpers.h"
 
 namespace velmora {

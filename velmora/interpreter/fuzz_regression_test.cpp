@@ -2,7 +2,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "velmora/interpreter/interpreter_test_support.h"
+#include "velmora/testing/interpreter_test_support.h"
 
 namespace velmora {
 namespace {

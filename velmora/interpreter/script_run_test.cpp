@@ -1,5 +1,5 @@
 #include "velmora/interpreter/gosub_stack.h"
-#include "velmora/interpreter/interpreter_test_support.h"
+#include "velmora/testing/interpreter_test_support.h"
 
 namespace velmora {
 namespace {

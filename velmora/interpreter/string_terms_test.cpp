@@ -1,4 +1,4 @@
-#include "velmora/interpreter/interpreter_test_support.h"
+#include "velmora/testing/interpreter_test_support.h"
 #include "velmora/interpreter/text_helpers.h"
 
 namespace velmora {

@@ -4,7 +4,7 @@
 
 #include "velmora/interpreter/script_runner.h"
 #include "velmora/interpreter/script_state.h"
-#include "velmora/serial/line_session_fixture.h"
+#include "velmora/testing/line_session_fixture.h"
 #include "velmora/serial/serial_driver.h"
 
 namespace velmora {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/devices/uart8250.h"
-#include "platform/host/scripted_line.h"
+#include "platform/testing/scripted_line.h"
 #include "platform/machine/machine.h"
 #include "velmora/serial/serial_port.h"
 

@@ -5,7 +5,7 @@
 
 #include "velmora/interpreter/script_runner.h"
 #include "velmora/session/connection_journal.h"
-#include "velmora/session/session_test_fixture.h"
+#include "velmora/testing/session_test_fixture.h"
 
 namespace velmora {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/host/demo_line.h"
-#include "velmora/serial/line_session_fixture.h"
+#include "velmora/testing/line_session_fixture.h"
 
 namespace velmora {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "velmora/interpreter/script_state.h"
-#include "velmora/serial/line_session_fixture.h"
+#include "velmora/testing/line_session_fixture.h"
 #include "velmora/serial/serial_driver.h"
 
 namespace velmora {

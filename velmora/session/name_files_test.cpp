@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "velmora/session/session_test_fixture.h"
+#include "velmora/testing/session_test_fixture.h"
 
 namespace velmora {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/host/signals.h"
-#include "velmora/serial/line_session_fixture.h"
+#include "velmora/testing/line_session_fixture.h"
 
 namespace velmora {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/scratch_dir.h"
-#include "platform/host/scripted_line.h"
+#include "platform/testing/scratch_dir.h"
+#include "platform/testing/scripted_line.h"
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/program_entry.h"
 

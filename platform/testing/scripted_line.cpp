@@ -1,4 +1,4 @@
-#include "platform/host/scripted_line.h"
+#include "platform/testing/scripted_line.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/scratch_dir.h"
+#include "platform/testing/scratch_dir.h"
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/script_state.h"
 

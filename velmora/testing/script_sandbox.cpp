@@ -1,4 +1,4 @@
-#include "velmora/interpreter/script_sandbox.h"
+#include "velmora/testing/script_sandbox.h"
 
 #include "platform/dos/byte_file.h"
 #include "platform/machine/machine.h"

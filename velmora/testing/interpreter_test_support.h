@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/scratch_dir.h"
+#include "platform/testing/scratch_dir.h"
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/program_entry.h"
 #include "velmora/interpreter/script_runner.h"
-#include "velmora/interpreter/script_sandbox.h"
+#include "velmora/testing/script_sandbox.h"
 #include "velmora/interpreter/script_state.h"
 #include "velmora/serial/serial_driver.h"
 
