@@ -1,0 +1,3 @@
+#pragma once
+namespace pc { class Machine; }
+namespace sivo { void RunSivo(pc::Machine& machine); }
