@@ -16,6 +16,11 @@ public:
   virtual std::size_t Read(void* buffer, std::size_t count) = 0;
 };
 
+class EmptyReader final : public ByteReader {
+public:
+  std::size_t Read(void*, std::size_t) override { return 0; }
+};
+
 // The memory a load may still take. Loading stops at the viewer's limits measured against it, so
 // memory running short ends a load with what was read instead of failing it.
 class MemoryBudget {

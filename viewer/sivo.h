@@ -1,3 +1,34 @@
 #pragma once
-namespace pc { class Machine; }
-namespace sivo { void RunSivo(pc::Machine& machine); }
+// Sivo, the smooth-scrolling text viewer.
+//
+//   sivo PATTERN...    every file that each pattern matches (DOS wildcards), in turn
+//   sivo -             the text on standard input (also `sivo` alone when standard input is
+//                      a pipe or a file); the keys then come from the terminal
+//
+// Exit codes: 0 after the last file; 1 for the usage lines, "Text nicht gefunden", a failed
+// set-up of the virtual screen and Alt-X.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+class Machine;
+}
+
+namespace sivo {
+
+struct Viewer;
+
+inline constexpr std::array<std::string_view, 2> kUsage = {
+    "SIVO 1.0 - Textdateien weich scrollen",
+    "SIVO Name",
+};
+inline constexpr std::string_view kPanningFailed = "Konnte Panning nicht benutzen!";
+
+// The program on machine.args (the host's standard input and memory limits are connected here).
+void RunSivo(pc::Machine& machine);
+// The program's start and file walk on a viewer set up by the caller; patterns as given.
+void RunViewer(Viewer& v, const std::vector<std::string>& patterns);
+
+}  // namespace sivo
