@@ -1,5 +1,6 @@
 #include "viewer/display/vga_ops.h"
 
+#include "platform/bios/video_services.h"
 #include "platform/machine/machine.h"
 
 namespace sivo {
@@ -92,5 +93,11 @@ void SetCursorShape(pc::Machine& machine, std::uint8_t first, std::uint8_t last)
   machine.bus.Out8(0x3D4, kCursorEnd);
   machine.bus.Out8(0x3D5, last);
 }
+
+void SetCursorPosition(pc::Machine& machine, std::uint8_t column, std::uint8_t windowRow) {
+  pc::VideoSetCursorPosition(machine, 0, static_cast<std::uint8_t>(windowRow + 1), column);
+}
+
+void SetTextMode(pc::Machine& machine) { pc::VideoSetMode(machine, pc::kTextMode3); }
 
 }  // namespace sivo
