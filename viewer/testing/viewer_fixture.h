@@ -63,7 +63,8 @@ public:
   explicit Typist(std::vector<Step> steps) : steps_(std::move(steps)) {}
   void Gather(pc::Machine& m) override {
     while (next_ < steps_.size()) {
-      if (!m.keyboard.Empty()) {
+      keyWaiting_ = !m.keyboard.Empty();
+      if (keyWaiting_) {
         emptySince_.reset();
         return;
       }
@@ -77,11 +78,12 @@ public:
       for (std::uint8_t c : std::get<Key>(steps_[next_]).codes) m.keyboard.Push(c);
       ++next_;
       emptySince_.reset();
+      keyWaiting_ = true;
       return;
     }
   }
   std::optional<pc::Ms> NextDue(pc::Ms now) const override {
-    if (next_ >= steps_.size()) return std::nullopt;
+    if (next_ >= steps_.size() || keyWaiting_) return std::nullopt;  // the program takes it
     return emptySince_ ? *emptySince_ + 1 : now;
   }
   bool Exhausted() const override { return next_ >= steps_.size(); }
@@ -90,6 +92,7 @@ private:
   std::vector<Step> steps_;
   std::size_t next_ = 0;
   std::optional<pc::Ms> emptySince_;
+  bool keyWaiting_ = false;
 };
 
 class ViewerFixture : public pc::testing::ScratchDir {
