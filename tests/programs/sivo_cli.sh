@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Sivo as a user runs it: usage, a pattern without files, files shown in turn until no key can
+# come, standard input as a text, Alt-X, Ctrl-C, and the options record in the executable.
+# Arguments: the bin directory and the source directory.
+set -euo pipefail
+BIN=$1
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+export PC_DISPLAY=none
+fail() { echo "FAIL: $*" >&2; exit 1; }
+run() {  # run EXPECTED_CODE ARGS...: sivo with standard output in out.txt
+  local want=$1 rc=0
+  shift
+  "$BIN/sivo" "$@" > out.txt || rc=$?
+  [[ $rc -eq $want ]] || fail "sivo $*: exit code $rc, wanted $want"
+}
+
+run 1 < /dev/null
+[[ "$(tr -d '\r' < out.txt)" == $'SIVO 1.0 - Textdateien weich scrollen\nSIVO Name' ]] || fail "usage lines"
+
+run 1 fehlt.txt < /dev/null
+[[ "$(tr -d '\r' < out.txt)" == "Text nicht gefunden" ]] || fail "missing file message"
+
+printf 'eins\nzwei\n' > a.txt
+printf 'drei\r\n' > b.TXT
+run 0 '*.txt' a.txt < /dev/null  # no key can come: every file is left as with Esc
+
+printf 'aus der Pipe\n' | run 0
+printf 'aus der Pipe\n' | run 0 -
+
+printf '<End><Alt-X>' > altx.keys
+PC_KEYS=altx.keys run 1 a.txt < /dev/null
+[[ "$(tr -d '\r' < out.txt)" == "" ]] || fail "Alt-X writes an empty line"
+
+# Ctrl-C ends the program through the exit chain.
+printf '<wait 600000><Esc>' > wait.keys
+PC_KEYS=wait.keys "$BIN/sivo" a.txt < /dev/null > out.txt &
+pid=$!
+sleep 0.3
+kill -INT $pid
+rc=0
+wait $pid || rc=$?
+[[ $rc -eq 130 ]] || fail "Ctrl-C: exit code $rc"
+
+# The options record is in the executable once, marker and defaults as laid out.
+count=$(grep -a -o 'SIVOKEN 1.0' "$BIN/sivo" | wc -l)
+[[ $count -eq 1 ]] || fail "marker found $count times"
+offset=$(grep -a -b -o 'SIVOKEN 1.0' "$BIN/sivo" | cut -d: -f1)
+record=$(od -A n -t x1 -j $((offset - 1)) -N 28 "$BIN/sivo" | tr -d ' \n')
+[[ $record == 0b5349564f4b454e20312e301e383a1a00000000e8030000e8030001 ]] || fail "record $record"
+echo "sivo program tests passed"
