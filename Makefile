@@ -41,7 +41,7 @@ test-tsan: build-tsan
 # The whole suite: unit and program tests, the same under ASan + UBSan, the threaded code under TSan.
 test: test-unit test-asan test-tsan
 
-demo: build
+demo: deps
 	@bash scripts/demo.sh
 
 fuzz: deps
