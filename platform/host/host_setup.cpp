@@ -87,7 +87,7 @@ void ConfigureHost(Machine& machine) {
     if (auto absolute = std::filesystem::absolute(screenPath, ignored); !ignored) screenPath = absolute.string();
     machine.AddShutdownStep([&machine, screenPath] {
       std::string error;
-      if (!WriteScreenDump(screenPath, machine.video, error)) Warn(error);
+      if (!WriteScreenDump(screenPath, machine.NextScreen(), error)) Warn(error);
     });
   }
   machine.AddShutdownStep([&machine, audio] {
