@@ -12,8 +12,8 @@
 namespace pc {
 
 namespace {
-// Frames between two changes of the cursor's blink phase.
-constexpr std::int64_t kBlinkFrames = 16;
+// Frames between two changes of the blink phase (the cursor blinks 8 on, 8 off).
+constexpr std::int64_t kBlinkFrames = 8;
 }  // namespace
 
 Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
