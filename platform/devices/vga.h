@@ -68,6 +68,8 @@ public:
   // Frame timing on the program's clock, in whole milliseconds: frame k ends at FrameEnd(k);
   // the retrace is [FrameEnd(k) - kRetraceMs, FrameEnd(k)).
   static Ms FrameEnd(std::int64_t k);
+  // The moment frame k (k >= 1) is taken: the start of the retrace before it.
+  static Ms FrameTakenAt(std::int64_t k) { return FrameEnd(k) - kRetraceMs; }
   static bool InRetrace(Ms t);
   // The first moment after t at which the retrace bit differs from its value at t.
   static Ms NextRetraceChange(Ms t);

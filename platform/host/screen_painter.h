@@ -1,12 +1,12 @@
 #pragma once
-// The renderer's logic, without the host: compares page 0 of video memory with what a surface
+// The renderer's logic, without the host: compares the shown screen with what a surface
 // shows and draws only the cells that changed, clipped to the surface's size (a terminal smaller
 // than 80x25 shows what fits). The ncurses surface is one implementation; tests record.
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "platform/types/units.h"
+#include "platform/machine/scan_out.h"
 
 namespace pc {
 
@@ -22,9 +22,6 @@ public:
   // Shows what was drawn.
   virtual void Present() = 0;
 };
-
-inline constexpr std::size_t kScreenBytes = kScreenColumns * kScreenRows * 2;
-using ScreenCells = std::array<std::uint8_t, kScreenBytes>;
 
 class ScreenPainter {
 public:

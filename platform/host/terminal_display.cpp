@@ -149,12 +149,12 @@ public:
       : fd_(fd), file_(file), screen_(screen), mode_(mode), surface_(mode), deferredErrors_() {}
   ~CursesTerminal() override { Close(); }
 
-  void Render(const VideoMemory& video, const BiosDataArea& bda) override {
+  void Render(const DisplayFrame& frame) override {
     if (!open_) return;
-    std::copy_n(video.bytes.begin(), kScreenBytes, last_.begin());
-    cursorCol_ = bda.Read8(bda::kCursorPos);
-    cursorRow_ = bda.Read8(bda::kCursorPos + 1);
-    cursorVisible_ = (bda.Read8(bda::kCursorShape + 1) & 0x20) == 0;
+    last_ = frame.screen.cells;
+    cursorCol_ = frame.screen.cursorCol;
+    cursorRow_ = frame.screen.cursorRow;
+    cursorVisible_ = frame.screen.cursorVisible;
     Paint();
   }
 
