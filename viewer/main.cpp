@@ -1,4 +1,7 @@
 #include "platform/host/program_main.h"
 #include "viewer/sivo.h"
 
-int main(int argc, char** argv) { return pc::RunProgram(argc, argv, sivo::RunSivo); }
+// Sivo scrolls by pixels: an unset PC_DISPLAY means the window where a display server is reachable.
+int main(int argc, char** argv) {
+  return pc::RunProgram(argc, argv, sivo::RunSivo, pc::HostOptions{"Sivo", true});
+}
