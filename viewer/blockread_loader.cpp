@@ -9,38 +9,12 @@ namespace {
 constexpr std::size_t kDataSize = RawBuffer::kDataSize;
 constexpr std::size_t kPieceLine = kBlockreadLineChars;
 
-// Room beside the raw buffers for the 160-character pieces of long lines, in buffers of the same
-// kind linked into the same chain (so they are released with them).
-class PieceArena {
-public:
-  PieceArena(TextStore& store, MemoryBudget& budget) : store_(store), budget_(budget) {}
-  std::uint8_t* Take(std::size_t n) {
-    if (!current_ || used_ + n > kDataSize) {
-      auto* fresh = static_cast<RawBuffer*>(budget_.Allocate(sizeof(RawBuffer)));
-      if (!fresh) return nullptr;
-      fresh->previous = store_.rawBuffers;
-      store_.rawBuffers = fresh;
-      current_ = fresh;
-      used_ = 0;
-    }
-    std::uint8_t* p = current_->data + used_;
-    used_ += n;
-    return p;
-  }
-
-private:
-  TextStore& store_;
-  MemoryBudget& budget_;
-  RawBuffer* current_ = nullptr;
-  std::size_t used_ = 0;
-};
-
 // Cuts the lines of data[slot+1, end) out in place. Returns the slot of the line that the piece
 // does not finish (to be carried), or end when everything was cut. With final set nothing more
 // follows, so the last line ends at end.
 class LineCutter {
 public:
-  LineCutter(SlotWriter& slots, PieceArena& arena) : slots_(slots), arena_(arena) {}
+  LineCutter(SlotWriter& slots, CopyArena& arena) : slots_(slots), arena_(arena) {}
 
   std::size_t Cut(std::uint8_t* data, std::size_t slot, std::size_t end, bool final) {
     while (!slots_.stopped()) {
@@ -93,7 +67,7 @@ private:
   }
 
   SlotWriter& slots_;
-  PieceArena& arena_;
+  CopyArena& arena_;
 };
 
 }  // namespace
@@ -106,7 +80,7 @@ std::int32_t LoadBlockread(TextStore& store, ByteReader& reader, MemoryBudget& b
   if (!buffer) return slots.Finish();
   buffer->previous = nullptr;
   store.rawBuffers = buffer;
-  PieceArena arena(store, budget);
+  CopyArena arena(store, budget);
   LineCutter cutter(slots, arena);
   Utf8Pieces utf8(options.convertUtf8, false);
 

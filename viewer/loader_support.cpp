@@ -1,6 +1,5 @@
 #include "viewer/loader_support.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -56,6 +55,38 @@ std::int32_t SlotWriter::Finish() {
   return realLines;
 }
 
+std::uint8_t* CopyArena::Take(std::size_t n) {
+  if (!current_ || used_ + n > current_->size) {
+    constexpr std::size_t kChunk = 65536;
+    std::uint64_t left = budget_.left() > sizeof(CopyChunk) ? budget_.left() - sizeof(CopyChunk) : 0;
+    // Near the budget's end each copy takes just its own size, so the last bytes still hold lines.
+    std::size_t size = left >= 2 * kChunk ? kChunk : n;
+    if (left < size) return nullptr;
+    auto* fresh = static_cast<CopyChunk*>(budget_.Allocate(sizeof(CopyChunk) + size));
+    if (!fresh) return nullptr;
+    fresh->previous = store_.copies;
+    fresh->size = size;
+    store_.copies = fresh;
+    current_ = fresh;
+    used_ = 0;
+  }
+  std::uint8_t* p = current_->Data() + used_;
+  used_ += n;
+  return p;
+}
+
+bool IsAscii(std::string_view bytes) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  std::uint64_t seen = 0;
+  for (std::uint64_t word; i + 8 <= bytes.size(); i += 8) {
+    std::memcpy(&word, bytes.data() + i, 8);
+    seen |= word;
+  }
+  for (; i < bytes.size(); ++i) seen |= static_cast<unsigned char>(bytes[i]);
+  return (seen & kHighBits) == 0;
+}
+
 std::size_t CutCharacterTail(std::string_view bytes) {
   std::size_t n = bytes.size();
   for (std::size_t back = 1; back <= 4 && back <= n; ++back) {
@@ -76,9 +107,8 @@ Utf8Pieces::Result Utf8Pieces::Convert(char* bytes, std::size_t n, bool atEnd) {
     if (ctrlZEnds_)
       if (const void* z = std::memchr(bytes, 26, body)) judged = static_cast<std::size_t>(static_cast<const char*>(z) - bytes);
     std::string_view judgedBytes(bytes, judged);
-    bool ascii = std::all_of(judgedBytes.begin(), judgedBytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     bool atStart = std::exchange(atStart_, false);
-    if (ascii) return {body, tail};  // the same in either reading: decided later
+    if (IsAscii(judgedBytes)) return {body, tail};  // the same in either reading: decided later
     state_ = pc::IsUtf8WithNonAscii(judgedBytes) ? Yes : No;
     if (state_ == No) return {n, 0};
     if (atStart && body >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {

@@ -87,6 +87,24 @@ private:
   bool atStart_ = true;
 };
 
+// Room for copies of lines (Readln mode) and of long-line pieces (Blockread mode), in chunks of
+// 64 KB on the store's chain (each copy in a chunk of its own near the budget's end).
+class CopyArena {
+public:
+  CopyArena(TextStore& store, MemoryBudget& budget) : store_(store), budget_(budget) {}
+  // n bytes (at most a buffer's size); null when no new buffer is in the budget.
+  std::uint8_t* Take(std::size_t n);
+
+private:
+  TextStore& store_;
+  MemoryBudget& budget_;
+  CopyChunk* current_ = nullptr;
+  std::size_t used_ = 0;
+};
+
+// True when every byte is below 0x80.
+bool IsAscii(std::string_view bytes);
+
 // The number of bytes at the end of the view that start a UTF-8 character not finished in it.
 std::size_t CutCharacterTail(std::string_view bytes);
 

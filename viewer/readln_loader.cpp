@@ -24,7 +24,14 @@ struct PendingLine {
 
 // The line with its tabs as eight spaces, cut at 255, as a length-prefixed copy; null when the
 // copy is not in the budget.
-std::uint8_t* CopyLine(const PendingLine& line, MemoryBudget& budget) {
+std::uint8_t* CopyLine(const PendingLine& line, CopyArena& arena) {
+  if (!std::memchr(line.chars, '\t', line.length)) {
+    std::uint8_t* copy = arena.Take(line.length + 1);
+    if (!copy) return nullptr;
+    copy[0] = static_cast<std::uint8_t>(line.length);
+    std::memcpy(copy + 1, line.chars, line.length);
+    return copy;
+  }
   std::uint8_t expanded[kMaxLineChars];
   std::size_t n = 0;
   for (std::size_t i = 0; i < line.length && n < kMaxLineChars; ++i) {
@@ -34,19 +41,35 @@ std::uint8_t* CopyLine(const PendingLine& line, MemoryBudget& budget) {
     }
     for (std::size_t k = 0; k < kTabSpaces && n < kMaxLineChars; ++k) expanded[n++] = ' ';
   }
-  auto* copy = static_cast<std::uint8_t*>(budget.Allocate(n + 1));
+  std::uint8_t* copy = arena.Take(n + 1);
   if (!copy) return nullptr;
   copy[0] = static_cast<std::uint8_t>(n);
   std::memcpy(copy + 1, expanded, n);
   return copy;
 }
 
-// The first CR, LF or Ctrl-Z in [from, end).
-const char* FindEnd(const char* from, const char* end) {
-  for (const char* p = from; p < end; ++p)
-    if (*p == '\r' || *p == '\n' || *p == 26) return p;
-  return end;
-}
+// The first CR, LF or Ctrl-Z at or after a position of one read's bytes. Where the next of each
+// stands is kept, so that a text with one kind of line end is not searched to its end per line.
+class LineEnds {
+public:
+  explicit LineEnds(const char* end) : end_(end) {}
+  const char* From(const char* p) {
+    const char* first = end_;
+    for (int k = 0; k < 3; ++k) {
+      if (!next_[k] || next_[k] < p) {
+        const void* hit = std::memchr(p, kEnds[k], static_cast<std::size_t>(end_ - p));
+        next_[k] = hit ? static_cast<const char*>(hit) : end_;
+      }
+      if (next_[k] < first) first = next_[k];
+    }
+    return first;
+  }
+
+private:
+  static constexpr char kEnds[3] = {'\r', '\n', 26};
+  const char* end_;
+  const char* next_[3] = {nullptr, nullptr, nullptr};  // null: not searched yet
+};
 
 }  // namespace
 
@@ -54,6 +77,7 @@ std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budg
                         const LoadOptions& options) {
   store.loadedMode = ReadMode::Readln;
   SlotWriter slots(store, budget);
+  CopyArena arena(store, budget);
   Utf8Pieces utf8(options.convertUtf8, true);
   std::vector<char> chunk(options.readlnChunk < 8 ? 8 : options.readlnChunk);
   PendingLine line;
@@ -61,7 +85,7 @@ std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budg
   std::size_t kept = 0;  // raw bytes of a cut character from the read before
 
   auto emit = [&] {
-    std::uint8_t* copy = CopyLine(line, budget);
+    std::uint8_t* copy = CopyLine(line, arena);
     line = PendingLine();
     return slots.Add(copy);
   };
@@ -73,6 +97,7 @@ std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budg
     Utf8Pieces::Result piece = utf8.Convert(chunk.data(), kept + got, atEnd);
     const char* p = chunk.data();
     const char* end = p + piece.converted;
+    LineEnds ends(end);
     while (p < end) {
       if (skipLf) {
         skipLf = false;
@@ -85,7 +110,7 @@ std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budg
         ended = true;
         break;
       }
-      const char* stop = FindEnd(p, end);
+      const char* stop = ends.From(p);
       line.Append(p, static_cast<std::size_t>(stop - p));
       if (stop == end) break;
       p = stop + 1;

@@ -18,10 +18,6 @@ LinePlace NextPlace(LinePlace place) {
 }
 
 void ReleaseText(TextStore& store) {
-  if (store.loadedMode == ReadMode::Readln) {
-    for (LineBlock* b = store.firstBlock; b; b = b->next)
-      for (const std::uint8_t* line : b->lines) std::free(const_cast<std::uint8_t*>(line));
-  }
   for (LineBlock* b = store.firstBlock; b;) {
     LineBlock* next = b->next;
     std::free(b);
@@ -32,6 +28,12 @@ void ReleaseText(TextStore& store) {
     std::free(r);
     r = previous;
   }
+  for (CopyChunk* c = store.copies; c;) {
+    CopyChunk* previous = c->previous;
+    std::free(c);
+    c = previous;
+  }
+  store.copies = nullptr;
   store.firstBlock = nullptr;
   store.rawBuffers = nullptr;
   store.lineCount = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // The text of the file now shown: a chain of line blocks whose slots point at length-prefixed
-// strings (one length byte, then up to 255 characters). In Readln mode every line has storage of
-// its own; in Blockread mode the slots point into the raw buffers the file was read into. Lines
-// count from 0; line n lives in block n / 16000 at slot n % 16000.
+// strings (one length byte, then up to 255 characters). In Readln mode every line is a copy of its
+// own; in Blockread mode the slots point into the raw buffers the file was read into. Copies
+// (Readln lines, and Blockread's long-line pieces) live in chunks of up to 64 KB. Lines count from 0; line n lives in block n / 16000 at
+// slot n % 16000.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -29,12 +30,19 @@ struct RawBuffer {
   RawBuffer* previous;  // the buffer filled before this one
 };
 
+// A piece of storage for copies, its bytes right behind it.
+struct CopyChunk {
+  CopyChunk* previous;
+  std::size_t size;
+  std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(this + 1); }
+};
+
 struct TextStore {
   LineBlock* firstBlock = nullptr;
   std::int32_t lineCount = 0;
   RawBuffer* rawBuffers = nullptr;  // Blockread mode: the buffer filled last
+  CopyChunk* copies = nullptr;      // the chunk taken last; each links to the one before
   ReadMode loadedMode = ReadMode::Blockread;
-  // Readln mode: lines whose copy could not be made show as empty (kept for the record only).
 };
 
 // The characters of a slot's string; empty for an empty slot.
@@ -55,7 +63,7 @@ LinePlace LineAt(const TextStore& store, std::int32_t n);
 // The next line's place, stepping to the next block when the slot index reaches 16000.
 LinePlace NextPlace(LinePlace place);
 
-// Frees the current text as its loaded mode says; the store is then empty.
+// Frees the current text: its blocks, its raw buffers and its copies; the store is then empty.
 void ReleaseText(TextStore& store);
 
 }  // namespace sivo
