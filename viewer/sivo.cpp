@@ -21,9 +21,10 @@ void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
   v.view.charHeight = m.bda.Read16(pc::bda::kCharHeight);
   v.view.maxPan = 720;
   if (!InitVirtualScreen(m, v.vga, 160, 26, 160)) FatalError(m, kPanningFailed);
-  // Every way out (Ctrl-C and the other termination signals too) leaves the screen in text mode.
+  // Every way out (Ctrl-C and the other termination signals too) leaves the screen in text mode;
+  // a way out that set it already (with its message on the screen) is left as it is.
   pc::ExitHandler previous = m.exitChain.Install([&m, &previous] {
-    SetTextMode(m);
+    if (m.bda.Read16(pc::bda::kColumns) != pc::kScreenColumns) SetTextMode(m);
     m.exitChain.Install(previous);
   });
   SetLineCompare(m, kSplitScanLine);

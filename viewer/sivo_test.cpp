@@ -50,6 +50,12 @@ TEST_F(Program, APatternWithoutFilesEndsTheProgramEvenAfterOthers) {
     EXPECT_EQ(Run([&] { RunViewer(viewer, patterns); }), 1);
     EXPECT_EQ(machine->standardOutput.captured(), "Text nicht gefunden\r\n");
     EXPECT_EQ(machine->bda.Read16(pc::bda::kColumns), 80);
+    // On the console the message stays on the screen after the exit chain.
+    machine->standardOutput.SetTarget(pc::StandardOutput::Target::Console);
+    EXPECT_EQ(Run([&] { RunViewer(viewer, patterns); }), 1);
+    char row[80];
+    EXPECT_EQ(machine->console.TrimmedRowText(1, row), "Text nicht gefunden");
+    machine->standardOutput.SetTarget(pc::StandardOutput::Target::Capture);
   }
 }
 

@@ -5,7 +5,7 @@
 # source directory.
 set -euo pipefail
 BIN=$1
-if grep -q -a AddressSanitizer "$BIN/sivo"; then echo "skipped under the sanitizers"; exit 0; fi
+if ldd "$BIN/sivo" | grep -q libasan || grep -q -a AddressSanitizer "$BIN/sivo"; then echo "skipped under the sanitizers"; exit 0; fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
