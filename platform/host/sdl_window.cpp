@@ -99,7 +99,9 @@ public:
           if (!textTaken) for (char c : Utf8ToCp437(e.text.text)) codes_.push_back(static_cast<std::uint8_t>(c));
           textTaken = false;
           break;
-        case SDL_MOUSEWHEEL: wheel_ += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y; break;
+        case SDL_MOUSEWHEEL:
+          machine.wheel.Add(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+          break;
         default: break;
       }
       if (window_ == nullptr) break;
@@ -173,7 +175,6 @@ private:
   bool closed_ = false;
   bool ignoreKeys_ = false;
   std::vector<std::uint8_t> codes_;
-  int wheel_ = 0;
 };
 
 }  // namespace
