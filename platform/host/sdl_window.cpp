@@ -187,7 +187,13 @@ std::unique_ptr<InteractiveDisplay> OpenSdlWindow(const std::string& title, std:
   VgaFont font;
   if (!LoadConsoleFont(kVgaFontPath, font, error)) return nullptr;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Scaling 720 x 400 to the window in software costs about a millisecond a frame, the same on
+  // every machine, and never waits for a GPU driver or its vertical sync; the window's surface
+  // is the window system's own, not one emulated through OpenGL. The environment (SDL_RENDER_DRIVER
+  // and the like) still chooses otherwise.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("Fenster nicht moeglich: ") + SDL_GetError();
     return nullptr;
