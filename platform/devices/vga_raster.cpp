@@ -45,9 +45,14 @@ void DrawLine(const LineContext& c, const ScanLine& source, std::uint32_t* out) 
     unsigned dots = CellDots(c.font, ch, source.rowScan, c.r.lineGraphics);
     if (c.r.blinkEnabled && (attr & 0x80) && !c.charsOn) dots = 0;
     if (static_cast<int>(cell) == c.cursorCell && c.cursorOn) dots = 0x1FF;
+    std::uint32_t fg = kRgb[fore], bg = kRgb[back];
     int first = cellIndex == 0 ? pan : 0;
-    for (int d = first; d < kDots && x < VgaPicture::kWidth; ++d, ++x)
-      out[x] = kRgb[(dots >> (kDots - 1 - d)) & 1 ? fore : back];
+    if (first == 0 && x + kDots <= VgaPicture::kWidth) {
+      for (int d = 0; d < kDots; ++d) out[x + d] = (dots >> (kDots - 1 - d)) & 1 ? fg : bg;
+      x += kDots;
+      continue;
+    }
+    for (int d = first; d < kDots && x < VgaPicture::kWidth; ++d, ++x) out[x] = (dots >> (kDots - 1 - d)) & 1 ? fg : bg;
   }
 }
 

@@ -74,7 +74,7 @@ void ConfigureKeys(Machine& machine, InteractiveDisplay* terminal) {
   machine.AddSource(script.get());
   machine.keyboard.AddSource(script.get());
   // The machine keeps its shutdown steps to the end; the step holds the script that long.
-  machine.AddShutdownStep([script] {});
+  machine.AddShutdownStep([&machine, script] { script->TakeRemainingCaptures(machine); });
 }
 
 }  // namespace

@@ -99,7 +99,9 @@ public:
           if (!textTaken) for (char c : Utf8ToCp437(e.text.text)) codes_.push_back(static_cast<std::uint8_t>(c));
           textTaken = false;
           break;
-        case SDL_MOUSEWHEEL: wheel_ += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y; break;
+        case SDL_MOUSEWHEEL:
+          machine.wheel.Add(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+          break;
         default: break;
       }
       if (window_ == nullptr) break;
@@ -173,7 +175,6 @@ private:
   bool closed_ = false;
   bool ignoreKeys_ = false;
   std::vector<std::uint8_t> codes_;
-  int wheel_ = 0;
 };
 
 }  // namespace
@@ -186,7 +187,13 @@ std::unique_ptr<InteractiveDisplay> OpenSdlWindow(const std::string& title, std:
   VgaFont font;
   if (!LoadConsoleFont(kVgaFontPath, font, error)) return nullptr;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Scaling 720 x 400 to the window in software costs about a millisecond a frame, the same on
+  // every machine, and never waits for a GPU driver or its vertical sync; the window's surface
+  // is the window system's own, not one emulated through OpenGL. The environment (SDL_RENDER_DRIVER
+  // and the like) still chooses otherwise.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("Fenster nicht moeglich: ") + SDL_GetError();
     return nullptr;

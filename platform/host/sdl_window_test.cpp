@@ -40,7 +40,7 @@ TEST(SdlKeys, ExtendedKeysAltAndCtrlLettersAndPlainKeys) {
   }
 }
 
-TEST(SdlWindow, DrawsFramesAndClosingTypesAltXAsTheLastKey) {
+TEST(SdlWindow, DrawsFramesGivesTheWheelAndClosingTypesAltXAsTheLastKey) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::string error;
   std::unique_ptr<InteractiveDisplay> window = OpenSdlWindow("test", error);
@@ -53,6 +53,16 @@ TEST(SdlWindow, DrawsFramesAndClosingTypesAltXAsTheLastKey) {
   m->keyboard.AddSource(shown);
   m->RenderNow();
   EXPECT_FALSE(shown->Exhausted());
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -2;
+  SDL_PushEvent(&wheel);
+  m->Poll();
+  EXPECT_EQ(m->wheel.Take(), 0);  // nobody asked for the wheel
+  m->wheel.Want();
+  SDL_PushEvent(&wheel);
+  m->Poll();
+  EXPECT_EQ(m->wheel.Take(), -2);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);

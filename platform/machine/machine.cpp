@@ -50,6 +50,7 @@ void Machine::Poll() {
   std::size_t n = std::min<std::size_t>(sources_.size(), 32);
   std::copy_n(sources_.begin(), n, snapshot);
   for (std::size_t i = 0; i < n; ++i) snapshot[i]->Gather(*this);
+  keyboard.Admit();
   DeliverInterrupts();
   if (display_ && vga.FrameShown() != shownFrame_ && ScreenChanged()) RenderNow();
 }

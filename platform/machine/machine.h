@@ -9,6 +9,7 @@
 
 #include "platform/console/ansi_console.h"
 #include "platform/console/keyboard.h"
+#include "platform/console/mouse_wheel.h"
 #include "platform/console/screen_console.h"
 #include "platform/console/standard_output.h"
 #include "platform/devices/pic8259.h"
@@ -95,6 +96,7 @@ public:
   ProgramArgs args;
   Speaker speaker;
   Keyboard keyboard{*this};
+  MouseWheel wheel;
   AnsiConsole ansi{*this};
   StandardOutput standardOutput{ansi};
   Console console{*this};

@@ -33,6 +33,7 @@ ShownScreen ScanOut(const VideoMemory& video, const DisplayRegisters& r) {
     // The memory row under the middle scan line: half a row of scroll or more shows the next.
     ScanLine source = LineSource(r, row * height + height / 2);
     std::uint32_t first = source.address;
+    if (source.belowSplit && shown.splitRow == kScreenRows) shown.splitRow = row;
     if (!source.belowSplit || !r.splitIgnoresPanning) first += static_cast<std::uint32_t>(pan);
     for (int col = 0; col < kScreenColumns; ++col) {
       std::uint32_t cell = (first + static_cast<std::uint32_t>(col)) % kVideoCells;

@@ -27,6 +27,8 @@ struct ShownScreen {
   ScreenCells cells{};
   int cursorCol = 0, cursorRow = 0;  // 0-based on the screen
   bool cursorVisible = false;
+  // The first screen row of the split's lower part (a still status line); kScreenRows for none.
+  int splitRow = kScreenRows;
 
   std::uint8_t Char(int col0, int row0) const { return cells[CellIndex(col0, row0)]; }
   std::uint8_t Attr(int col0, int row0) const { return cells[CellIndex(col0, row0) + 1]; }

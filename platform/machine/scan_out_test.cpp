@@ -35,6 +35,10 @@ TEST(ScanOut, Mode3ShowsPage0CellForCellWithTheHardwareCursor) {
   EXPECT_TRUE(shown.cursorVisible);
   EXPECT_EQ(shown.cursorCol, 14);
   EXPECT_EQ(shown.cursorRow, 6);
+  EXPECT_EQ(shown.splitRow, kScreenRows);  // no split
+  DisplayRegisters viewer;
+  viewer.lineCompare = 384;
+  EXPECT_EQ(ScanOut(m->video, viewer).splitRow, 24);
 }
 
 struct Case {
