@@ -4,7 +4,6 @@
 #include "viewer/display/status_line.h"
 #include "viewer/display/text_window.h"
 #include "viewer/fatal_error.h"
-#include "viewer/mouse_wheel.h"
 
 namespace sivo {
 
@@ -165,9 +164,10 @@ void RunControlLoop(Viewer& v) {
   for (;;) {
     MovePass(v, motion);
     ShowPosition(v);
-    for (int notches = TakeWheelNotches(v.machine); notches != 0; notches -= notches > 0 ? 1 : -1) {
-      if (notches > 0) MoveDown(v, kWheelLines);
-      else MoveUp(v, kWheelLines);
+    // The wheel: three lines a notch, up for a notch away from the user.
+    for (int notches = v.machine.wheel.Take(); notches != 0; notches -= notches > 0 ? 1 : -1) {
+      if (notches > 0) MoveUp(v, kWheelLines);
+      else MoveDown(v, kWheelLines);
     }
     bool goOn = true;
     if (keyboard.KeyPressed()) {

@@ -133,6 +133,16 @@ TEST_F(ControlLoop, KeysInTheLoop) {
   EXPECT_TRUE(machine->keyboard.Empty());
 }
 
+TEST_F(ControlLoop, TheWheelMovesThreeLinesANotch) {
+  Show(testing::NumberedLines(100));
+  machine->wheel.Want();
+  // Enter (stop) after each turn: the pass that takes it has read the wheel before.
+  Type({[&] { machine->wheel.Add(-2); }, Typed(13), [&] { EXPECT_EQ(viewer.view.topLine, 6); },
+        [&] { machine->wheel.Add(1); }, Typed(13), [&] { EXPECT_EQ(viewer.view.topLine, 3); }, Typed(27)});
+  EXPECT_EQ(Run([&] { RunControlLoop(viewer); }), -1);
+  EXPECT_EQ(viewer.view.topLine, 3);
+}
+
 TEST_F(ControlLoop, WithoutKeysTheLoopEndsByItself) {
   Show(testing::NumberedLines(30));
   EXPECT_EQ(Run([&] { RunControlLoop(viewer); }), -1);

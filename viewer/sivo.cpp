@@ -18,6 +18,7 @@ void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
     for (std::string_view line : kUsage) m.standardOutput.WriteLine(line);
     m.Exit(1);
   }
+  m.wheel.Want();
   v.view.charHeight = m.bda.Read16(pc::bda::kCharHeight);
   v.view.maxPan = 720;
   if (!InitVirtualScreen(m, v.vga, 160, 26, 160)) FatalError(m, kPanningFailed);
