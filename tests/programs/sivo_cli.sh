@@ -29,6 +29,15 @@ run 0 '*.txt' a.txt < /dev/null  # no key can come: every file is left as with E
 printf 'aus der Pipe\n' | run 0
 printf 'aus der Pipe\n' | run 0 -
 
+# The screen mid-run: after PgDn, in the F1 window, and the frame at the end of the text.
+for i in $(seq 1 300); do echo "Dies ist Zeile $i"; done > lang.txt
+printf '<PgDn><screen pgdn.txt><F1><screen f1.txt><Esc><End><frame end.ppm><Esc>' > look.keys
+PC_KEYS=look.keys run 0 lang.txt < /dev/null
+[[ "$(head -1 pgdn.txt)" == "Dies ist Zeile 25" ]] || fail "PgDn: $(head -1 pgdn.txt)"
+[[ "$(sed -n 25p pgdn.txt)" == " F1 Hilfe │ Name: lang.txt     Größe:    5592 Zeile:     25 Spalte:   1" ]] || fail "status line: $(sed -n 25p pgdn.txt)"
+grep -q '│  Name: lang.txt      Größe:    5592 Byte  Zeilen:    300   ║' f1.txt || fail "F1 window"
+[[ "$(head -c 14 end.ppm)" == $'P6\n720 400\n255' && $(stat -c %s end.ppm) -eq 864015 ]] || fail "frame"
+
 printf '<End><Alt-X>' > altx.keys
 PC_KEYS=altx.keys run 1 a.txt < /dev/null
 [[ "$(tr -d '\r' < out.txt)" == "" ]] || fail "Alt-X writes an empty line"

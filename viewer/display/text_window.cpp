@@ -144,8 +144,15 @@ void Recolour(Viewer& v) {
 }
 
 void WaitForKeyPress(pc::Machine& machine) {
-  machine.WaitUntil(pc::kForever,
-                    [&machine] { return !machine.keyboard.Empty() || machine.keyboard.NoMoreKeys(); });
+  // As "repeat until KeyPressed", asleep between the looks. A look that found nothing is followed
+  // by a poll point, so that the sources see it before the machine sleeps (a key script's screen
+  // items wait for such a look).
+  pc::Keyboard& keyboard = machine.keyboard;
+  machine.WaitUntil(pc::kForever, [&machine, &keyboard] {
+    if (keyboard.KeyPressed()) return true;
+    machine.Poll();
+    return keyboard.NoMoreKeys();
+  });
 }
 
 }  // namespace sivo
