@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/devices/vga_raster.h"
 #include "platform/machine/machine.h"
 
 namespace sivo {
@@ -136,6 +137,50 @@ TEST(VgaOps, TextModeUndoesEverything) {
   auto fresh = pc::MakeTestMachine();
   for (int index = 0; index < pc::Vga::kCrtcCount; ++index) EXPECT_EQ(m->vga.crtc(index), fresh->vga.crtc(index)) << index;
   EXPECT_EQ(m->vga.attribute(0x13), fresh->vga.attribute(0x13));
+}
+
+// The viewer's screen in pixels: a bar glyph (one dot at the left of every scan line) in column 1
+// of text-window row 0 and of the status line, and a rule on scan line 15 of the window's first
+// row; where they show for each position (white on blue; the cursor is switched off).
+TEST(VgaOps, PositionsInThePicture) {
+  pc::VgaFont font;
+  for (int s = 0; s < 16; ++s) font.glyphs['I' * 16 + s] = 0x80;
+  font.glyphs['_' * 16 + 15] = 0xFF;
+  const struct {
+    std::int16_t pan, fine;
+    int barX, ruleY;  // the window's bar on the top scan line; the rule's line
+    int statusBarX;
+  } cases[] = {
+      {0, 0, 9, 15, 9}, {1, 0, 8, 15, 8}, {8, 0, 1, 15, 1}, {9, 0, 0, 15, 9}, {0, 15, 9, 0, 9},
+  };
+  for (const auto& c : cases) {
+    auto m = pc::MakeTestMachine();
+    for (std::size_t cell = 0; cell < 4320; ++cell) {
+      m->video.bytes[cell * 2] = ' ';
+      m->video.bytes[cell * 2 + 1] = 0x1F;
+    }
+    m->video.bytes[2 * 1] = 'I';           // status line, column 1
+    m->video.bytes[2 * (160 + 1)] = 'I';   // window row 0, column 1
+    m->video.bytes[2 * (160 + 3)] = '_';   // window row 0, column 3
+    VgaState vga;
+    ASSERT_TRUE(InitVirtualScreen(*m, vga, 160, 26, 160));
+    SetLineCompare(*m, 384);
+    SetCursorShape(*m, 0x20, 0);
+    ASSERT_TRUE(SetScrollPosition(*m, vga, c.pan, c.fine));
+    pc::VgaPicture picture;
+    pc::Rasterize(m->video, m->vga.Current(), font, 0, picture);
+    const std::uint32_t white = 0xFFFFFF;
+    std::string where = std::to_string(c.pan) + "/" + std::to_string(c.fine);
+    EXPECT_EQ(picture.At(c.barX, 0), white) << where;
+    EXPECT_NE(picture.At(c.barX + 1, 0), white) << where;
+    int ruleX = c.barX + 18;  // two cells to the right
+    EXPECT_EQ(picture.At(ruleX, c.ruleY), white) << where;
+    EXPECT_NE(picture.At(ruleX, c.ruleY == 0 ? 1 : c.ruleY - 1), white) << where;
+    // Below the split (the scan lines after line 384): the status line from memory address 0,
+    // panned by pels as well.
+    EXPECT_NE(picture.At(c.statusBarX, 384), white) << where;
+    for (int y : {385, 399}) EXPECT_EQ(picture.At(c.statusBarX, y), white) << where << " y " << y;
+  }
 }
 
 }  // namespace
