@@ -194,5 +194,26 @@ TEST_F(TextFileTest, ReopeningAnOpenFileClosesTheFirst) {
   EXPECT_EQ(Get("b.txt"), "b\n");
 }
 
+TEST_F(TextFileTest, AFailedWriteIsToldOnceAndWhatFollowsIsDropped) {
+  // /dev/full takes the open and refuses every byte, as a full disk does.
+  TextFile f;
+  std::vector<std::string> told;
+  f.SetWriteFailureNotice([&told](std::string_view name) { told.emplace_back(name); });
+  ASSERT_TRUE(f.Create("/dev/full", 4));
+  EXPECT_FALSE(f.WriteFailed());
+  f.WriteLine("eins");
+  f.WriteLine("zwei");
+  f.Close();
+  EXPECT_TRUE(f.WriteFailed());
+  EXPECT_EQ(told, (Lines{"/dev/full"}));
+  // A new opening starts afresh.
+  ASSERT_TRUE(f.Create("ok.txt"));
+  f.WriteLine("gut");
+  f.Close();
+  EXPECT_FALSE(f.WriteFailed());
+  EXPECT_EQ(Get("ok.txt"), "gut\r\n");
+  EXPECT_EQ(told.size(), 1u);
+}
+
 }  // namespace
 }  // namespace pc

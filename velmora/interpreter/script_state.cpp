@@ -1,24 +1,31 @@
 #include "velmora/interpreter/script_state.h"
 
 #include "platform/machine/machine.h"
+#include "velmora/session/file_trouble.h"
 #include "velmora/session/name_files.h"
 
 namespace velmora {
 
 // The port part is left to SETUP; everything else starts as a new run expects it.
 ScriptState::ScriptState(pc::Machine& machine)
-    : SerialPort(machine), gosubStack(std::make_unique<GosubStack>()) {}
+    : SerialPort(machine), gosubStack(std::make_unique<GosubStack>()) {
+  for (pc::TextFile* file : {&sessionLog, &nameLog, &sentArchive}) WatchWrites(*this, *file);
+}
 
 // Files are closed before their buffers go, and the session log last of the files.
 ScriptState::~ScriptState() {
   gosubStack.reset();
-  CloseNameFiles(*this);
+  CloseFiles();
   buffersAllocated = false;
+  machine_.standardOutput.Flush();
+}
+
+void ScriptState::CloseFiles() {
+  CloseNameFiles(*this);
   if (sessionLogOpen) {
     sessionLog.Close();
     sessionLogOpen = false;
   }
-  machine_.standardOutput.Flush();
 }
 
 }  // namespace velmora

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "platform/dos/text_file.h"
 #include "platform/types/str255.h"
@@ -30,6 +32,9 @@ public:
   // Port set-up as SETUP runs it: portSetUp := true, then the port constructor.
   void SetUp(std::uint8_t index, std::uint8_t lineParams, std::uint8_t timeoutCount, bool bufferedChoice);
 
+  // Closes the name files (turning a used queue over) and the session log.
+  void CloseFiles();
+
   void EchoLocal(char c);
   void FilterReceived(char c);
   void ScrollRegionStep(int top);
@@ -51,6 +56,8 @@ public:
   pc::TextFile namesFile;
   pc::TextFile sessionLog;
   bool buffersAllocated = false;  // the run allocated the four 1024-byte name-file buffers
+  // Files that could not be created or written, each reported once; any makes the exit code 1.
+  std::set<std::string, std::less<>> troubledFiles;
 
   bool nameLogOpen = false;
   bool sendQueueOpen = false;

@@ -9,7 +9,9 @@
 #include "platform/dos/text_file.h"
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/script_runner.h"
+#include "velmora/interpreter/script_state.h"
 #include "velmora/session/connection_journal.h"
+#include "velmora/session/file_trouble.h"
 #include "velmora/session/name_files.h"
 
 namespace velmora {
@@ -19,15 +21,19 @@ namespace {
 constexpr const char* kStartFile = "LASTCONN.DAT";
 constexpr const char* kJournal = "CONNECTS.DAT";
 
-void KeepStart(const pc::DateTime& now) {
+void KeepStart(ScriptState& state, const pc::DateTime& now) {
   const std::uint32_t packed = pc::PackDateTime(now);
   const std::array<std::uint8_t, 4> bytes{
       static_cast<std::uint8_t>(packed), static_cast<std::uint8_t>(packed >> 8),
       static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 24)};
   pc::ByteFile file;
-  if (!file.Create(kStartFile)) return;
-  file.Write(bytes.data(), bytes.size());
+  if (!file.Create(kStartFile)) {
+    ReportFileTrouble(state, kStartFile, kCannotCreate);
+    return;
+  }
+  const bool written = file.Write(bytes.data(), bytes.size()) == bytes.size();
   file.Close();
+  if (!written) ReportFileTrouble(state, kStartFile, kWriteFailed);
 }
 
 // The kept start, and the file gone; the end itself when there is none, or when what is kept
@@ -49,11 +55,15 @@ pc::DateTime TakeStart(const pc::DateTime& end) {
   return IsValidDateTime(start) ? start : end;
 }
 
-void RecordConnection(pc::Machine& machine) {
+void RecordConnection(ScriptState& state, pc::Machine& machine) {
   const pc::DateTime end = pc::GetDateTime(machine);
   const pc::DateTime start = TakeStart(end);
   pc::TextFile journal;
-  if (!journal.Append(kJournal)) return;
+  WatchWrites(state, journal);
+  if (!journal.Append(kJournal)) {
+    ReportFileTrouble(state, kJournal, kCannotCreate);
+    return;
+  }
   journal.WriteLine(FormatConnectionLine(ConnectionInitials(machine.args), start, end));
   journal.Close();
 }
@@ -64,9 +74,9 @@ void ScriptRunner::CmdConnection() {
   pc::Str255 word = NextWord();
   UpCaseInPlace(word);
   if (word.view() == "ESTABLISHED") {
-    KeepStart(pc::GetDateTime(machine));
+    KeepStart(state, pc::GetDateTime(machine));
   } else if (word.view() == "CLOSED") {
-    RecordConnection(machine);
+    RecordConnection(state, machine);
   } else {
     ReportError("ESTABLISHED or CLOSED expected");
   }

@@ -1,6 +1,7 @@
 // LOGALL: the session log "VELMORA.LOG", a raw record of the traffic.
 #include "velmora/interpreter/script_runner.h"
 #include "velmora/interpreter/script_state.h"
+#include "velmora/session/file_trouble.h"
 #include "velmora/session/name_files.h"
 
 namespace velmora {
@@ -30,12 +31,14 @@ void ScriptRunner::CmdLogAll() {
   bool wasOpen = state.sessionLogOpen;
   CloseSessionLog(state);
   bool exists = FileExists(kSessionLogName);
+  bool opened = false;
   if (exists && (wasOpen || word != "NEW")) {
-    state.sessionLog.Append(kSessionLogName);
-    if (word == "OLD") state.sessionLog.Write(kNewSessionSeparator);
+    opened = state.sessionLog.Append(kSessionLogName);
+    if (opened && word == "OLD") state.sessionLog.Write(kNewSessionSeparator);
   } else {
-    state.sessionLog.Create(kSessionLogName);
+    opened = state.sessionLog.Create(kSessionLogName);
   }
+  if (!opened) ReportFileTrouble(state, kSessionLogName, kCannotCreate);
   state.sessionLogOpen = true;
 }
 
