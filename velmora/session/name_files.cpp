@@ -100,7 +100,10 @@ void CloseNameFiles(ScriptState& state, pc::Str255* failure) {
   if (state.sentArchiveOpen) state.sentArchive.Close();
   if (state.sendQueueOpen) {
     state.sendQueue.Close();
-    if (QueueWasUsed(WithExtension(state.baseName, ".SND"))) TurnQueueOver(state.baseName, trouble);
+    // A queue that nothing took lines from in this run (the session failed before it got there)
+    // keeps its unsent lines for the next run.
+    if (state.sendLinesRead > 0 && QueueWasUsed(WithExtension(state.baseName, ".SND")))
+      TurnQueueOver(state.baseName, trouble);
   }
   state.nameLogOpen = false;
   state.namesOpen = false;
