@@ -2,10 +2,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace pc::host {
@@ -46,6 +49,21 @@ bool PtyLine::OpenPair(std::string& error) {
   return true;
 }
 
+PtyLine::~PtyLine() {
+  LetFarSideRead();
+  HangUp();
+}
+
+void PtyLine::LetFarSideRead() {
+  if (Fd() < 0 || !slave_) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFinishMs);
+  constexpr int kStepMs = 10;
+  for (int waiting = 0; ioctl(slave_.get(), FIONREAD, &waiting) == 0 && waiting > 0;) {
+    if (std::chrono::steady_clock::now() >= deadline) return;
+    if (poll(nullptr, 0, kStepMs) < 0 && errno == EINTR) return;  // a signal: end now
+  }
+}
+
 void PtyLine::Tell() { announce_(portName_ + ": " + slavePath_); }
 
 void PtyLine::Configure(const LineSettings&) {
@@ -59,6 +77,7 @@ void PtyLine::SetModemLines(bool dtr, bool) {
   dtr_ = dtr;
   if (!dtr) {
     if (Fd() < 0) return;
+    LetFarSideRead();
     HangUp();
     slave_.Reset();
     droppedByDtr_ = true;
