@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/machine/machine.h"
-#include "velmora/interpreter/script_runner.h"
-#include "velmora/interpreter/script_state.h"
+#include "velmora/session/session_state.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 
@@ -12,7 +12,7 @@ namespace {
 constexpr int kColorRed = 4;
 }  // namespace
 
-void ReportFileTrouble(ScriptState& state, std::string_view name, std::string_view what) {
+void ReportFileTrouble(SessionState& state, std::string_view name, std::string_view what) {
   if (!state.troubledFiles.emplace(name).second) return;
   pc::Machine& machine = state.machine();
   NewLineIfNeeded(machine);
@@ -20,7 +20,7 @@ void ReportFileTrouble(ScriptState& state, std::string_view name, std::string_vi
   machine.console.WriteLine(std::string(name) + std::string(what));
 }
 
-void WatchWrites(ScriptState& state, pc::TextFile& file) {
+void WatchWrites(SessionState& state, pc::TextFile& file) {
   file.SetWriteFailureNotice(
       [&state](std::string_view name) { ReportFileTrouble(state, name, kWriteFailed); });
 }

@@ -8,14 +8,14 @@
 
 namespace velmora {
 
-class ScriptState;
+class SessionState;
 
 inline constexpr std::string_view kCannotCreate = " kann nicht angelegt werden.";
 inline constexpr std::string_view kWriteFailed = " konnte nicht vollstaendig geschrieben werden.";
 
 // Shows name + what unless that file was reported before, and marks the run as troubled.
-void ReportFileTrouble(ScriptState& state, std::string_view name, std::string_view what);
+void ReportFileTrouble(SessionState& state, std::string_view name, std::string_view what);
 // Makes a failed write of the file report itself as kWriteFailed.
-void WatchWrites(ScriptState& state, pc::TextFile& file);
+void WatchWrites(SessionState& state, pc::TextFile& file);
 
 }  // namespace velmora

@@ -4,16 +4,16 @@
 
 #include "platform/dos/dir_search.h"
 #include "platform/machine/machine.h"
-#include "velmora/interpreter/script_runner.h"
-#include "velmora/interpreter/script_state.h"
 #include "velmora/session/file_trouble.h"
 #include "velmora/session/queue_turnover.h"
+#include "velmora/session/session_state.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr std::size_t kBuffer = ScriptState::kNameFileBuffer;
+constexpr std::size_t kBuffer = SessionState::kNameFileBuffer;
 
 std::string WithExtension(std::string_view base, std::string_view ext) {
   std::string name(base);
@@ -32,7 +32,7 @@ void NoteNotOpened(pc::Str255& failure, std::string_view name) {
 
 // Creates a file holding the one given line (the fresh .NAM and .SND); false, and reported, when
 // it cannot be made.
-bool CreateWithLine(ScriptState& state, const std::string& name, std::string_view line) {
+bool CreateWithLine(SessionState& state, const std::string& name, std::string_view line) {
   pc::TextFile file;
   WatchWrites(state, file);
   if (!file.Create(name)) {
@@ -54,7 +54,7 @@ bool IsDirectory(const std::string& name) {
 }
 
 // Opening for appending creates a missing file, so one call serves both cases of the set-up.
-bool OpenAppending(ScriptState& state, pc::TextFile& file, const std::string& name) {
+bool OpenAppending(SessionState& state, pc::TextFile& file, const std::string& name) {
   if (!IsDirectory(name) && file.Append(name, kBuffer)) return true;
   ReportFileTrouble(state, name, kCannotCreate);
   return false;
@@ -67,7 +67,7 @@ bool OpenReading(pc::TextFile& file, const std::string& name, pc::Str255& failur
 }
 
 // Where no caller takes the failure, the user still sees it, in the colour of errors.
-void Deliver(ScriptState& state, const pc::Str255& text, pc::Str255* failure) {
+void Deliver(SessionState& state, const pc::Str255& text, pc::Str255* failure) {
   if (text.empty()) return;
   if (failure != nullptr) {
     *failure = text;
@@ -93,7 +93,7 @@ bool QueueWasUsed(const std::string& queueName) {
 
 bool FileExists(std::string_view name) { return pc::EntryExists(name); }
 
-void CloseNameFiles(ScriptState& state, pc::Str255* failure) {
+void CloseNameFiles(SessionState& state, pc::Str255* failure) {
   pc::Str255 trouble;
   if (state.nameLogOpen) state.nameLog.Close();
   if (state.namesOpen) state.namesFile.Close();
@@ -112,7 +112,7 @@ void CloseNameFiles(ScriptState& state, pc::Str255* failure) {
   Deliver(state, trouble, failure);
 }
 
-void OpenNameFiles(ScriptState& state, std::string_view name, pc::Str255* failure) {
+void OpenNameFiles(SessionState& state, std::string_view name, pc::Str255* failure) {
   pc::Str255 trouble;
   CloseNameFiles(state, &trouble);
   state.baseName = name;
@@ -132,19 +132,6 @@ void OpenNameFiles(ScriptState& state, std::string_view name, pc::Str255* failur
   state.sendQueueOpen = queueThere && OpenReading(state.sendQueue, queue, trouble);
 
   Deliver(state, trouble, failure);
-}
-
-void ScriptRunner::CmdSetName() {
-  const pc::Str255 name = ReadStringTerm();
-  pc::Str255 failure;
-  OpenNameFiles(state, name, &failure);
-  if (!failure.empty()) ReportError(failure);
-}
-
-void ScriptRunner::CmdCloseFiles() {
-  pc::Str255 failure;
-  CloseNameFiles(state, &failure);
-  if (!failure.empty()) ReportError(failure);
 }
 
 }  // namespace velmora

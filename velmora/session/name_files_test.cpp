@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "velmora/interpreter/script_runner.h"
+#include "velmora/session/send_queue.h"
 #include "velmora/testing/session_test_fixture.h"
 
 namespace velmora {
@@ -16,13 +16,12 @@ using ::testing::Not;
 
 class NameFilesTest : public testing::SessionTest {
 protected:
-  // Opens the set and takes one line of the queue as READSND does, so that the queue counts as
-  // used in this run.
+  // Opens the set and takes one line of the queue, as the queue commands do, so that the queue
+  // counts as used in this run.
   void OpenAndRead(std::string_view name) {
     OpenNameFiles(*state, name);
-    ScriptRunner runner(*machine, *state);
-    runner.ReadSendLine();
-    state->runner = nullptr;
+    pc::Str255 line;
+    TakeQueueLine(*state, line);
   }
 };
 

@@ -1,8 +1,10 @@
-// LOGALL: the session log "VELMORA.LOG", a raw record of the traffic.
-#include "velmora/interpreter/script_runner.h"
-#include "velmora/interpreter/script_state.h"
+#include "velmora/session/session_log.h"
+
+#include <string_view>
+
 #include "velmora/session/file_trouble.h"
 #include "velmora/session/name_files.h"
+#include "velmora/session/session_state.h"
 
 namespace velmora {
 
@@ -11,35 +13,26 @@ namespace {
 constexpr std::string_view kSessionLogName = "VELMORA.LOG";
 constexpr std::string_view kNewSessionSeparator = "\r\n--------  New Session  --------\r\n\r\n";
 
-void CloseSessionLog(ScriptState& s) {
+}  // namespace
+
+void CloseSessionLog(SessionState& s) {
   if (!s.sessionLogOpen) return;
   s.sessionLog.Close();
   s.sessionLogOpen = false;
 }
 
-}  // namespace
-
-// An opening word while the log is open closes it (writing out what it holds) and goes on
-// appending to it: a LOGALL NEW that runs again (a script restarted by RETURN) never empties a
-// log that already holds the session.
-void ScriptRunner::CmdLogAll() {
-  pc::Str255 word = UpCaseCopy(NextWord());
-  if (word == "CLOSE") {
-    CloseSessionLog(state);
-    return;
-  }
-  bool wasOpen = state.sessionLogOpen;
-  CloseSessionLog(state);
-  bool exists = FileExists(kSessionLogName);
+void OpenSessionLog(SessionState& s, SessionLogStart start) {
+  bool wasOpen = s.sessionLogOpen;
+  CloseSessionLog(s);
   bool opened = false;
-  if (exists && (wasOpen || word != "NEW")) {
-    opened = state.sessionLog.Append(kSessionLogName);
-    if (opened && word == "OLD") state.sessionLog.Write(kNewSessionSeparator);
+  if (FileExists(kSessionLogName) && (wasOpen || start != SessionLogStart::Fresh)) {
+    opened = s.sessionLog.Append(kSessionLogName);
+    if (opened && start == SessionLogStart::MarkedNew) s.sessionLog.Write(kNewSessionSeparator);
   } else {
-    opened = state.sessionLog.Create(kSessionLogName);
+    opened = s.sessionLog.Create(kSessionLogName);
   }
-  if (!opened) ReportFileTrouble(state, kSessionLogName, kCannotCreate);
-  state.sessionLogOpen = true;
+  if (!opened) ReportFileTrouble(s, kSessionLogName, kCannotCreate);
+  s.sessionLogOpen = true;
 }
 
 }  // namespace velmora
