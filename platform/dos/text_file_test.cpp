@@ -95,6 +95,9 @@ TEST_F(TextFileTest, UserTextInUtf8BecomesCp437) {
        "Gr\xC3\xBC\xC3\x9F"
        "e"},
       {"garbage after Ctrl-Z ignored", "\xC3\xBC\x1A\xFF", TextEncoding::UserText, "\x81"},
+      {"byte-order mark skipped", "\xEF\xBB\xBF" "ECHO", TextEncoding::UserText, "ECHO"},
+      {"byte-order mark before umlauts", "\xEF\xBB\xBFGr\xC3\xBC", TextEncoding::UserText, "Gr\x81"},
+      {"byte-order mark of a CP437 file stands", "\xEF\xBB\xBFx", TextEncoding::Cp437, "\xEF\xBB\xBFx"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ReadAll(c.bytes + "\r\n", c.encoding), Lines{c.line}) << c.what;

@@ -40,6 +40,11 @@ TEST_F(ProgramTest, AScriptThatCannotBeReadIsReportedWithLineZero) {
   }
 }
 
+TEST_F(ProgramTest, AScriptWithAByteOrderMarkRunsFromItsFirstLine) {
+  EXPECT_EQ(RunProgram("\xEF\xBB\xBF" "ECHO \"Gr\xC3\xBC\xC3\x9F\"\n"), 0);
+  EXPECT_TRUE(ScreenHas("Gr\x81\xE1")) << Screen();
+}
+
 TEST_F(ProgramTest, BannerThenStatementsByTheLexicalRules) {
   EXPECT_EQ(RunProgram("  echo \"one\"  \n"
                        "\n"
