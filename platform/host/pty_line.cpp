@@ -49,6 +49,18 @@ bool PtyLine::OpenPair(std::string& error) {
   return true;
 }
 
+namespace {
+
+// The bytes the far side has not read yet. Bytes written to the master reach the slave's queue a
+// moment later; a poll of the slave hands them over first, so that none is missed in between.
+bool WaitingForFarSide(int slave, int& waiting) {
+  pollfd p{slave, POLLIN, 0};
+  poll(&p, 1, 0);
+  return ioctl(slave, FIONREAD, &waiting) == 0;
+}
+
+}  // namespace
+
 PtyLine::~PtyLine() {
   LetFarSideRead();
   HangUp();
@@ -58,7 +70,7 @@ void PtyLine::LetFarSideRead() {
   if (Fd() < 0 || !slave_) return;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFinishMs);
   constexpr int kStepMs = 10;
-  for (int waiting = 0; ioctl(slave_.get(), FIONREAD, &waiting) == 0 && waiting > 0;) {
+  for (int waiting = 0; WaitingForFarSide(slave_.get(), waiting) && waiting > 0;) {
     if (std::chrono::steady_clock::now() >= deadline) return;
     if (poll(nullptr, 0, kStepMs) < 0 && errno == EINTR) return;  // a signal: end now
   }
