@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-
 #include <cstring>
 
 namespace pc::host {
