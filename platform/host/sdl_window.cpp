@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -92,6 +93,11 @@ public:
           else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Present();
           break;
         case SDL_KEYDOWN:
+          // Ctrl-C in the window ends the program as it does on the terminal (an interrupt).
+          if (e.key.keysym.sym == SDLK_c && (e.key.keysym.mod & KMOD_CTRL) && !(e.key.keysym.mod & KMOD_ALT)) {
+            std::raise(SIGINT);
+            break;
+          }
           // A key that makes its codes here types no text as well (Alt or Ctrl with a letter).
           if (SdlKeyCodes(e.key.keysym.sym, e.key.keysym.mod, codes_)) textTaken = true;
           break;

@@ -155,6 +155,13 @@ public:
     cursorCol_ = frame.screen.cursorCol;
     cursorRow_ = frame.screen.cursorRow;
     cursorVisible_ = frame.screen.cursorVisible;
+    if (frame.screen.cursorIsBar) {
+      // A one-line cursor marks a position (the viewer's scroll marker): a terminal cursor would
+      // stand for a caret, so the cell is shown highlighted instead.
+      std::uint8_t& attr = last_[ShownScreen::CellIndex(cursorCol_, cursorRow_) + 1];
+      attr = static_cast<std::uint8_t>((attr & 0x80) | (attr & 0x07) << 4 | (attr >> 4 & 0x07));
+      cursorVisible_ = false;
+    }
     stillRows_ = frame.screen.splitRow > 0 ? kScreenRows - frame.screen.splitRow : 0;
     Paint();
   }

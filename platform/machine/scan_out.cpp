@@ -47,6 +47,7 @@ ShownScreen ScanOut(const VideoMemory& video, const DisplayRegisters& r) {
       }
     }
   }
+  shown.cursorIsBar = shown.cursorVisible && r.cursorStart == r.cursorEnd;
   return shown;
 }
 

@@ -82,6 +82,9 @@ TEST(ScanOut, CursorWhereTheLocationIsShownAndOnlyWhenSwitchedOn) {
   EXPECT_TRUE(shown.cursorVisible);
   EXPECT_EQ(shown.cursorRow, 1);
   EXPECT_EQ(shown.cursorCol, 7);
+  EXPECT_FALSE(shown.cursorIsBar);
+  r.cursorStart = r.cursorEnd = 9;  // one scan line: a position marker
+  EXPECT_TRUE(ScanOut(v, r).cursorIsBar);
   r.cursorLocation = 100;  // a status line cell beyond the 80 shown
   EXPECT_FALSE(ScanOut(v, r).cursorVisible);
   r.cursorLocation = 160;
