@@ -143,12 +143,6 @@ void Machine::SetDisplay(std::unique_ptr<Display> display) {
   shownValid_ = false;
 }
 
-void Machine::SetCursor0(int col0, int row0) {
-  bda.Write8(bda::kCursorPos, static_cast<std::uint8_t>(col0));
-  bda.Write8(bda::kCursorPos + 1, static_cast<std::uint8_t>(row0));
-  vga.SetCursorLocation(screen.Plane().CellAddress(col0, row0));
-}
-
 ShownScreen Machine::FrameScreen() { return ScanOut(video, vga.Displayed()); }
 
 bool Machine::ScreenChanged() {

@@ -105,7 +105,11 @@ public:
   // the hardware cursor (CRT controller 0Eh/0Fh), which is what the displays show.
   int CursorCol0() const { return bda.Read8(bda::kCursorPos); }
   int CursorRow0() const { return bda.Read8(bda::kCursorPos + 1); }
-  void SetCursor0(int col0, int row0);
+  void SetCursor0(int col0, int row0) {
+    bda.Write8(bda::kCursorPos, static_cast<std::uint8_t>(col0));
+    bda.Write8(bda::kCursorPos + 1, static_cast<std::uint8_t>(row0));
+    vga.SetCursorLocation(screen.Plane().CellAddress(col0, row0));
+  }
 
 private:
   // The screen of the frame on the display now, as the display will be given it.
