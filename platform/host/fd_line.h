@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/host_line.h"
+#include "platform/devices/host_line.h"
 
 namespace pc::host {
 

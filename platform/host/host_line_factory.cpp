@@ -2,7 +2,7 @@
 
 #include "platform/host/demo_line.h"
 #include "platform/host/exec_line.h"
-#include "platform/host/host_line.h"
+#include "platform/host/host_line_factory.h"
 #include "platform/host/pty_line.h"
 #include "platform/host/serial_device_line.h"
 #include "platform/host/tcp_line.h"

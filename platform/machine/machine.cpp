@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/devices/host_line.h"
 #include "platform/devices/uart8250.h"
-#include "platform/host/display.h"
-#include "platform/host/host_line.h"
-#include "platform/host/signals.h"
+#include "platform/machine/display.h"
 
 namespace pc {
 
@@ -47,7 +46,7 @@ void Machine::RemoveSource(EventSource* source) { std::erase(sources_, source); 
 
 void Machine::Poll() {
   if (!exiting_) {
-    if (int sig = host::TakePendingSignal()) Exit(128 + sig);
+    if (int sig = termination_ ? termination_->Take() : 0) Exit(128 + sig);
   }
   // A source may add or remove sources while it gathers; walk a snapshot.
   EventSource* snapshot[32];
@@ -72,10 +71,10 @@ bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
       if (auto due = s->NextDue(now)) until = std::min(until, std::max(*due, now));
     }
     if (display_ && ScreenChanged()) until = std::min(until, std::max(nextFrame_, now));
-    if (!exiting_) {
+    if (!exiting_ && termination_) {
       // A signal noted since the poll point ends the program now, not after the wait.
-      if (host::SignalPending()) continue;
-      if (int fd = host::SignalWakeFd(); fd >= 0) fds.push_back(fd);
+      if (termination_->Pending()) continue;
+      if (int fd = termination_->WakeFd(); fd >= 0) fds.push_back(fd);
     }
     if (clock_->IsVirtual() && until >= kForever) return false;  // nothing can ever happen
     clock_->Block(fds, until);
