@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/dos/host_file.h"
 #include "platform/host/screen_painter.h"
 #include "platform/host/terminal_keys.h"
 #include "platform/machine/machine.h"
@@ -102,13 +103,8 @@ private:
   ColourMode mode_;
 };
 
-void WriteAll(int fd, std::string_view bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
+// A signal during the last screen printed at exit must not cut it short.
+void WriteAll(int fd, std::string_view bytes) { hostfile::WriteAll(fd, bytes.data(), bytes.size()); }
 
 // While the screen is drawn on the terminal that is also standard error, messages written there
 // would land on the alternate screen and vanish with it; they are kept and shown afterwards.
