@@ -7,10 +7,33 @@
 
 namespace pc {
 
+std::size_t CutUtf8Tail(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: the lead is further back
+    std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+bool ReadAsUtf8(std::string_view start, bool whole) {
+  start = start.substr(0, kUtf8JudgedBytes);
+  std::size_t tail = whole ? 0 : CutUtf8Tail(start);
+  std::string_view body = start.substr(0, start.size() - tail);
+  if (IsUtf8WithNonAscii(body)) return true;
+  // All ASCII before a character cut short: that character is the non-ASCII one.
+  return tail > 0 && std::all_of(body.begin(), body.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string PrepareText(std::string bytes, bool convertUtf8) {
   if (const void* z = std::memchr(bytes.data(), kCtrlZ, bytes.size()))
     bytes.resize(static_cast<std::size_t>(static_cast<const char*>(z) - bytes.data()));
-  if (convertUtf8 && IsUtf8WithNonAscii(bytes)) Utf8ToCp437InPlace(bytes);
+  if (convertUtf8 && ReadAsUtf8(bytes, bytes.size() <= kUtf8JudgedBytes)) {
+    if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.erase(0, kUtf8ByteOrderMark.size());
+    Utf8ToCp437InPlace(bytes);
+  }
   return bytes;
 }
 

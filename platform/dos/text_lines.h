@@ -11,8 +11,20 @@ namespace pc {
 
 inline constexpr char kCtrlZ = 26;
 
+// How much of a text's start decides whether it is read as UTF-8.
+inline constexpr std::size_t kUtf8JudgedBytes = 65536;
+// Skipped at the start of a text read as UTF-8.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The number of bytes at the end that begin a UTF-8 character cut short there (0 to 3).
+std::size_t CutUtf8Tail(std::string_view bytes);
+// Whether a text is read as UTF-8, judged by its first kUtf8JudgedBytes bytes (before any Ctrl-Z):
+// valid UTF-8 holding non-ASCII characters. Unless `whole` says that the start is all of the text,
+// a character cut short at its end counts as valid.
+bool ReadAsUtf8(std::string_view start, bool whole);
+
 // The text a file's bytes hold: everything before the first Ctrl-Z; when convertUtf8 is set and
-// that text is valid UTF-8 holding non-ASCII characters, converted to CP437.
+// ReadAsUtf8 says so, converted to CP437 without its byte-order mark.
 std::string PrepareText(std::string bytes, bool convertUtf8);
 
 // Lines of a prepared text, one at a time. A line ends at CR LF, a lone CR or a lone LF; a line
