@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/devices/host_line.h"
+#include "platform/machine/clock.h"
 
 namespace pc::host {
 
@@ -43,11 +44,11 @@ public:
   // is waiting and report a hang-up as an error.
   enum class Kind { kSocket, kTerminal };
 
-  // A write that makes no progress this long ends in dropping the bytes; later writes are then
-  // dropped at once until the descriptor takes bytes again.
-  static constexpr int kWriteStallMs = 2000;
+  // A write that makes no progress this long (a wait of the program's clock) ends in dropping the
+  // bytes; later writes are then dropped at once until the descriptor takes bytes again.
+  static constexpr Ms kWriteStallMs = 2000;
 
-  FdLine(UniqueFd fd, Kind kind) : fd_(std::move(fd)), kind_(kind) {}
+  FdLine(UniqueFd fd, Kind kind, Clock& clock) : fd_(std::move(fd)), kind_(kind), clock_(clock) {}
 
   int Fd() const override { return fd_.get(); }
   std::size_t Read(std::uint8_t* buffer, std::size_t n) override;
@@ -68,6 +69,7 @@ protected:
 private:
   UniqueFd fd_;
   Kind kind_;
+  Clock& clock_;
   bool stalled_ = false;
 };
 

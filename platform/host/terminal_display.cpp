@@ -116,8 +116,9 @@ public:
     if (!isatty(STDERR_FILENO) || tcgetpgrp(STDERR_FILENO) == -1) return;
     keep_ = std::tmpfile();
     if (keep_ == nullptr) return;
+    ::fcntl(::fileno(keep_), F_SETFD, FD_CLOEXEC);  // a program on a line gets standard error only
     std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
+    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     ::dup2(::fileno(keep_), STDERR_FILENO);
   }
   // Puts standard error back and shows what was written meanwhile.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/devices/host_line.h"
 #include "platform/devices/uart8250.h"
@@ -48,11 +49,19 @@ void Machine::Poll() {
   if (!exiting_) {
     if (int sig = termination_ ? termination_->Take() : 0) Exit(128 + sig);
   }
-  // A source may add or remove sources while it gathers; walk a snapshot.
-  EventSource* snapshot[32];
-  std::size_t n = std::min<std::size_t>(sources_.size(), 32);
-  std::copy_n(sources_.begin(), n, snapshot);
-  for (std::size_t i = 0; i < n; ++i) snapshot[i]->Gather(*this);
+  // A source may add or remove sources while it gathers; walk a snapshot, on the stack for the
+  // usual few sources.
+  constexpr std::size_t kOnStack = 32;
+  EventSource* onStack[kOnStack];
+  std::vector<EventSource*> onHeap;
+  std::span<EventSource*> snapshot(onStack, sources_.size());
+  if (sources_.size() > kOnStack) {
+    onHeap = sources_;
+    snapshot = onHeap;
+  } else {
+    std::copy(sources_.begin(), sources_.end(), onStack);
+  }
+  for (EventSource* source : snapshot) source->Gather(*this);
   DeliverInterrupts();
   if (display_ && Now() >= nextFrame_ && ScreenChanged()) RenderNow();
 }
