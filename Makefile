@@ -29,7 +29,7 @@ test-asan: build-asan
 # The whole suite: unit and program tests, then the same under ASan + UBSan.
 test: test-unit test-asan
 
-demo: build
+demo: deps
 	@bash scripts/demo.sh
 
 fuzz: deps
