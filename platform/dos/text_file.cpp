@@ -5,7 +5,6 @@
 #include "platform/dos/file_ops.h"
 #include "platform/dos/host_file.h"
 #include "platform/dos/text_lines.h"
-#include "platform/types/cp437.h"
 
 namespace pc {
 
@@ -16,73 +15,8 @@ struct TextFile::Impl {
   int fd = -1;
   bool writing = false;
   std::size_t bufferSize = 128;
-  std::string text;  // reading: the current piece, prepared; writing: the pending bytes
-  // Reading only:
-  std::size_t pos = 0;  // in text
-  bool utf8 = false;
-  bool ended = false;  // the file has no more text (its end, or a Ctrl-Z)
-  std::string carry;   // the start of a UTF-8 character that the previous piece cut short
-
-  // Appends the next piece of the file's bytes to raw, up to a Ctrl-Z.
-  void ReadPiece(std::string& raw) {
-    std::size_t at = raw.size();
-    raw.resize(at + bufferSize);
-    std::size_t got = hostfile::ReadSome(fd, raw.data() + at, bufferSize);
-    if (got < bufferSize) ended = true;
-    raw.resize(at + got);
-    if (std::size_t z = raw.find(kCtrlZ, at); z != std::string::npos) {
-      raw.resize(z);
-      ended = true;
-    }
-  }
-
-  // Makes raw bytes the current piece.
-  void Prepare(std::string raw) {
-    if (utf8) {
-      std::size_t tail = ended ? 0 : CutUtf8Tail(raw);
-      carry.assign(raw, raw.size() - tail);
-      raw.resize(raw.size() - tail);
-      Utf8ToCp437InPlace(raw);
-    }
-    text = std::move(raw);
-    pos = 0;
-  }
-
-  // At open: reads the start, judges the encoding by it, and makes it the first piece.
-  void Start(bool convertUtf8) {
-    std::string start;
-    while (!ended && start.size() < kUtf8JudgedBytes) ReadPiece(start);
-    utf8 = convertUtf8 && ReadAsUtf8(start, ended && start.size() <= kUtf8JudgedBytes);
-    if (utf8 && start.starts_with(kUtf8ByteOrderMark)) start.erase(0, kUtf8ByteOrderMark.size());
-    Prepare(std::move(start));
-  }
-
-  // True while text remains; reads the next piece when the current one is used up.
-  bool More() {
-    while (pos == text.size() && !ended) {
-      std::string raw = std::move(carry);
-      carry.clear();
-      ReadPiece(raw);
-      Prepare(std::move(raw));
-    }
-    return pos < text.size();
-  }
-
-  // A line ends at CR LF, a lone CR or a lone LF; only its first 255 characters are kept.
-  Str255 NextLine() {
-    Str255 line;
-    while (More()) {
-      std::size_t end = text.find_first_of("\r\n", pos);
-      std::size_t stop = end == std::string::npos ? text.size() : end;
-      line.Append(std::string_view(text).substr(pos, stop - pos));
-      pos = stop;
-      if (end == std::string::npos) continue;
-      bool cr = text[pos++] == '\r';
-      if (cr && More() && text[pos] == '\n') ++pos;
-      break;
-    }
-    return line;
-  }
+  std::string pending;  // writing
+  TextReader reader;    // reading
 };
 
 TextFile::~TextFile() { Close(); }
@@ -92,7 +26,8 @@ bool TextFile::OpenRead(std::string_view name, std::size_t bufferSize, TextEncod
   int fd = hostfile::Open(ResolveName(name), hostfile::Mode::Read);
   if (fd < 0) return false;
   impl_ = new Impl{fd, false, std::max<std::size_t>(bufferSize, 1)};
-  impl_->Start(encoding == TextEncoding::UserText);
+  auto read = [fd](char* buffer, std::size_t n) { return hostfile::ReadSome(fd, buffer, n); };
+  impl_->reader = TextReader(read, impl_->bufferSize, encoding == TextEncoding::UserText);
   return true;
 }
 
@@ -111,7 +46,7 @@ bool TextFile::OpenForWriting(std::string_view name, std::size_t bufferSize, boo
   if (fd < 0) return false;
   if (append) hostfile::CutTrailingCtrlZ(fd);
   impl_ = new Impl{fd, true, std::max<std::size_t>(bufferSize, 1)};
-  impl_->text.reserve(impl_->bufferSize);
+  impl_->pending.reserve(impl_->bufferSize);
   return true;
 }
 
@@ -119,15 +54,15 @@ bool TextFile::IsOpen() const { return impl_ != nullptr; }
 
 Str255 TextFile::ReadLine() {
   if (!impl_ || impl_->writing) return {};
-  return impl_->NextLine();
+  return impl_->reader.Next();
 }
 
-bool TextFile::Eof() { return !impl_ || impl_->writing || !impl_->More(); }
+bool TextFile::Eof() { return !impl_ || impl_->writing || impl_->reader.AtEnd(); }
 
 void TextFile::Write(std::string_view text) {
   if (!impl_ || !impl_->writing) return;
-  impl_->text.append(text);
-  if (impl_->text.size() >= impl_->bufferSize) Flush();
+  impl_->pending.append(text);
+  if (impl_->pending.size() >= impl_->bufferSize) Flush();
 }
 
 void TextFile::WriteLine(std::string_view text) {
@@ -136,9 +71,9 @@ void TextFile::WriteLine(std::string_view text) {
 }
 
 void TextFile::Flush() {
-  if (!impl_ || !impl_->writing || impl_->text.empty()) return;
-  hostfile::WriteAll(impl_->fd, impl_->text.data(), impl_->text.size());
-  impl_->text.clear();
+  if (!impl_ || !impl_->writing || impl_->pending.empty()) return;
+  hostfile::WriteAll(impl_->fd, impl_->pending.data(), impl_->pending.size());
+  impl_->pending.clear();
 }
 
 void TextFile::Close() {
