@@ -34,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t count = 0;
     while (!whole.AtEnd()) {
       pc::Str255 line = whole.Next();
-      if (line.size() > pc::Str255::kMax || line.view().find(pc::kCtrlZ) != std::string_view::npos ||
-          ++count > bytes.size() || pieces.AtEnd() || pieces.Next() != line)
+      bool holdsCtrlZ = line.view().find(pc::kCtrlZ) != std::string_view::npos;
+      if (line.size() > pc::Str255::kMax || holdsCtrlZ || ++count > bytes.size() ||
+          pieces.AtEnd() || pieces.Next() != line)
         std::abort();
     }
     if (!pieces.AtEnd()) std::abort();
