@@ -13,10 +13,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 printf '<wait 600000>x' > keys
 PC_KEYS=keys PC_SCREEN=screen "$bin/console_probe" wait > out 2> err &
 pid=$!
-# The handler is in place once the process catches SIGTERM (bit 15 of its caught-signal mask).
-for _ in $(seq 1 300); do
-  mask=$(sed -n 's/^SigCgt:\t*//p' "/proc/$pid/status" 2>/dev/null || true)
-  [ -n "$mask" ] && (( 0x$mask & 0x4000 )) && break
+# The probe says when it is set up and waiting.
+for _ in $(seq 1 600); do
+  grep -q wartet err && break
   sleep 0.1
 done
 kill -TERM "$pid"
