@@ -37,6 +37,29 @@ void CloseFd(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
+bool ReadAll(int fd, std::string& out) {
+  // Straight into the text's own storage, sized for the whole file (and one byte more, so that
+  // the end is seen without growing); a device or a growing file makes it grow as needed.
+  struct stat st {};
+  std::size_t expected =
+      fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+  out.resize(std::max<std::size_t>(expected + 1, 4096));
+  std::size_t used = 0;
+  for (;;) {
+    if (used == out.size()) out.resize(out.size() * 2);
+    ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+    if (n > 0) {
+      used += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      out.resize(used);
+      return true;
+    } else if (errno != EINTR) {
+      out.clear();
+      return false;
+    }
+  }
+}
+
 std::size_t ReadSome(int fd, void* buffer, std::size_t count) {
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;

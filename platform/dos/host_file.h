@@ -13,6 +13,8 @@ enum class Mode { Read, Create, Append };
 // A descriptor for the path, or -1. Read opens only regular files and character devices.
 int Open(const std::string& path, Mode mode);
 void CloseFd(int fd);
+// The whole content of an open descriptor from its current position; false on a read error.
+bool ReadAll(int fd, std::string& out);
 // Reads up to count bytes (fewer only at the end or on an error); the count read.
 std::size_t ReadSome(int fd, void* buffer, std::size_t count);
 // Writes all bytes unless an error stops it (a signal does not); the count written.

@@ -16,6 +16,7 @@ struct TextFile::Impl {
   bool writing = false;
   std::size_t bufferSize = 128;
   std::string pending;  // writing
+  std::string name;     // writing: as opened, for the write-failure notice
   TextReader reader;    // reading
 };
 
@@ -23,6 +24,7 @@ TextFile::~TextFile() { Close(); }
 
 bool TextFile::OpenRead(std::string_view name, std::size_t bufferSize, TextEncoding encoding) {
   Close();
+  writeFailed_ = false;
   int fd = hostfile::Open(ResolveName(name), hostfile::Mode::Read);
   if (fd < 0) return false;
   impl_ = new Impl{fd, false, std::max<std::size_t>(bufferSize, 1)};
@@ -45,7 +47,8 @@ bool TextFile::OpenForWriting(std::string_view name, std::size_t bufferSize, boo
       hostfile::Open(ResolveName(name), append ? hostfile::Mode::Append : hostfile::Mode::Create);
   if (fd < 0) return false;
   if (append) hostfile::CutTrailingCtrlZ(fd);
-  impl_ = new Impl{fd, true, std::max<std::size_t>(bufferSize, 1)};
+  impl_ = new Impl{fd, true, std::max<std::size_t>(bufferSize, 1), {}, std::string(name)};
+  writeFailed_ = false;
   impl_->pending.reserve(impl_->bufferSize);
   return true;
 }
@@ -60,7 +63,7 @@ Str255 TextFile::ReadLine() {
 bool TextFile::Eof() { return !impl_ || impl_->writing || impl_->reader.AtEnd(); }
 
 void TextFile::Write(std::string_view text) {
-  if (!impl_ || !impl_->writing) return;
+  if (!impl_ || !impl_->writing || writeFailed_) return;
   impl_->pending.append(text);
   if (impl_->pending.size() >= impl_->bufferSize) Flush();
 }
@@ -72,8 +75,14 @@ void TextFile::WriteLine(std::string_view text) {
 
 void TextFile::Flush() {
   if (!impl_ || !impl_->writing || impl_->pending.empty()) return;
-  hostfile::WriteAll(impl_->fd, impl_->pending.data(), impl_->pending.size());
+  const std::size_t written =
+      hostfile::WriteAll(impl_->fd, impl_->pending.data(), impl_->pending.size());
+  const bool failed = written != impl_->pending.size();
   impl_->pending.clear();
+  if (failed && !writeFailed_) {
+    writeFailed_ = true;
+    if (notice_) notice_(impl_->name);
+  }
 }
 
 void TextFile::Close() {
