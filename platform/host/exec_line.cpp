@@ -13,7 +13,7 @@ extern char** environ;
 
 namespace pc::host {
 
-std::unique_ptr<ExecLine> ExecLine::Open(const std::string& command, std::string& error) {
+std::unique_ptr<ExecLine> ExecLine::Open(const std::string& command, Clock& clock, std::string& error) {
   if (command.empty()) {
     error = "kein Befehl angegeben";
     return nullptr;
@@ -29,6 +29,9 @@ std::unique_ptr<ExecLine> ExecLine::Open(const std::string& command, std::string
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, theirs.get(), STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, theirs.get(), STDOUT_FILENO);
+  // Standard error stays the program's; nothing else of the program's reaches the child, not even
+  // a descriptor that someone left open without close-on-exec.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults, none;
@@ -52,10 +55,11 @@ std::unique_ptr<ExecLine> ExecLine::Open(const std::string& command, std::string
   }
   theirs.Reset();
   SetNonBlocking(ours.get());
-  return std::unique_ptr<ExecLine>(new ExecLine(std::move(ours), pid));
+  return std::unique_ptr<ExecLine>(new ExecLine(std::move(ours), pid, clock));
 }
 
 ExecLine::~ExecLine() {
+  FinishSending();
   HangUp();
   EndChild();
 }
@@ -65,21 +69,30 @@ void ExecLine::OnHangUp() {
   if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
 }
 
+namespace {
+
+// Waits up to ms for the child to end (not for its group); a signal cuts the wait short.
+void WaitForEnd(pid_t pid, int ms) {
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) return;
+  pollfd p{pidfd, POLLIN, 0};
+  poll(&p, 1, ms);
+  close(pidfd);
+}
+
+}  // namespace
+
 void ExecLine::EndChild() {
   if (pid_ <= 0) return;
+  // Its input has ended: a command like "cat > file" finishes by itself.
+  WaitForEnd(pid_, kEndOfInputGraceMs);
   if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
     pid_ = -1;
     return;
   }
   kill(-pid_, SIGHUP);  // its own session: the whole group, a pipeline included
   kill(pid_, SIGHUP);
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-  if (pidfd >= 0) {
-    pollfd p{pidfd, POLLIN, 0};
-    while (poll(&p, 1, kHangUpGraceMs) < 0 && errno == EINTR) {
-    }
-    close(pidfd);
-  }
+  WaitForEnd(pid_, kHangUpGraceMs);
   if (waitpid(pid_, nullptr, WNOHANG) != pid_) {
     kill(-pid_, SIGKILL);
     kill(pid_, SIGKILL);

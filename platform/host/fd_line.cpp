@@ -3,9 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace pc::host {
@@ -55,6 +58,41 @@ void FdLine::HangUp() {
   fd_.Reset();
 }
 
+namespace {
+
+// Bytes sent that the far end has not taken yet (TIOCOUTQ is SIOCOUTQ for sockets).
+int PendingOutput(int fd) {
+  int n = 0;
+  return ioctl(fd, TIOCOUTQ, &n) == 0 ? n : 0;
+}
+
+void DropInput(int fd) {
+  char scratch[4096];
+  while (recv(fd, scratch, sizeof scratch, MSG_DONTWAIT) > 0) {
+  }
+}
+
+}  // namespace
+
+void FdLine::FinishSending() {
+  if (!fd_) return;
+  const int fd = fd_.get();
+  const bool socket = kind_ == Kind::kSocket;
+  if (socket) shutdown(fd, SHUT_WR);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFinishMs);
+  constexpr int kStepMs = 10;
+  bool gone = false;
+  while (!(gone = PendingOutput(fd) == 0) && std::chrono::steady_clock::now() < deadline) {
+    if (socket) DropInput(fd);
+    if (poll(nullptr, 0, kStepMs) < 0 && errno == EINTR) break;  // a signal: end now
+  }
+  if (socket) {
+    DropInput(fd);
+  } else if (!gone) {
+    tcflush(fd, TCOFLUSH);
+  }
+}
+
 std::size_t FdLine::ReadRaw(std::uint8_t* buffer, std::size_t n) {
   if (!fd_) return 0;
   for (;;) {
@@ -77,6 +115,7 @@ std::size_t FdLine::Read(std::uint8_t* buffer, std::size_t n) { return ReadRaw(b
 void FdLine::Write(const std::uint8_t* bytes, std::size_t n) { WriteRaw(bytes, n); }
 
 void FdLine::WriteRaw(const std::uint8_t* bytes, std::size_t n) {
+  Ms giveUp = -1;  // set when the far end first takes nothing
   while (n > 0 && fd_) {
     ssize_t put = kind_ == Kind::kSocket ? send(fd_.get(), bytes, n, MSG_NOSIGNAL)
                                          : write(fd_.get(), bytes, n);
@@ -84,6 +123,7 @@ void FdLine::WriteRaw(const std::uint8_t* bytes, std::size_t n) {
       bytes += put;
       n -= static_cast<std::size_t>(put);
       stalled_ = false;
+      giveUp = -1;
       continue;
     }
     if (put < 0 && errno == EINTR) continue;
@@ -93,14 +133,13 @@ void FdLine::WriteRaw(const std::uint8_t* bytes, std::size_t n) {
     }
     // The far end is not taking bytes now: wait for room, but not for ever.
     if (stalled_) return;
-    pollfd p{fd_.get(), POLLOUT, 0};
-    int ready = poll(&p, 1, kWriteStallMs);
-    if (ready < 0 && errno == EINTR) return;  // a signal: the program is about to end
-    if (ready <= 0) {
+    if (giveUp < 0) giveUp = clock_.Now() + kWriteStallMs;
+    if (clock_.Now() >= giveUp) {
       stalled_ = true;
       return;
     }
-    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+    clock_.BlockWritable(fd_.get(), giveUp);
+    if (HungUp()) {
       HangUp();
       return;
     }

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/host_line.h"
+#include "platform/devices/host_line.h"
+#include "platform/machine/clock.h"
 
 namespace pc::host {
 
@@ -43,11 +44,16 @@ public:
   // is waiting and report a hang-up as an error.
   enum class Kind { kSocket, kTerminal };
 
-  // A write that makes no progress this long ends in dropping the bytes; later writes are then
-  // dropped at once until the descriptor takes bytes again.
-  static constexpr int kWriteStallMs = 2000;
+  // A write that makes no progress this long (a wait of the program's clock) ends in dropping the
+  // bytes; later writes are then dropped at once until the descriptor takes bytes again.
+  static constexpr Ms kWriteStallMs = 2000;
 
-  FdLine(UniqueFd fd, Kind kind) : fd_(std::move(fd)), kind_(kind) {}
+  // Bytes still on their way may take this long to leave when the line closes; a far end that
+  // takes nothing holds the program up no longer.
+  static constexpr int kFinishMs = 2000;
+
+  FdLine(UniqueFd fd, Kind kind, Clock& clock) : fd_(std::move(fd)), kind_(kind), clock_(clock) {}
+  ~FdLine() override { FinishSending(); }
 
   int Fd() const override { return fd_.get(); }
   std::size_t Read(std::uint8_t* buffer, std::size_t n) override;
@@ -61,6 +67,12 @@ protected:
   // The descriptor reports the far end gone.
   bool HungUp() const;
   void ReplaceFd(UniqueFd fd) { fd_ = std::move(fd); stalled_ = false; }
+  // Lets what was sent leave before the line closes, for at most kFinishMs: a socket shuts its
+  // sending side down (the far end sees the end of its input after the last byte) and waits
+  // until the far end has taken every byte, taking in and dropping what still arrives so that
+  // the close does not reset the connection; a terminal waits until its output queue is empty
+  // and then drops what could not leave, so that closing it does not wait for the device.
+  void FinishSending();
   // Raw access for lines that filter the byte stream (telnet).
   std::size_t ReadRaw(std::uint8_t* buffer, std::size_t n);
   void WriteRaw(const std::uint8_t* bytes, std::size_t n);
@@ -68,6 +80,7 @@ protected:
 private:
   UniqueFd fd_;
   Kind kind_;
+  Clock& clock_;
   bool stalled_ = false;
 };
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/devices/vga_raster.h"
+#include "platform/dos/host_file.h"
 #include "platform/host/console_font.h"
 #include "platform/host/screen_dump.h"
 #include "platform/machine/machine.h"
@@ -135,12 +135,15 @@ std::vector<KeyGroup> ParseKeyScript(std::string_view text) {
 KeyScript::KeyScript(std::vector<KeyGroup> groups, Ms start) : groups_(std::move(groups)), start_(start) {}
 
 std::unique_ptr<KeyScript> KeyScript::FromFile(const std::string& path, Ms start, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Only a file or a device is read: a directory opens on the host, but reading it fails.
+  std::string bytes;
+  const int fd = hostfile::Open(path, hostfile::Mode::Read);
+  const bool read = fd >= 0 && hostfile::ReadAll(fd, bytes);
+  hostfile::CloseFd(fd);
+  if (!read) {
     error = "PC_KEYS: Datei " + path + " nicht lesbar";
     return nullptr;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<KeyGroup> groups;
   if (IsUtf8WithNonAscii(bytes)) {
     groups = ParseKeyScript(Utf8ToCp437(bytes));

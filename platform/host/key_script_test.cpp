@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "platform/machine/machine.h"
 
@@ -129,10 +130,12 @@ TEST(KeyScript, ScreenItemTakesTheNextFrameAfterTheProgramReadTheKeys) {
   std::remove(frame.c_str());
 }
 
-TEST(KeyScript, MissingFileIsReported) {
-  std::string error;
-  EXPECT_EQ(KeyScript::FromFile("/nonexistent/keys", 0, error), nullptr);
-  EXPECT_NE(error.find("/nonexistent/keys"), std::string::npos);
+TEST(KeyScript, MissingFileOrDirectoryIsReported) {
+  for (const std::string path : {"/nonexistent/keys", "/"}) {
+    std::string error;
+    EXPECT_EQ(KeyScript::FromFile(path, 0, error), nullptr);
+    EXPECT_EQ(error, "PC_KEYS: Datei " + path + " nicht lesbar");
+  }
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cstring>
+
 #include "platform/host/line_test_peer.h"
 
 namespace pc::host {
 namespace {
+
+// The lines wait for their real far ends on the real clock.
+RealClock clock;
 
 using pc::testing::ReadFromFd;
 using pc::testing::ReadFromLine;
@@ -45,7 +50,7 @@ private:
 TEST(TcpLine, RawBytesBothWaysAndHangUpBecomesSilence) {
   LoopbackServer server;
   std::string error;
-  auto line = TcpLine::Open(server.Address(), error);
+  auto line = TcpLine::Open(server.Address(), clock, error);
   ASSERT_TRUE(line) << error;
   int peer = server.Accept();
   std::string all256;
@@ -64,6 +69,34 @@ TEST(TcpLine, RawBytesBothWaysAndHangUpBecomesSilence) {
   EXPECT_FALSE(line->Status().dcd);
 }
 
+// Closing right after sending, with bytes from the far end still unread: the far end gets all
+// that was sent and then a clean end, not a reset.
+TEST(TcpLine, WhatWasSentReachesTheFarEndBeforeTheConnectionEnds) {
+  const std::string bytes = "hello\r" + std::string(10000, 'x');
+  for (bool telnet : {false, true}) {
+    SCOPED_TRACE(telnet ? "telnet" : "tcp");
+    LoopbackServer server;
+    std::string error;
+    std::unique_ptr<FdLine> line;
+    if (telnet) {
+      line = TelnetLine::Open(server.Address(), clock, error);
+    } else {
+      line = TcpLine::Open(server.Address(), clock, error);
+    }
+    ASSERT_TRUE(line) << error;
+    int peer = server.Accept();
+    WriteToFd(peer, "never read");
+    line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    line.reset();
+    std::string got;
+    char buf[65536];
+    ssize_t n = 0;
+    while ((n = read(peer, buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
+    EXPECT_EQ(n, 0) << "a reset instead of the end: " << std::strerror(errno);
+    EXPECT_TRUE(got == bytes) << got.size();
+  }
+}
+
 TEST(TcpLine, OpenFailuresSayWhy) {
   struct Case { std::string address; const char* reason; };
   std::string refusedAt;
@@ -79,7 +112,7 @@ TEST(TcpLine, OpenFailuresSayWhy) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(TcpLine::Open(c.address, error)) << c.address;
+    EXPECT_FALSE(TcpLine::Open(c.address, clock, error)) << c.address;
     EXPECT_EQ(error, c.reason) << c.address;
   }
 }
@@ -95,7 +128,7 @@ constexpr int IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250,
 TEST(TelnetLine, DoublesIacOnSendingAndRefusesOptions) {
   LoopbackServer server;
   std::string error;
-  auto line = TelnetLine::Open(server.Address(), error);
+  auto line = TelnetLine::Open(server.Address(), clock, error);
   ASSERT_TRUE(line) << error;
   int peer = server.Accept();
   std::string sent = Bytes({'a', IAC, 'b'});
@@ -110,7 +143,7 @@ TEST(TelnetLine, DoublesIacOnSendingAndRefusesOptions) {
 TEST(TelnetLine, TakesProtocolOutOfDataSplitAcrossReads) {
   LoopbackServer server;
   std::string error;
-  auto line = TelnetLine::Open(server.Address(), error);
+  auto line = TelnetLine::Open(server.Address(), clock, error);
   ASSERT_TRUE(line) << error;
   int peer = server.Accept();
   // Each piece arrives on its own read: a doubled IAC, a negotiation and a sub-negotiation cut
