@@ -32,6 +32,14 @@ void Fill(TextScreen& screen, int row, int fromCol, int toCol, std::uint8_t attr
   if (row < 0 || row >= kScreenRows) return;
   fromCol = std::max(fromCol, 0);
   toCol = std::min(toCol, kScreenColumns - 1);
+  if (fromCol > toCol) return;
+  if (std::uint8_t* cells = screen.Span(fromCol, row, toCol - fromCol + 1)) {
+    for (int c = 0; c <= toCol - fromCol; ++c) {
+      cells[2 * c] = ' ';
+      cells[2 * c + 1] = attr;
+    }
+    return;
+  }
   for (int c = fromCol; c <= toCol; ++c) screen.Set(c, row, ' ', attr);
 }
 

@@ -3,7 +3,8 @@
 // Its pauses are waits of the program's clock (instant under the virtual clock of the tests); what
 // it sends reaches the UART at the baud rate like any line. DCD shows the modem's carrier.
 #include "platform/host/demo_modem.h"
-#include "platform/host/host_line.h"
+#include "platform/devices/host_line.h"
+#include "platform/machine/clock.h"
 
 namespace pc {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/types/ascii_case.h"
+
 namespace pc {
 
 namespace {
 constexpr std::size_t kMaxLine = 255;
 constexpr std::string_view kNoCarrier = "\r\nNO CARRIER\r\n";
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 }  // namespace
 
 DemoModem::Mode DemoModem::ModeAt(Ms now) const {
@@ -53,11 +53,11 @@ void DemoModem::Receive(std::uint8_t byte, Ms now) {
 
 void DemoModem::CommandLine(Ms now) {
   if (line_.empty()) return;
-  if (line_.size() < 2 || Upper(line_[0]) != 'A' || Upper(line_[1]) != 'T') {
+  if (line_.size() < 2 || UpCaseAscii(line_[0]) != 'A' || UpCaseAscii(line_[1]) != 'T') {
     Send(now, "\r\nERROR\r\n");
     return;
   }
-  if (line_.size() >= 3 && Upper(line_[2]) == 'D') {
+  if (line_.size() >= 3 && UpCaseAscii(line_[2]) == 'D') {
     mode_ = Mode::kDialing;
     modeEnds_ = now + kDialMs;
     Send(modeEnds_, "\r\nCONNECT 9600\r\n");

@@ -2,7 +2,7 @@
 
 #include "platform/host/demo_line.h"
 #include "platform/host/exec_line.h"
-#include "platform/host/host_line.h"
+#include "platform/host/host_line_factory.h"
 #include "platform/host/pty_line.h"
 #include "platform/host/serial_device_line.h"
 #include "platform/host/tcp_line.h"
@@ -33,22 +33,22 @@ constexpr Form kForms[] = {
        return std::make_unique<DemoLine>(o.clock);
      }},
     {"pty", true, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::PtyLine::Open(std::string(o.portName), o.error, o.notice);
+       return host::PtyLine::Open(std::string(o.portName), o.clock, o.error, o.notice);
      }},
     {"tcp:", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::TcpLine::Open(o.rest, o.error);
+       return host::TcpLine::Open(o.rest, o.clock, o.error);
      }},
     {"telnet:", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::TelnetLine::Open(o.rest, o.error);
+       return host::TelnetLine::Open(o.rest, o.clock, o.error);
      }},
     {"exec:", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::ExecLine::Open(o.rest, o.error);
+       return host::ExecLine::Open(o.rest, o.clock, o.error);
      }},
     {"/", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::SerialDeviceLine::Open("/" + o.rest, o.error);
+       return host::SerialDeviceLine::Open("/" + o.rest, o.clock, o.error);
      }},
     {"./", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::SerialDeviceLine::Open("./" + o.rest, o.error);
+       return host::SerialDeviceLine::Open("./" + o.rest, o.clock, o.error);
      }},
 };
 

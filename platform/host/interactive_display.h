@@ -2,7 +2,7 @@
 // A display that is also where the user types: the terminal, the window. Host set-up takes any of
 // them as the machine's display and, unless a key script types instead, as its key source.
 #include "platform/console/keyboard.h"
-#include "platform/host/display.h"
+#include "platform/machine/display.h"
 
 namespace pc {
 

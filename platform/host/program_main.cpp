@@ -12,6 +12,7 @@ namespace pc {
 int RunProgram(int argc, char** argv, const std::function<void(Machine&)>& body, HostOptions options) {
   host::InstallTerminationSignals();
   Machine machine(std::make_unique<RealClock>());
+  machine.SetTerminationNotice(&host::TerminationSignals());
   machine.args = ProgramArgs::FromMain(argc, argv);
   try {
     if (options.title.empty() && argc > 0) {

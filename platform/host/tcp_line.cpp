@@ -86,19 +86,20 @@ UniqueFd ConnectTcp(const std::string& hostPort, std::string& error) {
   return fd;
 }
 
-std::unique_ptr<TcpLine> TcpLine::Open(const std::string& hostPort, std::string& error) {
+std::unique_ptr<TcpLine> TcpLine::Open(const std::string& hostPort, Clock& clock, std::string& error) {
   UniqueFd fd = ConnectTcp(hostPort, error);
   if (!fd) return nullptr;
-  return std::make_unique<TcpLine>(std::move(fd));
+  return std::make_unique<TcpLine>(std::move(fd), clock);
 }
 
-std::unique_ptr<TelnetLine> TelnetLine::Open(const std::string& hostPort, std::string& error) {
+std::unique_ptr<TelnetLine> TelnetLine::Open(const std::string& hostPort, Clock& clock,
+                                             std::string& error) {
   UniqueFd fd = ConnectTcp(hostPort, error);
   if (!fd) return nullptr;
-  return std::make_unique<TelnetLine>(std::move(fd));
+  return std::make_unique<TelnetLine>(std::move(fd), clock);
 }
 
-TelnetLine::TelnetLine(UniqueFd fd) : FdLine(std::move(fd), Kind::kSocket) {
+TelnetLine::TelnetLine(UniqueFd fd, Clock& clock) : FdLine(std::move(fd), Kind::kSocket, clock) {
   telnet_ = telnet_init(kNoOptions, &TelnetLine::OnEvent, 0, this);
 }
 

@@ -20,14 +20,14 @@ UniqueFd ConnectTcp(const std::string& hostPort, std::string& error);
 
 class TcpLine : public FdLine {
 public:
-  static std::unique_ptr<TcpLine> Open(const std::string& hostPort, std::string& error);
-  explicit TcpLine(UniqueFd fd) : FdLine(std::move(fd), Kind::kSocket) {}
+  static std::unique_ptr<TcpLine> Open(const std::string& hostPort, Clock& clock, std::string& error);
+  TcpLine(UniqueFd fd, Clock& clock) : FdLine(std::move(fd), Kind::kSocket, clock) {}
 };
 
 class TelnetLine final : public FdLine {
 public:
-  static std::unique_ptr<TelnetLine> Open(const std::string& hostPort, std::string& error);
-  explicit TelnetLine(UniqueFd fd);
+  static std::unique_ptr<TelnetLine> Open(const std::string& hostPort, Clock& clock, std::string& error);
+  TelnetLine(UniqueFd fd, Clock& clock);
   ~TelnetLine() override;
 
   std::size_t Read(std::uint8_t* buffer, std::size_t n) override;

@@ -12,6 +12,9 @@
 namespace pc::host {
 namespace {
 
+// The lines wait for their real far ends on the real clock.
+RealClock clock;
+
 using pc::testing::ReadFromFd;
 using pc::testing::ReadFromLine;
 using pc::testing::WaitLineClosed;
@@ -47,7 +50,7 @@ private:
 TEST(TcpLine, RawBytesBothWaysAndHangUpBecomesSilence) {
   LoopbackServer server;
   std::string error;
-  auto line = TcpLine::Open(server.Address(), error);
+  auto line = TcpLine::Open(server.Address(), clock, error);
   ASSERT_TRUE(line) << error;
   int peer = server.Accept();
   std::string all256;
@@ -76,9 +79,9 @@ TEST(TcpLine, WhatWasSentReachesTheFarEndBeforeTheConnectionEnds) {
     std::string error;
     std::unique_ptr<FdLine> line;
     if (telnet) {
-      line = TelnetLine::Open(server.Address(), error);
+      line = TelnetLine::Open(server.Address(), clock, error);
     } else {
-      line = TcpLine::Open(server.Address(), error);
+      line = TcpLine::Open(server.Address(), clock, error);
     }
     ASSERT_TRUE(line) << error;
     int peer = server.Accept();
@@ -109,7 +112,7 @@ TEST(TcpLine, OpenFailuresSayWhy) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(TcpLine::Open(c.address, error)) << c.address;
+    EXPECT_FALSE(TcpLine::Open(c.address, clock, error)) << c.address;
     EXPECT_EQ(error, c.reason) << c.address;
   }
 }
@@ -125,7 +128,7 @@ constexpr int IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250,
 TEST(TelnetLine, DoublesIacOnSendingAndRefusesOptions) {
   LoopbackServer server;
   std::string error;
-  auto line = TelnetLine::Open(server.Address(), error);
+  auto line = TelnetLine::Open(server.Address(), clock, error);
   ASSERT_TRUE(line) << error;
   int peer = server.Accept();
   std::string sent = Bytes({'a', IAC, 'b'});
@@ -140,7 +143,7 @@ TEST(TelnetLine, DoublesIacOnSendingAndRefusesOptions) {
 TEST(TelnetLine, TakesProtocolOutOfDataSplitAcrossReads) {
   LoopbackServer server;
   std::string error;
-  auto line = TelnetLine::Open(server.Address(), error);
+  auto line = TelnetLine::Open(server.Address(), clock, error);
   ASSERT_TRUE(line) << error;
   int peer = server.Accept();
   // Each piece arrives on its own read: a doubled IAC, a negotiation and a sub-negotiation cut

@@ -23,6 +23,7 @@
 #include "platform/machine/port_bus.h"
 #include "platform/machine/scan_out.h"
 #include "platform/machine/text_plane.h"
+#include "platform/machine/termination_notice.h"
 #include "platform/machine/vector_table.h"
 #include "platform/machine/video_memory.h"
 
@@ -72,6 +73,8 @@ public:
   bool exiting() const { return exiting_; }
 
   // --- host ---
+  // Where termination signals are noted (the host's handler); none: they never end the program.
+  void SetTerminationNotice(TerminationNotice* notice) { termination_ = notice; }
   void SetDisplay(std::unique_ptr<Display> display);
   Display* display() { return display_.get(); }
   // Draws the screen now if it changed; at program end with the registers as they stand (the
@@ -105,7 +108,11 @@ public:
   // the hardware cursor (CRT controller 0Eh/0Fh), which is what the displays show.
   int CursorCol0() const { return bda.Read8(bda::kCursorPos); }
   int CursorRow0() const { return bda.Read8(bda::kCursorPos + 1); }
-  void SetCursor0(int col0, int row0);
+  void SetCursor0(int col0, int row0) {
+    bda.Write8(bda::kCursorPos, static_cast<std::uint8_t>(col0));
+    bda.Write8(bda::kCursorPos + 1, static_cast<std::uint8_t>(row0));
+    vga.SetCursorLocation(screen.Plane().CellAddress(col0, row0));
+  }
 
 private:
   // The screen of the frame on the display now, as the display will be given it.
@@ -117,6 +124,7 @@ private:
   std::vector<EventSource*> sources_;
   std::vector<std::function<void()>> shutdownSteps_;
   std::unique_ptr<Display> display_;
+  TerminationNotice* termination_ = nullptr;
   std::array<std::unique_ptr<Uart8250>, 2> com_;
   bool interruptsEnabled_ = true;
   bool delivering_ = false;

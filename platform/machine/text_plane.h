@@ -17,7 +17,10 @@ struct TextPlane {
   int columns = 80;
   int rows = 25;
 
-  static TextPlane Of(const BiosDataArea& bda);
+  static TextPlane Of(const BiosDataArea& bda) {
+    return {static_cast<std::size_t>(bda.Read16(bda::kPageStart) & 0xFFFE), bda.Read16(bda::kColumns),
+            bda.Read8(bda::kRowsMinus1) + 1};
+  }
   // Byte offset of a cell (0-based column and row), wrapped into video memory.
   std::size_t Offset(int col0, int row0) const {
     return (base + static_cast<std::size_t>(row0 * columns + col0) * 2) % VideoMemory::kSize;
