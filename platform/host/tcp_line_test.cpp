@@ -90,21 +90,22 @@ std::string Bytes(std::initializer_list<int> codes) {
   return s;
 }
 
-constexpr int IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
+constexpr int IAC = 255, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
 
-TEST(TelnetLine, DoublesIacOnSendingAndRefusesOptions) {
+TEST(TelnetLine, OpensWithItsRequestsDoublesIacAndAnswersTheHost) {
   LoopbackServer server;
   std::string error;
   auto line = TelnetLine::Open(server.Address(), error);
   ASSERT_TRUE(line) << error;
   int peer = server.Accept();
+  EXPECT_EQ(ReadFromFd(peer, 9), Bytes({IAC, WILL, 0, IAC, DO, 0, IAC, DO, 3}));
   std::string sent = Bytes({'a', IAC, 'b'});
   line->Write(reinterpret_cast<const std::uint8_t*>(sent.data()), sent.size());
   EXPECT_EQ(ReadFromFd(peer, 4), Bytes({'a', IAC, IAC, 'b'}));
 
-  WriteToFd(peer, Bytes({IAC, WILL, 1, IAC, DO, 24, 'x'}));  // echo offered, terminal type asked
+  WriteToFd(peer, Bytes({IAC, WILL, 1, IAC, DO, 24, IAC, DO, 5, 'x'}));  // echo, terminal type, status
   EXPECT_EQ(ReadFromLine(*line, 1), "x");
-  EXPECT_EQ(ReadFromFd(peer, 6), Bytes({IAC, DONT, 1, IAC, WONT, 24}));
+  EXPECT_EQ(ReadFromFd(peer, 9), Bytes({IAC, DO, 1, IAC, WILL, 24, IAC, WONT, 5}));
 }
 
 TEST(TelnetLine, TakesProtocolOutOfDataSplitAcrossReads) {
@@ -127,7 +128,7 @@ TEST(TelnetLine, TakesProtocolOutOfDataSplitAcrossReads) {
     got.append(reinterpret_cast<char*>(buf), n);
   }
   EXPECT_EQ(got, Bytes({'A', IAC, 'B', 'C', 'D'}));
-  EXPECT_EQ(ReadFromFd(peer, 3), Bytes({IAC, WONT, 3}));
+  EXPECT_EQ(ReadFromFd(peer, 12).substr(9), Bytes({IAC, WILL, 3}));
 }
 
 }  // namespace
