@@ -237,6 +237,13 @@ TEST_F(ModemOnLoopback, RefusedIsBusyUnknownNameNoCarrierSilenceNoAnswer) {
   EXPECT_TRUE(Idle());
 }
 
+TEST_F(ModemOnLoopback, TheBookEntryDemoReachesTheMailHost) {
+  Open("4711 demo\n");
+  Type("ATDT 4711\r");
+  clock.Advance(2000);
+  EXPECT_EQ(Until("Name: "), "\r\nCONNECT 9600\r\n\r\nDemo-Postamt\r\nName: ");
+}
+
 TEST_F(ModemOnLoopback, AnsweringACallerAndTurningAwayTheSecond) {
   Open("", host::MakeSystemResolver(), host::MakeSystemConnector(), true);
   ASSERT_GT(listenPort, 0);

@@ -5,11 +5,14 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace pc::host {
@@ -80,14 +83,24 @@ public:
     if (auto numeric = Lookup(host, port, AI_NUMERICHOST)) return std::make_unique<DoneLookup>(*numeric);
     auto state = std::make_shared<LookupState>();
     if (!state->ready) return std::make_unique<DoneLookup>(std::vector<NetAddress>{});
-    std::thread([state, host, port] {
-      std::vector<NetAddress> found = Lookup(host, port, 0).value_or(std::vector<NetAddress>{});
-      std::lock_guard lock(state->mutex);
-      state->found = std::move(found);
-      state->done = true;
-      std::uint64_t one = 1;
-      [[maybe_unused]] ssize_t put = write(state->ready.get(), &one, sizeof one);
-    }).detach();
+    // The helper takes no signals: they stay with the program's own thread.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    try {
+      std::thread([state, host, port] {
+        std::vector<NetAddress> found = Lookup(host, port, 0).value_or(std::vector<NetAddress>{});
+        std::lock_guard lock(state->mutex);
+        state->found = std::move(found);
+        state->done = true;
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t put = write(state->ready.get(), &one, sizeof one);
+      }).detach();
+    } catch (const std::system_error&) {
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      return std::make_unique<DoneLookup>(std::vector<NetAddress>{});  // no thread to be had
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return std::make_unique<ThreadLookup>(std::move(state));
   }
 };
