@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/modem_line.h"
+#include "platform/machine/machine.h"
+
 namespace pc {
 namespace {
 
@@ -375,6 +378,24 @@ TEST_F(Modem, AutoAnswerAfterS0RingsAndACallerWhoGivesUp) {
   EXPECT_EQ(Take(), "");
   EXPECT_TRUE(quitter->gone);
   EXPECT_EQ(Type("ATA\r"), "\r\nNO CARRIER\r\n");
+}
+
+// The modem's lines as the program sees them in the UART's modem status register.
+TEST(ModemThroughUart, RingIndicatorAndCarrierDetectInTheMsr) {
+  auto m = MakeTestMachine();
+  auto exchange = std::make_unique<FakeExchange>();
+  FakeExchange& ex = *exchange;
+  m->SetComLine(1, std::make_unique<ModemLine>(m->clock(), std::move(exchange), TestBook()));
+  constexpr std::uint16_t kMsr = 0x2F8 + 6;
+  constexpr std::uint8_t kRi = 0x40, kDcd = 0x80, kTrailingRi = 0x04;
+  EXPECT_EQ(m->bus.In8(kMsr) & (kRi | kDcd), 0);
+  ex.Caller();
+  m->WaitMs(10);
+  EXPECT_EQ(m->bus.In8(kMsr) & (kRi | kDcd), kRi);
+  m->WaitMs(HayesModem::kRingOnMs);
+  EXPECT_EQ(m->bus.In8(kMsr) & (kRi | kDcd | kTrailingRi), kTrailingRi);
+  for (char c : std::string_view("ATA\r")) m->bus.Out8(0x2F8, static_cast<std::uint8_t>(c));
+  EXPECT_EQ(m->bus.In8(kMsr) & (kRi | kDcd), kDcd);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "platform/host/internet_exchange.h"
 #include "platform/host/line_test_peer.h"
@@ -235,6 +236,29 @@ TEST_F(ModemOnLoopback, RefusedIsBusyUnknownNameNoCarrierSilenceNoAnswer) {
   line->SetModemLines(false, true);  // a dial cancelled by DTR
   EXPECT_EQ(Until("\r\n"), "\r\nNO CARRIER\r\n");
   EXPECT_TRUE(Idle());
+}
+
+TEST_F(ModemOnLoopback, AFloodFromTheHostArrivesWholeAndUncapped) {
+  LoopbackHost host;
+  Open("");
+  Type("ATD127.0.0.1:" + std::to_string(host.port()) + "\r");
+  int peer = host.Accept();
+  ASSERT_GE(peer, 0);
+  EXPECT_EQ(Until("\r\n"), "\r\nCONNECT 9600\r\n");
+  std::string flood(4 << 20, '\0');
+  for (std::size_t i = 0; i < flood.size(); ++i) flood[i] = static_cast<char>(i * 7 + (i >> 11));
+  std::thread sender([&] { WriteToFd(peer, flood); });
+  std::string got;
+  got.reserve(flood.size());
+  auto start = std::chrono::steady_clock::now();
+  while (got.size() < flood.size() && pc::testing::ElapsedMs(start) < 4 * pc::testing::kPeerTimeoutMs) {
+    pollfd p{line->Fd(), POLLIN, 0};
+    poll(&p, 1, 50);
+    std::uint8_t buf[4096];
+    got.append(reinterpret_cast<char*>(buf), line->Read(buf, sizeof buf));
+  }
+  sender.join();
+  EXPECT_TRUE(got == flood) << got.size() << " of " << flood.size() << " bytes";
 }
 
 TEST_F(ModemOnLoopback, TheBookEntryDemoReachesTheMailHost) {
