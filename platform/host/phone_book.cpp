@@ -22,6 +22,9 @@ std::string DigitsOf(std::string_view text) {
   return digits;
 }
 
+// A book's numbers may be written with separators: 0123-456, (0123)456, +49/123.
+bool IsBookNumberChar(char c) { return IsDigit(c) || std::string_view("-/()+").find(c) != std::string_view::npos; }
+
 bool IsHostChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '.' || c == '-' || c == '_'; }
 
 std::optional<int> Port(std::string_view text) {
@@ -51,7 +54,7 @@ std::string ParseEntry(std::string_view line, std::string& digits, DialTarget& t
   if (f.size() < 2) return "Nummer und Rechner erwartet";
   if (f.size() > 3) return "zu viele Angaben";
   digits = DigitsOf(f[0]);
-  bool numberChars = std::all_of(f[0].begin(), f[0].end(), [](char c) { return IsDigit(c) || c == '-' || c == '/' || c == '(' || c == ')' || c == '+'; });
+  bool numberChars = std::all_of(f[0].begin(), f[0].end(), IsBookNumberChar);
   if (digits.empty() || !numberChars) return "keine Nummer: " + std::string(f[0]);
   if (!ParseHostPort(f[1], target)) return "kein Rechner[:Port]: " + std::string(f[1]);
   if (f.size() == 3) {
