@@ -90,7 +90,13 @@ TEST(TcpLine, WhatWasSentReachesTheFarEndBeforeTheConnectionEnds) {
     ssize_t n = 0;
     while ((n = read(peer, buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
     EXPECT_EQ(n, 0) << "a reset instead of the end: " << std::strerror(errno);
-    EXPECT_TRUE(got == bytes) << got.size();
+    // Telnet opens with its requests (WILL and DO BINARY, DO SUPPRESS-GO-AHEAD) and, binary not
+    // agreed, sends CR as CR NUL.
+    const std::string expected =
+        telnet ? std::string("\xff\xfb\x00\xff\xfd\x00\xff\xfd\x03", 9) + "hello\r" + std::string(1, '\0') +
+                     std::string(10000, 'x')
+               : bytes;
+    EXPECT_TRUE(got == expected) << got.size();
   }
 }
 
