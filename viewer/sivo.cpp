@@ -6,7 +6,6 @@
 #include "viewer/display/text_window.h"
 #include "viewer/fatal_error.h"
 #include "viewer/file_walk.h"
-#include "viewer/host_input.h"
 
 namespace sivo {
 
@@ -46,14 +45,13 @@ void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
   m.exitChain.Install(previous);
 }
 
-void RunSivo(pc::Machine& machine) {
+void RunSivo(pc::Machine& machine, const HostAccess& host) {
   std::vector<std::string> patterns;
   for (int i = 1; i <= machine.args.Count(); ++i) patterns.push_back(machine.args.Param(i));
-  if (patterns.empty() && pc::StandardInputHoldsText()) patterns.emplace_back(kStandardInputName);
-  StandardInputText input(machine);
+  if (patterns.empty() && host.standardInputHoldsText) patterns.emplace_back(kStandardInputName);
   Viewer v(machine, viewerOptions);
-  v.standardInput = &input;
-  v.memoryAvailable = [] { return pc::AvailableMemory(); };
+  v.standardInput = host.standardInput;
+  v.memoryAvailable = host.memoryAvailable;
   RunViewer(v, patterns);
 }
 

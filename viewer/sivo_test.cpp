@@ -46,9 +46,9 @@ TEST_F(Program, APatternWithoutFilesEndsTheProgramEvenAfterOthers) {
   std::filesystem::create_directory("ordner");
   for (const std::vector<std::string>& patterns : {std::vector<std::string>{"a.txt", "fehlt*.txt"},
                                                    std::vector<std::string>{"ordner"}}) {
-    machine->standardOutput.ClearCaptured();
+    std::size_t before = machine->standardOutput.captured().size();
     EXPECT_EQ(Run([&] { RunViewer(viewer, patterns); }), 1);
-    EXPECT_EQ(machine->standardOutput.captured(), "Text nicht gefunden\r\n");
+    EXPECT_EQ(machine->standardOutput.captured().substr(before), "Text nicht gefunden\r\n");
     EXPECT_EQ(machine->bda.Read16(pc::bda::kColumns), 80);
     // On the console the message stays on the screen after the exit chain.
     machine->standardOutput.SetTarget(pc::StandardOutput::Target::Console);
