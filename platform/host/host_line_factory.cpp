@@ -3,6 +3,7 @@
 #include "platform/host/demo_line.h"
 #include "platform/host/exec_line.h"
 #include "platform/host/host_line_factory.h"
+#include "platform/host/modem_setup.h"
 #include "platform/host/pty_line.h"
 #include "platform/host/serial_device_line.h"
 #include "platform/host/tcp_line.h"
@@ -31,6 +32,12 @@ struct Form {
 constexpr Form kForms[] = {
     {"demo", true, [](const Opening& o) -> std::unique_ptr<HostLine> {
        return std::make_unique<DemoLine>(o.clock);
+     }},
+    {"modem", true, [](const Opening& o) -> std::unique_ptr<HostLine> {
+       return OpenModemLine("", o.clock, o.error, o.portName, o.notice);
+     }},
+    {"modem:", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
+       return OpenModemLine(o.rest, o.clock, o.error, o.portName, o.notice);
      }},
     {"pty", true, [](const Opening& o) -> std::unique_ptr<HostLine> {
        return host::PtyLine::Open(std::string(o.portName), o.clock, o.error, o.notice);
@@ -62,7 +69,7 @@ std::unique_ptr<HostLine> OpenHostLine(const std::string& setting, Clock& clock,
     std::string rest = setting.substr(form.prefix.size());
     return form.open(Opening{rest, clock, portName, notice, error});
   }
-  error = "unbekannte Art der Leitung (Geraet, pty, tcp:, telnet:, exec: oder demo)";
+  error = "unbekannte Art der Leitung (Geraet, pty, tcp:, telnet:, exec:, modem oder demo)";
   return nullptr;
 }
 
