@@ -1,9 +1,13 @@
 #include "viewer/control_loop.h"
 
 #include "platform/machine/machine.h"
+#include "viewer/colours.h"
 #include "viewer/display/status_line.h"
 #include "viewer/display/text_window.h"
 #include "viewer/fatal_error.h"
+#include "viewer/input/joystick.h"
+#include "viewer/input/steering.h"
+#include "viewer/save_options.h"
 
 namespace sivo {
 
@@ -108,7 +112,7 @@ bool ExtendedKey(Viewer& v, MotionState& motion, std::uint8_t scanCode) {
     case 0x3B: ShowInfoWindow(v); break;
     case 0x3C: break;  // search dialog: not yet
     case 0x3D: break;  // range window: not yet
-    case 0x3E: break;  // colour window: not yet
+    case 0x3E: ShowColourWindow(v); break;
     case 0x3F: ShowControlWindow(v); break;
     case 0x2D: FatalError(v.machine, "");
     case 0x47: GoToStart(v); break;
@@ -145,7 +149,9 @@ bool NormalKey(Viewer& v, MotionState& motion, std::uint8_t key) {
       if (v.mouseFound) o.mouseOn = Toggled(o.mouseOn);
       break;
     case 'L': o.readMode = o.readMode == ReadMode::Blockread ? ReadMode::Readln : ReadMode::Blockread; break;
-    default: break;  // K, O, the colour keys, A, E and D: not yet
+    case 'K': CalibrateJoystick(v); break;
+    case 'O': SaveOptions(v); break;
+    default: StepColour(o, key); break;  // A, E and D: not yet
   }
   switch (key) {
     case 'X': case 'Y': case 'C': case 'V': case 'A': case 'E': RenderWindow(v); break;
@@ -164,6 +170,8 @@ void RunControlLoop(Viewer& v) {
   for (;;) {
     MovePass(v, motion);
     ShowPosition(v);
+    JoystickSteering(v, motion);
+    MouseSteering(v, motion);
     // The wheel: three lines a notch, up for a notch away from the user.
     for (int notches = v.machine.wheel.Take(); notches != 0; notches -= notches > 0 ? 1 : -1) {
       if (notches > 0) MoveUp(v, kWheelLines);

@@ -6,6 +6,7 @@
 #include "viewer/display/text_window.h"
 #include "viewer/fatal_error.h"
 #include "viewer/file_walk.h"
+#include "viewer/input/steering.h"
 
 namespace sivo {
 
@@ -13,6 +14,7 @@ void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
   pc::Machine& m = v.machine;
   v.appliedMenuColour = v.options.menuColour;
   v.appliedInfoColour = v.options.infoColour;
+  DetectDevices(v);
   if (patterns.empty()) {
     for (std::string_view line : kUsage) m.standardOutput.WriteLine(line);
     m.Exit(1);

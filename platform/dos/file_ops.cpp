@@ -1,6 +1,9 @@
 #include "platform/dos/file_ops.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <optional>
 
 #include "platform/dos/dos_name.h"
+#include "platform/dos/host_file.h"
 
 namespace pc {
 
@@ -85,6 +89,28 @@ bool RenameFile(std::string_view from, std::string_view to) {
     target = target.substr(0, target.rfind('/') + 1) + typed.substr(typed.rfind('/') + 1);
   }
   return std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool ReplaceFileContent(std::string_view name, const void* bytes, std::size_t count) {
+  char real[PATH_MAX];
+  std::string path = ResolveName(name);
+  struct stat st {};
+  if (path.empty() || ::realpath(path.c_str(), real) == nullptr || ::stat(real, &st) != 0 ||
+      !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
+    return false;
+  std::string target(real);
+  std::size_t slash = target.rfind('/');
+  std::string copy = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
+  int fd = ::mkostemp(copy.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool written = ::fchmod(fd, st.st_mode & 07777) == 0 && hostfile::WriteAll(fd, bytes, count) == count &&
+                 ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (!written || std::rename(copy.c_str(), target.c_str()) != 0) {
+    ::unlink(copy.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace pc

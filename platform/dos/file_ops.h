@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file DOS services and the case-insensitive name rule.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,11 @@ std::string ResolveName(std::string_view name);
 
 bool DeleteFile(std::string_view name);
 bool RenameFile(std::string_view from, std::string_view to);
+// Gives an existing file a new content as a whole: a complete copy is written beside it, with its
+// permission bits, and renamed over it, so the old file stays whole when anything fails and a
+// running program's file can be replaced. A read-only file (the DOS attribute: no owner write
+// bit) is not replaced. Through a symbolic link the file it names is replaced. False when the
+// file kept its old content.
+bool ReplaceFileContent(std::string_view name, const void* bytes, std::size_t count);
 
 }  // namespace pc

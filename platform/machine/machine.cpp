@@ -21,6 +21,7 @@ Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
   bus.Map(Vga::kAttributePort, Vga::kAttributeReadPort, &vga);
   bus.Map(Vga::kCrtcIndexPort, Vga::kCrtcDataPort, &vga);
   bus.Map(Vga::kInputStatus1Port, Vga::kInputStatus1Port, &vga);
+  bus.Map(GamePort::kPort, GamePort::kPort, &gamePort);
   InitBiosDataArea();
   com_[0] = std::make_unique<Uart8250>(*this, 0x3F8, 4);
   com_[1] = std::make_unique<Uart8250>(*this, 0x2F8, 3);

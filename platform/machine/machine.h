@@ -12,6 +12,8 @@
 #include "platform/console/mouse_wheel.h"
 #include "platform/console/screen_console.h"
 #include "platform/console/standard_output.h"
+#include "platform/devices/game_port.h"
+#include "platform/devices/mouse.h"
 #include "platform/devices/pic8259.h"
 #include "platform/devices/speaker.h"
 #include "platform/devices/vga.h"
@@ -93,6 +95,8 @@ public:
   TextScreen screen{video, bda};
   PortBus bus;
   Vga vga{*this};
+  GamePort gamePort{*this};
+  Mouse mouse;
   VectorTable vectors;
   Pic8259 pic;
   ExitChain exitChain;

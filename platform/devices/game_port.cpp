@@ -1,0 +1,48 @@
+#include "platform/devices/game_port.h"
+
+#include "platform/machine/machine.h"
+
+namespace pc {
+
+int GamePort::CountOf(std::int16_t position) {
+  int p = position < -32767 ? -32767 : position;
+  return ((p + 32767) * kFullCount + 32767) / 65534;
+}
+
+void GamePort::Out8(std::uint16_t, std::uint8_t) {
+  for (int axis = 0; axis < 4; ++axis) {
+    const StickInput& s = sticks_[static_cast<std::size_t>(axis / 2)];
+    int count = CountOf(axis % 2 == 0 ? s.x : s.y);
+    counts_[static_cast<std::size_t>(axis)] = count;
+    timesUs_[static_cast<std::size_t>(axis)] = kShortestUs + count * kSpanUs / kFullCount;
+  }
+  startedAt_ = machine_.Now();
+  reads_ = 0;
+  started_ = true;
+}
+
+std::uint8_t GamePort::In8(std::uint16_t) {
+  std::uint8_t value = 0xF0;
+  for (int s = 0; s < 2; ++s) {
+    const StickInput& stick = sticks_[static_cast<std::size_t>(s)];
+    if (!stick.connected) {
+      value |= static_cast<std::uint8_t>(0x03 << (2 * s));
+      continue;
+    }
+    if (stick.button1) value &= static_cast<std::uint8_t>(~(0x10 << (2 * s)));
+    if (stick.button2) value &= static_cast<std::uint8_t>(~(0x20 << (2 * s)));
+  }
+  if (started_) {
+    Ms elapsedUs = -1;  // the clock is looked at only while an axis still runs by the count
+    for (int axis = 0; axis < 4; ++axis) {
+      auto i = static_cast<std::size_t>(axis);
+      if (!sticks_[i / 2].connected || reads_ >= counts_[i]) continue;
+      if (elapsedUs < 0) elapsedUs = (machine_.Now() - startedAt_) * 1000;
+      if (elapsedUs < timesUs_[i]) value |= static_cast<std::uint8_t>(1 << axis);
+    }
+    if (reads_ < kFullCount) ++reads_;
+  }
+  return value;
+}
+
+}  // namespace pc
