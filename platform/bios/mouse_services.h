@@ -1,12 +1,13 @@
 #pragma once
 // The mouse driver (interrupt 33h) on the machine's mouse, with the functions a text program
 // uses. Positions are in the driver's text-mode coordinates, a screen of 640 x 200 (8 per
-// character cell); motion moves the position by 8 mickeys a point across and 16 a point down, as
-// a driver's default ratio has it, and the position always stays within the ranges. A pointer
-// that stands on the shown screen (the terminal's, the window's) places the position directly:
-// its top edge is the vertical minimum, its bottom edge the maximum, its left and right edges
-// those of the horizontal range, so that the whole range is reachable however coarse the
-// pointer's steps are (a terminal row of 25 is an eighth of 200 and more).
+// character cell). Motion moves the position by a point for each mickey across and for each two
+// down (8 and 16 mickeys for 8 points, a driver's default ratio); the position always stays
+// within the ranges. A pointer that stands on the shown screen (the terminal's, the window's)
+// places the position directly: its top edge is the vertical minimum, its bottom edge the
+// maximum, its left and right edges those of the horizontal range, so that the whole range is
+// reachable however coarse the pointer's steps are (on a terminal of 25 rows a row is 8 1/3 of
+// a range of 200).
 #include <cstdint>
 
 namespace pc {

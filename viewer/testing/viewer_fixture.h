@@ -71,11 +71,17 @@ public:
       if (!emptySince_) emptySince_ = m.Now();
       if (m.Now() <= *emptySince_) return;  // the program has not waited since it took the key
       if (auto* look = std::get_if<Look>(&steps_[next_])) {
+        // A look waits until the program has looked at the keyboard (not only waited: at start
+        // it waits for the joystick before it shows anything).
+        awaitingLook_ = m.keyboard.emptyLooks() == looksAtStep_;
+        if (awaitingLook_) return;
+        looksAtStep_ = m.keyboard.emptyLooks();
         ++next_;
         (*look)();
         continue;
       }
       for (std::uint8_t c : std::get<Key>(steps_[next_]).codes) m.keyboard.Push(c);
+      looksAtStep_ = m.keyboard.emptyLooks();
       ++next_;
       emptySince_.reset();
       keyWaiting_ = true;
@@ -83,7 +89,9 @@ public:
     }
   }
   std::optional<pc::Ms> NextDue(pc::Ms now) const override {
-    if (next_ >= steps_.size() || keyWaiting_) return std::nullopt;  // the program takes it
+    // The program takes a waiting key, and its look at the keyboard brings a look; neither needs
+    // a wake.
+    if (next_ >= steps_.size() || keyWaiting_ || awaitingLook_) return std::nullopt;
     return emptySince_ ? *emptySince_ + 1 : now;
   }
   bool Exhausted() const override { return next_ >= steps_.size(); }
@@ -93,6 +101,8 @@ private:
   std::size_t next_ = 0;
   std::optional<pc::Ms> emptySince_;
   bool keyWaiting_ = false;
+  std::uint64_t looksAtStep_ = 0;
+  bool awaitingLook_ = false;
 };
 
 class ViewerFixture : public pc::testing::ScratchDir {
