@@ -16,12 +16,14 @@ void GamePort::Out8(std::uint16_t, std::uint8_t) {
     counts_[static_cast<std::size_t>(axis)] = count;
     timesUs_[static_cast<std::size_t>(axis)] = kShortestUs + count * kSpanUs / kFullCount;
   }
+  used_ = true;
   startedAt_ = machine_.Now();
   reads_ = 0;
   started_ = true;
 }
 
 std::uint8_t GamePort::In8(std::uint16_t) {
+  used_ = true;
   std::uint8_t value = 0xF0;
   for (int s = 0; s < 2; ++s) {
     const StickInput& stick = sticks_[static_cast<std::size_t>(s)];

@@ -44,6 +44,9 @@ public:
   void SetStick(int stick, const StickInput& input) { sticks_[static_cast<std::size_t>(stick & 1)] = input; }
   const StickInput& stick(int stick) const { return sticks_[static_cast<std::size_t>(stick & 1)]; }
 
+  // Whether a program has used the port (the host opens its joystick only then).
+  bool used() const { return used_; }
+
   // The reads an axis position gives (0 at -32767, kFullCount at 32767).
   static int CountOf(std::int16_t position);
 
@@ -55,6 +58,7 @@ private:
   Ms startedAt_ = 0;
   int reads_ = 0;                 // since the write
   bool started_ = false;
+  bool used_ = false;
 };
 
 }  // namespace pc

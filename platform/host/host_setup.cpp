@@ -1,5 +1,6 @@
 #include "platform/host/host_setup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <string>
 
 #include "platform/host/com_setup.h"
+#include "platform/host/device_script.h"
 #include "platform/host/key_script.h"
+#include "platform/host/linux_joystick.h"
 #include "platform/host/screen_dump.h"
 #include "platform/host/sdl_audio.h"
 #include "platform/host/sdl_window.h"
@@ -77,6 +80,55 @@ void ConfigureKeys(Machine& machine, InteractiveDisplay* terminal) {
   machine.AddShutdownStep([&machine, script] { script->TakeRemainingCaptures(machine); });
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A device script of PC_JOYSTICK or PC_MOUSE, played from the start; kept as long as the machine.
+bool PlayDeviceScript(Machine& machine, DeviceKind kind, const std::string& path) {
+  std::string error;
+  std::shared_ptr<DeviceScript> script = DeviceScript::FromFile(kind, path, machine.Now(), error);
+  if (!script) {
+    Warn(error);
+    return false;
+  }
+  machine.AddSource(script.get());
+  machine.AddShutdownStep([script] {});
+  return true;
+}
+
+// PC_JOYSTICK: a joystick device, a file of stick moves, or none; without it /dev/input/js0
+// where there is one, else a game controller at the window.
+void ConfigureJoystick(Machine& machine, InteractiveDisplay* display) {
+  std::string choice = Env("PC_JOYSTICK");
+  if (choice == "none") return;
+  if (!choice.empty() && IsRegularFile(choice)) {
+    PlayDeviceScript(machine, DeviceKind::Joystick, choice);
+    return;
+  }
+  std::string device = choice.empty() ? "/dev/input/js0" : choice;
+  if (::access(device.c_str(), F_OK) != 0) {
+    if (!choice.empty()) Warn("PC_JOYSTICK=" + choice + ": kein Joystick");
+    else if (display) display->UseGameController();
+    return;
+  }
+  auto joystick = std::make_shared<LinuxJoystick>(device);
+  machine.AddSource(joystick.get());
+  machine.AddShutdownStep([joystick] {});
+}
+
+// PC_MOUSE: a file of mouse moves instead of the display's mouse, or none.
+void ConfigureMouse(Machine& machine, InteractiveDisplay* display) {
+  std::string choice = Env("PC_MOUSE");
+  if (choice.empty()) {
+    machine.mouse.SetPresent(display && display->HasMouse());
+    return;
+  }
+  if (display) display->IgnoreMouse();
+  if (choice != "none") machine.mouse.SetPresent(PlayDeviceScript(machine, DeviceKind::Mouse, choice));
+}
+
 }  // namespace
 
 void ConfigureHost(Machine& machine, const HostOptions& options) {
@@ -86,6 +138,8 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
   }
   InteractiveDisplay* terminal = ConfigureDisplay(machine, options);
   ConfigureKeys(machine, terminal);
+  ConfigureJoystick(machine, terminal);
+  ConfigureMouse(machine, terminal);
 
   std::shared_ptr<ToneSink> audio = MakeSdlAudio();
   machine.speaker.SetSink(audio.get());

@@ -11,6 +11,12 @@ public:
   // Keys typed here are dropped (a key script types instead); the display still follows its
   // host (a resize, a closed window), so it stays a source of the machine.
   virtual void IgnoreKeys() = 0;
+  // Whether the user can point here with a mouse (the machine's mouse is then present), and
+  // dropping what the mouse does (a script plays the mouse instead).
+  virtual bool HasMouse() const { return false; }
+  virtual void IgnoreMouse() {}
+  // A game controller at this display is the game port's joystick (the window's; no other).
+  virtual void UseGameController() {}
 };
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,9 @@ public:
     if (closed_) return;
     closed_ = true;
     DestroyWindow();
+    if (controller_ != nullptr) SDL_GameControllerClose(controller_);
+    controller_ = nullptr;
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (haveLast_) PrintLastScreen();
   }
@@ -108,6 +112,18 @@ public:
         case SDL_MOUSEWHEEL:
           machine.wheel.Add(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
           break;
+        case SDL_MOUSEMOTION:
+          if (!ignoreMouse_) Point(machine, e.motion.x, e.motion.y);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          if (!ignoreMouse_) Press(machine, e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+          break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: Controller(machine, e); break;
         default: break;
       }
       if (window_ == nullptr) break;
@@ -123,8 +139,76 @@ public:
   }
   bool Exhausted() const override { return window_ == nullptr; }
   void IgnoreKeys() override { ignoreKeys_ = true; }
+  bool HasMouse() const override { return true; }
+  void IgnoreMouse() override { ignoreMouse_ = true; }
+  void UseGameController() override {
+    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;  // each one comes as "added"
+  }
 
 private:
+  // The pointer's place in the picture, as a fraction of its width and height.
+  void Point(Machine& machine, int x, int y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_Rect box = PictureBox(w, h);
+    if (box.w < 2 || box.h < 2) return;
+    machine.mouse.PointAt(std::clamp(x - box.x, 0, box.w - 1), box.w - 1, std::clamp(y - box.y, 0, box.h - 1),
+                          box.h - 1);
+  }
+
+  static void Press(Machine& machine, std::uint8_t button, bool down) {
+    if (button == SDL_BUTTON_LEFT) machine.mouse.SetButton(0, down);
+    if (button == SDL_BUTTON_RIGHT) machine.mouse.SetButton(1, down);
+    if (button == SDL_BUTTON_MIDDLE) machine.mouse.SetButton(2, down);
+  }
+
+  // The first game controller's left stick is stick A, its right stick stick B; buttons A and B
+  // are A1 and A2, X and Y are B1 and B2.
+  void Controller(Machine& machine, const SDL_Event& e) {
+    if (!controllers_) return;
+    if (e.type == SDL_CONTROLLERDEVICEADDED && controller_ == nullptr) {
+      controller_ = SDL_GameControllerOpen(e.cdevice.which);
+      if (controller_ != nullptr) {
+        machine.gamePort.SetStick(0, {true, 0, 0, false, false});
+        machine.gamePort.SetStick(1, {true, 0, 0, false, false});
+      }
+      return;
+    }
+    if (controller_ == nullptr ||
+        e.cdevice.which != SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)))
+      return;
+    if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+      SDL_GameControllerClose(controller_);
+      controller_ = nullptr;
+      machine.gamePort.SetStick(0, {});
+      machine.gamePort.SetStick(1, {});
+      return;
+    }
+    if (e.type == SDL_CONTROLLERAXISMOTION) {
+      int axis = e.caxis.axis;
+      if (axis > SDL_CONTROLLER_AXIS_RIGHTY) return;
+      StickInput s = machine.gamePort.stick(axis / 2);
+      (axis % 2 == 0 ? s.x : s.y) = e.caxis.value;
+      machine.gamePort.SetStick(axis / 2, s);
+      return;
+    }
+    int button = e.cbutton.button;
+    if (button > SDL_CONTROLLER_BUTTON_Y) return;
+    StickInput s = machine.gamePort.stick(button / 2);
+    (button % 2 == 0 ? s.button1 : s.button2) = e.type == SDL_CONTROLLERBUTTONDOWN;
+    machine.gamePort.SetStick(button / 2, s);
+  }
+
+  // The largest 4:3 box that fits a w x h area, centred.
+  static SDL_Rect PictureBox(int w, int h) {
+    SDL_Rect box{0, 0, w, h};
+    if (w * 3 > h * 4) box.w = h * 4 / 3;
+    else box.h = w * 3 / 4;
+    box.x = (w - box.w) / 2;
+    box.y = (h - box.h) / 2;
+    return box;
+  }
+
   // The user closed the window: Alt-X is the last key it types.
   void Closed() {
     codes_.push_back(0);
@@ -146,11 +230,7 @@ private:
     if (window_ == nullptr) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Rect box{0, 0, w, h};
-    if (w * 3 > h * 4) box.w = h * 4 / 3;
-    else box.h = w * 3 / 4;
-    box.x = (w - box.w) / 2;
-    box.y = (h - box.h) / 2;
+    SDL_Rect box = PictureBox(w, h);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &box);
@@ -180,6 +260,9 @@ private:
   bool haveLast_ = false;
   bool closed_ = false;
   bool ignoreKeys_ = false;
+  bool ignoreMouse_ = false;
+  bool controllers_ = false;
+  SDL_GameController* controller_ = nullptr;
   std::vector<std::uint8_t> codes_;
 };
 

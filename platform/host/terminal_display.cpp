@@ -21,6 +21,9 @@ namespace pc {
 namespace {
 
 constexpr int kEscDelayMs = 25;  // how long a lone ESC waits for the rest of a key's sequence
+// Reports of every motion, also without a button down.
+constexpr std::string_view kMotionOn = "\033[?1003h", kMotionOff = "\033[?1003l",
+                           kMotionOffButtonsOn = "\033[?1003l\033[?1000h";
 
 // PC colour numbers 0..7 as curses colours.
 constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -142,8 +145,8 @@ private:
 
 class CursesTerminal final : public TerminalDisplay {
 public:
-  CursesTerminal(int fd, std::FILE* file, SCREEN* screen, ColourMode mode)
-      : fd_(fd), file_(file), screen_(screen), mode_(mode), surface_(mode), deferredErrors_() {}
+  CursesTerminal(int fd, std::FILE* file, SCREEN* screen, ColourMode mode, bool hasMouse)
+      : fd_(fd), file_(file), screen_(screen), mode_(mode), surface_(mode), deferredErrors_(), hasMouse_(hasMouse) {}
   ~CursesTerminal() override { Close(); }
 
   void Render(const DisplayFrame& frame) override {
@@ -168,6 +171,7 @@ public:
     open_ = false;
     int columns = getmaxx(stdscr);
     if (mouseOn_) mousemask(0, nullptr);
+    if (motionOn_) WriteAll(fd_, kMotionOff);
     endwin();
     std::string text = FinalScreenText(last_, cursorRow_, columns, mode_ != ColourMode::None,
                                        mode_ == ColourMode::Sixteen);
@@ -181,15 +185,12 @@ public:
   void Gather(Machine& machine) override {
     if (!open_ || hungUp_) return;
     codes_.clear();
-    if (machine.wheel.wanted() && !mouseOn_) {
-      mousemask(BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
-      mouseOn_ = true;
-    }
+    FollowMouseUse(machine);
     for (int i = 0; i < 256; ++i) {
       int k = wgetch(stdscr);
       if (k == ERR) break;
       if (k == KEY_MOUSE) {
-        TakeMouseReport(machine);
+        TakeMouseReport(machine, motionOn_ && !ignoreMouse_);
         continue;
       }
       decoder_.Feed(k, codes_);
@@ -207,6 +208,8 @@ public:
 
   int WaitFd() const override { return open_ && !hungUp_ ? fd_ : -1; }
   void IgnoreKeys() override { ignoreKeys_ = true; }
+  bool HasMouse() const override { return hasMouse_; }
+  void IgnoreMouse() override { ignoreMouse_ = true; }
   // raw() lets the interrupt, quit, suspend and flow-control keys through as bytes; noraw() and
   // cbreak() give them back to the terminal driver. Keys that are ignored are never raw: Ctrl-C
   // must still end a program whose keys come from a script.
@@ -233,11 +236,38 @@ private:
     }
   }
 
-  static void TakeMouseReport(Machine& machine) {
+  // Button reports for the wheel once the program wants it; motion reports too while the
+  // program reads the mouse, and only then (they take the mouse from the terminal's selection).
+  void FollowMouseUse(Machine& machine) {
+    const bool motion = hasMouse_ && !ignoreMouse_ && machine.mouse.InUse(machine.Now());
+    if ((machine.wheel.wanted() || motion) == mouseOn_ && motion == motionOn_) return;
+    mmask_t mask = machine.wheel.wanted() ? BUTTON4_PRESSED | BUTTON5_PRESSED : 0;
+    if (motion) mask |= ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION;
+    mousemask(mask, nullptr);
+    mouseOn_ = mask != 0;
+    // Ending motion reports ends every report; the wheel's button reports come back after it.
+    if (motion != motionOn_) WriteAll(fd_, motion ? kMotionOn : mouseOn_ ? kMotionOffButtonsOn : kMotionOff);
+    motionOn_ = motion;
+  }
+
+  // The pointer's cell of the 80 x 25 screen (as much of it as the terminal shows) and the
+  // buttons; the wheel.
+  void TakeMouseReport(Machine& machine, bool pointer) {
     MEVENT event;
     if (getmouse(&event) != OK) return;
     if (event.bstate & BUTTON4_PRESSED) machine.wheel.Add(1);
     if (event.bstate & BUTTON5_PRESSED) machine.wheel.Add(-1);
+    if (!pointer) return;
+    int lastColumn = std::min(surface_.Columns(), kScreenColumns) - 1;
+    int lastRow = std::min(surface_.Rows(), kScreenRows) - 1;
+    machine.mouse.PointAt(std::min(event.x, lastColumn), lastColumn, std::min(event.y, lastRow), lastRow);
+    constexpr struct { mmask_t pressed, released; int button; } kButtons[] = {
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, 0}, {BUTTON3_PRESSED, BUTTON3_RELEASED, 1},
+        {BUTTON2_PRESSED, BUTTON2_RELEASED, 2}};
+    for (const auto& b : kButtons) {
+      if (event.bstate & b.pressed) machine.mouse.SetButton(b.button, true);
+      if (event.bstate & b.released) machine.mouse.SetButton(b.button, false);
+    }
   }
 
   int fd_;
@@ -256,6 +286,9 @@ private:
   bool hungUp_ = false;
   bool ignoreKeys_ = false;
   bool mouseOn_ = false;
+  bool motionOn_ = false;
+  bool hasMouse_ = false;
+  bool ignoreMouse_ = false;
   bool smallNoticed_ = false;
   int stillRows_ = 0;
 };
@@ -295,7 +328,9 @@ std::unique_ptr<TerminalDisplay> OpenTerminalDisplay(std::string& error) {
   nodelay(stdscr, TRUE);
   set_escdelay(kEscDelayMs);
   ColourMode mode = CursesSurface::StartColours();
-  return std::make_unique<CursesTerminal>(fd, file, screen, mode);
+  const char* mouseKey = tigetstr("kmous");  // the terminal reports mouse events
+  bool hasMouse = mouseKey != nullptr && mouseKey != reinterpret_cast<char*>(-1) && *mouseKey != '\0';
+  return std::make_unique<CursesTerminal>(fd, file, screen, mode, hasMouse);
 }
 
 }  // namespace pc
