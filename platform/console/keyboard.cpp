@@ -19,7 +19,7 @@ std::uint8_t scan::AltLetter(char letter) {
 }
 
 void Keyboard::Admit() {
-  if (!codes_.empty() || typed_.empty()) return;
+  if (!codes_.empty() || typed_.empty() || readEmpty_) return;
   std::size_t n = typed_.front() == 0 && typed_.size() >= 2 ? 2 : 1;
   codes_.insert(codes_.end(), typed_.begin(), typed_.begin() + static_cast<std::ptrdiff_t>(n));
   typed_.erase(typed_.begin(), typed_.begin() + static_cast<std::ptrdiff_t>(n));
@@ -27,7 +27,10 @@ void Keyboard::Admit() {
 
 bool Keyboard::KeyPressed() {
   machine_.Poll();
-  if (codes_.empty()) ++emptyLooks_;
+  if (codes_.empty()) {
+    ++emptyLooks_;
+    readEmpty_ = false;
+  }
   return !codes_.empty();
 }
 
@@ -35,6 +38,7 @@ std::uint8_t Keyboard::ReadKey() {
   machine_.Poll();
   if (codes_.empty()) {
     ++emptyLooks_;
+    readEmpty_ = false;
     struct Waiting {
       bool& flag;
       ~Waiting() { flag = false; }
@@ -47,10 +51,12 @@ std::uint8_t Keyboard::ReadKey() {
   }
   std::uint8_t code = codes_.front();
   codes_.pop_front();
+  readEmpty_ = codes_.empty();
   return code;
 }
 
 void Keyboard::DiscardAll() {
+  readEmpty_ = false;  // its first test is a look
   machine_.Poll();
   // As a program's "while a key is waiting, read it": each key read lets the next one in.
   while (!codes_.empty()) {

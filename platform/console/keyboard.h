@@ -4,8 +4,10 @@
 //
 // Keys come at the pace of a person typing: what the sources type waits in the keyboard's
 // type-ahead, and one key (an extended key's two codes together) enters the buffer at a poll
-// point only when the buffer is empty. So "a second code waits behind it" means an extended key
-// and nothing else, also when a paste or a key script brings many keys at once.
+// point only when the buffer is empty and, after the program read the last key, has looked at it
+// and found it empty. So "a second code waits behind it" means an extended key and nothing
+// else, also when a paste or a key script brings many keys at once, and also for the look that
+// a program makes right after it has read a key.
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -88,6 +90,7 @@ private:
   std::deque<std::uint8_t> codes_;
   std::deque<std::uint8_t> typed_;
   std::uint64_t emptyLooks_ = 0;
+  bool readEmpty_ = false;  // the last key was read and no look has found the buffer empty since
   bool waiting_ = false;
   std::vector<KeySource*> sources_;
 };

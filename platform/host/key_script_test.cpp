@@ -50,7 +50,10 @@ TEST(KeyScript, GroupsEnterTheBufferTogetherAtTheirTime) {
   m->AddSource(&script);
   m->keyboard.AddSource(&script);
   EXPECT_EQ(m->keyboard.ReadKey(), 'a');
-  EXPECT_TRUE(m->keyboard.KeyPressed());  // b came with a
+  // b came with a, but waits until the program has seen that a is gone: a look right after a
+  // read never finds a second key, which would read as an extended key.
+  EXPECT_FALSE(m->keyboard.KeyPressed());
+  EXPECT_TRUE(m->keyboard.KeyPressed());
   EXPECT_EQ(m->keyboard.ReadKey(), 'b');
   EXPECT_FALSE(m->keyboard.KeyPressed());
   EXPECT_EQ(m->Now(), 0);

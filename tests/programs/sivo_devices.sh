@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Sivo steered by a scripted mouse and a scripted joystick (stick B only): pushed all the way
+# down, each jumps to the end of the text.
+# Arguments: the bin directory and the source directory.
+set -euo pipefail
+BIN=$1
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+export PC_DISPLAY=none
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for i in $(seq 1 300); do echo "Dies ist Zeile $i"; done > lang.txt
+
+# M switches the mouse on (the F5 window shows it; Space goes on and stops); 400 mickeys down is
+# the lower end of the range.
+printf 'm <wait 1000><screen mouse.txt><Esc>' > mouse.keys
+printf '<wait 500><move 0 400>' > mouse.moves
+PC_KEYS=mouse.keys PC_MOUSE=mouse.moves "$BIN/sivo" lang.txt < /dev/null > out.txt
+[[ "$(head -1 mouse.txt)" == "Dies ist Zeile 277" ]] || fail "mouse: $(head -1 mouse.txt)"
+
+printf 'j <wait 1000><screen stick.txt><Esc>' > stick.keys
+printf '<B 0 0><wait 500><B 0 100>' > stick.moves
+PC_KEYS=stick.keys PC_JOYSTICK=stick.moves "$BIN/sivo" lang.txt < /dev/null > out.txt
+[[ "$(head -1 stick.txt)" == "Dies ist Zeile 277" ]] || fail "joystick: $(head -1 stick.txt)"
+
+# A faulty script is named and plays nothing.
+printf '<C 0 0>' > bad.moves
+PC_JOYSTICK=bad.moves "$BIN/sivo" lang.txt < /dev/null > out.txt 2> err.txt
+grep -q 'PC_JOYSTICK: bad.moves: unbekannt <C 0 0>' err.txt || fail "faulty script: $(cat err.txt)"
+echo "sivo devices tests passed"
