@@ -39,7 +39,8 @@ std::uint8_t GamePort::In8(std::uint16_t) {
     for (int axis = 0; axis < 4; ++axis) {
       auto i = static_cast<std::size_t>(axis);
       if (!sticks_[i / 2].connected || reads_ >= counts_[i]) continue;
-      if (elapsedUs < 0) elapsedUs = (machine_.Now() - startedAt_) * 1000;
+      // The clock counts whole milliseconds: a time has surely passed only a millisecond later.
+      if (elapsedUs < 0) elapsedUs = (machine_.Now() - startedAt_ - 1) * 1000;
       if (elapsedUs < timesUs_[i]) value |= static_cast<std::uint8_t>(1 << axis);
     }
     if (reads_ < kFullCount) ++reads_;

@@ -8,7 +8,8 @@
 // an axis by counting port reads gets the same count on every run, however fast the host is, an
 // axis bit reads 1 after the write only until its time has passed on the program's clock or
 // until a number of reads given by the position (0 to kFullCount) has been made, whichever comes
-// first. The axis bits of a stick that is not connected always read 1 (its one-shots never end);
+// first (the clock counts whole milliseconds, so a time counts as passed a millisecond after it
+// surely has). The axis bits of a stick that is not connected always read 1 (its one-shots never end);
 // its buttons read as released.
 //
 // The sticks are set by the host (a joystick device, the window's game controller, a script).

@@ -32,7 +32,7 @@ TEST(GamePort, OnTheClockTheOneShotsEndWithinTheirTime) {
   m->gamePort.SetStick(0, {true, 32767, 32767, false, false});
   m->bus.Out8(kPort, 0);
   EXPECT_EQ(m->bus.In8(kPort) & 0x0F, 0x0F);  // stick B is not there: its bits never fall
-  m->WaitMs(1);
+  m->WaitMs(2);
   EXPECT_EQ(m->bus.In8(kPort) & 0x03, 0x03);  // the far end takes 1.11 ms
   m->WaitMs(1);
   EXPECT_EQ(m->bus.In8(kPort) & 0x0F, 0x0C);

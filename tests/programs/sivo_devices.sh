@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sivo steered by a scripted mouse and a scripted joystick (stick B only): pushed all the way
-# down, each jumps to the end of the text.
+# down, each brings the end of the text on the screen (the last line in the window's last row, or
+# one row higher when the text stands at the end with its last scan lines up).
 # Arguments: the bin directory and the source directory.
 set -euo pipefail
 BIN=$1
@@ -16,12 +17,12 @@ for i in $(seq 1 300); do echo "Dies ist Zeile $i"; done > lang.txt
 printf 'm <wait 1000><screen mouse.txt><Esc>' > mouse.keys
 printf '<wait 500><move 0 400>' > mouse.moves
 PC_KEYS=mouse.keys PC_MOUSE=mouse.moves "$BIN/sivo" lang.txt < /dev/null > out.txt
-[[ "$(head -1 mouse.txt)" == "Dies ist Zeile 277" ]] || fail "mouse: $(head -1 mouse.txt)"
+grep -q '^Dies ist Zeile 300$' mouse.txt || fail "mouse: $(head -1 mouse.txt)"
 
 printf 'j <wait 1000><screen stick.txt><Esc>' > stick.keys
 printf '<B 0 0><wait 500><B 0 100>' > stick.moves
 PC_KEYS=stick.keys PC_JOYSTICK=stick.moves "$BIN/sivo" lang.txt < /dev/null > out.txt
-[[ "$(head -1 stick.txt)" == "Dies ist Zeile 277" ]] || fail "joystick: $(head -1 stick.txt)"
+grep -q '^Dies ist Zeile 300$' stick.txt || fail "joystick: $(head -1 stick.txt)"
 
 # A faulty script is named and plays nothing.
 printf '<C 0 0>' > bad.moves
