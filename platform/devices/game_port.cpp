@@ -35,13 +35,17 @@ std::uint8_t GamePort::In8(std::uint16_t) {
     if (stick.button2) value &= static_cast<std::uint8_t>(~(0x20 << (2 * s)));
   }
   if (started_) {
-    Ms elapsedUs = -1;  // the clock is looked at only while an axis still runs by the count
+    // The clock counts whole milliseconds: a time has surely passed only a millisecond later.
+    // It is looked at after the program waited and every kClockReads reads of a counting loop,
+    // which keeps a reading cheap.
+    if (reads_ % kClockReads == 0 || machine_.polls() != pollsSeen_) {
+      elapsedUs_ = (machine_.Now() - startedAt_ - 1) * 1000;
+      pollsSeen_ = machine_.polls();
+    }
     for (int axis = 0; axis < 4; ++axis) {
       auto i = static_cast<std::size_t>(axis);
       if (!sticks_[i / 2].connected || reads_ >= counts_[i]) continue;
-      // The clock counts whole milliseconds: a time has surely passed only a millisecond later.
-      if (elapsedUs < 0) elapsedUs = (machine_.Now() - startedAt_ - 1) * 1000;
-      if (elapsedUs < timesUs_[i]) value |= static_cast<std::uint8_t>(1 << axis);
+      if (elapsedUs_ < timesUs_[i]) value |= static_cast<std::uint8_t>(1 << axis);
     }
     if (reads_ < kFullCount) ++reads_;
   }

@@ -36,6 +36,7 @@ public:
   static constexpr int kFullCount = 1000;   // reads at the far end of an axis
   static constexpr int kShortestUs = 10;
   static constexpr int kSpanUs = 1100;
+  static constexpr int kClockReads = 32;
 
   explicit GamePort(Machine& machine) : machine_(machine) {}
 
@@ -58,6 +59,8 @@ private:
   std::array<int, 4> timesUs_{};  // and the one-shot times
   Ms startedAt_ = 0;
   int reads_ = 0;                 // since the write
+  Ms elapsedUs_ = 0;              // since the write as last looked at, less the clock's step
+  std::uint64_t pollsSeen_ = 0;   // the machine's poll points then
   bool started_ = false;
   bool used_ = false;
 };

@@ -43,6 +43,7 @@ void Machine::AddSource(EventSource* source) { sources_.push_back(source); }
 void Machine::RemoveSource(EventSource* source) { std::erase(sources_, source); }
 
 void Machine::Poll() {
+  ++polls_;
   if (!exiting_) {
     if (int sig = termination_ ? termination_->Take() : 0) Exit(128 + sig);
   }

@@ -49,6 +49,8 @@ public:
   // A poll point: gathers host input, delivers pending interrupts, draws a due frame, and ends the
   // program through the exit chain when a termination signal arrived.
   void Poll();
+  // Poll points so far: a device can tell that the program has waited since it last looked.
+  std::uint64_t polls() const { return polls_; }
   // Waits until done() is true (tested at every poll point) or the deadline passes; returns done().
   // With no condition it waits the whole time. Costs no CPU while nothing happens.
   bool WaitUntil(Ms deadline, const std::function<bool()>& done = {});
@@ -131,6 +133,7 @@ private:
   TerminationNotice* termination_ = nullptr;
   std::array<std::unique_ptr<Uart8250>, 2> com_;
   bool interruptsEnabled_ = true;
+  std::uint64_t polls_ = 0;
   bool delivering_ = false;
   bool exiting_ = false;
   std::int64_t shownFrame_ = -1;
