@@ -6,7 +6,7 @@
 #include "platform/dos/dir_search.h"
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/script_state.h"
-#include "velmora/interpreter/text_helpers.h"
+#include "velmora/session/text_helpers.h"
 #include "velmora/session/mini_terminal.h"
 
 namespace velmora {
@@ -17,9 +17,7 @@ constexpr int kColorRed = 4;
 constexpr int kColorTrace = 13;
 }  // namespace
 
-ScriptRunner::ScriptRunner(pc::Machine& m, ScriptState& s) : machine(m), state(s) {
-  state.runner = this;
-}
+ScriptRunner::ScriptRunner(pc::Machine& m, ScriptState& s) : machine(m), state(s) {}
 
 // The state may already be gone (the exit handler destroys it while the run unwinds), so the
 // runner never touches it here.
@@ -30,7 +28,6 @@ void ScriptRunner::Run(std::string_view name) {
   restOfLine.Clear();
   currentAddress.Clear();
   stopRequested = false;
-  state.buffersAllocated = true;
 
   std::string fileName = std::string(scriptName.view()) + ".VLM";
   pc::DirSearch search;
@@ -47,8 +44,7 @@ void ScriptRunner::Run(std::string_view name) {
     if (stopRequested) break;
     TrimBlanks(restOfLine);
     if (restOfLine.empty() && scriptFile.Eof()) break;
-    if (statementBudget != 0 && statementsRun >= statementBudget) break;
-    ++statementsRun;
+    if (gate != nullptr && !gate->Admit()) break;
     if (machine.keyboard.KeyPressed()) {
       machine.keyboard.DiscardAll();
       ReportError("");

@@ -1,24 +1,19 @@
 #pragma once
-// The one state object of a Velmora run: variables, line counter, GOSUB stack, the name files and
-// the session log with their flags, the console and port modes, the received-text filter state.
-// It is a SerialPort; its overrides of the three slots show and log the traffic.
+// The one state object of a Velmora run: the session's line and files (its SessionState part),
+// variables, line counter, GOSUB stack, the trace mode and the received-text filter state. Its
+// overrides of the three port slots show and log the traffic.
 #include <array>
 #include <cstdint>
 #include <memory>
 
-#include "platform/dos/text_file.h"
 #include "platform/types/str255.h"
 #include "velmora/interpreter/gosub_stack.h"
-#include "velmora/serial/serial_port.h"
+#include "velmora/session/session_state.h"
 
 namespace velmora {
 
-class ScriptRunner;
-
-class ScriptState : public SerialPort {
+class ScriptState : public SessionState {
 public:
-  static constexpr std::size_t kNameFileBuffer = 1024;
-
   explicit ScriptState(pc::Machine& machine);
   ~ScriptState() override;
 
@@ -34,31 +29,11 @@ public:
   void FilterReceived(char c);
   void ScrollRegionStep(int top);
 
-  // The run whose handlers may call back into the interpreter (ReportError from the MiniTerminal
-  // paths); set by the run for its duration.
-  ScriptRunner* runner = nullptr;
 
-  pc::Str255 baseName;
   std::array<pc::Str255, 26> stringVars{};
   std::array<std::int16_t, 26> intVars{};
   std::uint16_t lineNumber = 0;
   std::unique_ptr<GosubStack> gosubStack;
-  bool portSetUp = false;
-
-  pc::TextFile nameLog;
-  pc::TextFile sentArchive;
-  pc::TextFile sendQueue;
-  pc::TextFile namesFile;
-  pc::TextFile sessionLog;
-  bool buffersAllocated = false;  // the run allocated the four 1024-byte name-file buffers
-
-  bool nameLogOpen = false;
-  bool sendQueueOpen = false;
-  bool namesOpen = false;
-  bool sentArchiveOpen = false;
-  std::uint16_t sendLinesRead = 0;
-  bool sessionLogOpen = false;
-  bool localEcho = false;
   bool trace = false;
 
   pc::Str255 escapePending;

@@ -4,15 +4,15 @@
 
 #include "platform/dos/dir_search.h"
 #include "platform/machine/machine.h"
-#include "velmora/interpreter/script_runner.h"
-#include "velmora/interpreter/script_state.h"
 #include "velmora/session/queue_turnover.h"
+#include "velmora/session/session_state.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr std::size_t kBuffer = ScriptState::kNameFileBuffer;
+constexpr std::size_t kBuffer = SessionState::kNameFileBuffer;
 
 std::string WithExtension(std::string_view base, std::string_view ext) {
   std::string name(base);
@@ -60,7 +60,7 @@ bool OpenReading(pc::TextFile& file, const std::string& name, pc::Str255& failur
 }
 
 // Where no caller takes the failure, the user still sees it, in the colour of errors.
-void Deliver(ScriptState& state, const pc::Str255& text, pc::Str255* failure) {
+void Deliver(SessionState& state, const pc::Str255& text, pc::Str255* failure) {
   if (text.empty()) return;
   if (failure != nullptr) {
     *failure = text;
@@ -86,7 +86,7 @@ bool QueueWasUsed(const std::string& queueName) {
 
 bool FileExists(std::string_view name) { return pc::EntryExists(name); }
 
-void CloseNameFiles(ScriptState& state, pc::Str255* failure) {
+void CloseNameFiles(SessionState& state, pc::Str255* failure) {
   pc::Str255 trouble;
   if (state.nameLogOpen) state.nameLog.Close();
   if (state.namesOpen) state.namesFile.Close();
@@ -102,7 +102,7 @@ void CloseNameFiles(ScriptState& state, pc::Str255* failure) {
   Deliver(state, trouble, failure);
 }
 
-void OpenNameFiles(ScriptState& state, std::string_view name, pc::Str255* failure) {
+void OpenNameFiles(SessionState& state, std::string_view name, pc::Str255* failure) {
   pc::Str255 trouble;
   CloseNameFiles(state, &trouble);
   state.baseName = name;
@@ -121,19 +121,6 @@ void OpenNameFiles(ScriptState& state, std::string_view name, pc::Str255* failur
   state.sendQueueOpen = OpenReading(state.sendQueue, queue, trouble);
 
   Deliver(state, trouble, failure);
-}
-
-void ScriptRunner::CmdSetName() {
-  const pc::Str255 name = ReadStringTerm();
-  pc::Str255 failure;
-  OpenNameFiles(state, name, &failure);
-  if (!failure.empty()) ReportError(failure);
-}
-
-void ScriptRunner::CmdCloseFiles() {
-  pc::Str255 failure;
-  CloseNameFiles(state, &failure);
-  if (!failure.empty()) ReportError(failure);
 }
 
 }  // namespace velmora
