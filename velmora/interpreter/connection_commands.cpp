@@ -1,6 +1,7 @@
 // CONNECTION ESTABLISHED keeps the start of a connection; CONNECTION CLOSED writes its journal line.
 #include "platform/dos/dos_clock.h"
 #include "velmora/interpreter/script_runner.h"
+#include "velmora/interpreter/script_state.h"
 #include "velmora/session/connection_journal.h"
 
 namespace velmora {
@@ -9,9 +10,9 @@ void ScriptRunner::CmdConnection() {
   pc::Str255 word = NextWord();
   UpCaseInPlace(word);
   if (word.view() == "ESTABLISHED") {
-    KeepConnectionStart(pc::GetDateTime(machine));
+    KeepConnectionStart(state, pc::GetDateTime(machine));
   } else if (word.view() == "CLOSED") {
-    RecordConnection(machine);
+    RecordConnection(state, machine);
   } else {
     ReportError("ESTABLISHED or CLOSED expected");
   }

@@ -73,7 +73,7 @@ void ReceiveOrSearch(ScriptRunner& r, bool receive) {
   if (quotes == 1 || n > kMaxAwaitedTexts) {
     set(0);
     r.restOfLine.Clear();
-    r.ReportError(quotes == 1 ? r.commandWord.str() + ": nur ein \" in der Zeile"
+    r.ReportError(quotes == 1 ? r.commandWord.str() + ": schliessendes \" fehlt"
                               : r.commandWord.str() + ": mehr als 19 Texte");
     return;
   }

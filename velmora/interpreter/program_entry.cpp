@@ -51,8 +51,11 @@ void ProgramEntryGated(pc::Machine& machine, StatementGate* gate) {
     runner.gate = gate;
     runner.Run(machine.args.Param(1));
   }
+  // Closing writes out what the files still hold, so a file's trouble may show only now.
+  record->current->CloseFiles();
+  const bool fileTrouble = !record->current->troubledFiles.empty();
   record->current.reset();
-  machine.Exit(0);
+  machine.Exit(fileTrouble ? 1 : 0);
 }
 
 }  // namespace velmora

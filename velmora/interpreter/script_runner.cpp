@@ -36,7 +36,9 @@ void ScriptRunner::Run(std::string_view name) {
     ReportError(fileName + " nicht gefunden!");
   } else {
     std::size_t buffer = std::clamp<std::size_t>(entry.size, 1, kMaxScriptBuffer);
-    scriptFile.Load(fileName, buffer);
+    // A script that is there but cannot be read (no permission, a directory) must not run as an
+    // empty one.
+    if (!scriptFile.Load(fileName, buffer)) ReportError(fileName + " nicht lesbar!");
   }
   state.lineNumber = 0;
 

@@ -12,12 +12,16 @@ ScriptState::ScriptState(pc::Machine& machine)
 // Files are closed before their buffers go, and the session log last of the files.
 ScriptState::~ScriptState() {
   gosubStack.reset();
+  CloseFiles();
+  machine_.standardOutput.Flush();
+}
+
+void ScriptState::CloseFiles() {
   CloseNameFiles(*this);
   if (sessionLogOpen) {
     sessionLog.Close();
     sessionLogOpen = false;
   }
-  machine_.standardOutput.Flush();
 }
 
 }  // namespace velmora

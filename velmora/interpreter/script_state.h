@@ -25,6 +25,9 @@ public:
   // Port set-up as SETUP runs it: portSetUp := true, then the port constructor.
   void SetUp(std::uint8_t index, std::uint8_t lineParams, std::uint8_t timeoutCount, bool bufferedChoice);
 
+  // Closes the name files (turning a used queue over) and the session log.
+  void CloseFiles();
+
   void EchoLocal(char c);
   void FilterReceived(char c);
   void ScrollRegionStep(int top);

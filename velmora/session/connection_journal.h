@@ -12,10 +12,13 @@ class Machine;
 
 namespace velmora {
 
-// Keeps the start of a connection in "LASTCONN.DAT".
-void KeepConnectionStart(const pc::DateTime& now);
+class SessionState;
+
+// Keeps the start of a connection in "LASTCONN.DAT". A file that cannot be written is reported
+// to the state (file_trouble.h), as by RecordConnection.
+void KeepConnectionStart(SessionState& state, const pc::DateTime& now);
 // Takes the kept start back (the file goes) and appends the connection's line to "CONNECTS.DAT".
-void RecordConnection(pc::Machine& machine);
+void RecordConnection(SessionState& state, pc::Machine& machine);
 
 // Days from the start date to the end date by the calendar (leap years by the Gregorian rule);
 // negative when the end lies before the start.

@@ -9,6 +9,7 @@
 #include "platform/dos/text_file.h"
 #include "platform/machine/machine.h"
 #include "velmora/session/connection_journal.h"
+#include "velmora/session/file_trouble.h"
 #include "velmora/session/name_files.h"
 
 namespace velmora {
@@ -39,22 +40,30 @@ pc::DateTime TakeStart(const pc::DateTime& end) {
 
 }  // namespace
 
-void KeepConnectionStart(const pc::DateTime& now) {
+void KeepConnectionStart(SessionState& state, const pc::DateTime& now) {
   const std::uint32_t packed = pc::PackDateTime(now);
   const std::array<std::uint8_t, 4> bytes{
       static_cast<std::uint8_t>(packed), static_cast<std::uint8_t>(packed >> 8),
       static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 24)};
   pc::ByteFile file;
-  if (!file.Create(kStartFile)) return;
-  file.Write(bytes.data(), bytes.size());
+  if (!file.Create(kStartFile)) {
+    ReportFileTrouble(state, kStartFile, kCannotCreate);
+    return;
+  }
+  const bool written = file.Write(bytes.data(), bytes.size()) == bytes.size();
   file.Close();
+  if (!written) ReportFileTrouble(state, kStartFile, kWriteFailed);
 }
 
-void RecordConnection(pc::Machine& machine) {
+void RecordConnection(SessionState& state, pc::Machine& machine) {
   const pc::DateTime end = pc::GetDateTime(machine);
   const pc::DateTime start = TakeStart(end);
   pc::TextFile journal;
-  if (!journal.Append(kJournal)) return;
+  WatchWrites(state, journal);
+  if (!journal.Append(kJournal)) {
+    ReportFileTrouble(state, kJournal, kCannotCreate);
+    return;
+  }
   journal.WriteLine(FormatConnectionLine(ConnectionInitials(machine.args), start, end));
   journal.Close();
 }

@@ -20,6 +20,18 @@ constexpr std::string_view kHelpLine =
 
 enum class Choice { None, End, Continue };
 
+// While the terminal runs, Ctrl-C and the other control keys are keys for the line, not signals.
+class ControlKeysTyped {
+public:
+  explicit ControlKeysTyped(pc::Keyboard& keyboard) : keyboard_(keyboard) { keyboard_.TypeControlKeys(true); }
+  ~ControlKeysTyped() { keyboard_.TypeControlKeys(false); }
+  ControlKeysTyped(const ControlKeysTyped&) = delete;
+  ControlKeysTyped& operator=(const ControlKeysTyped&) = delete;
+
+private:
+  pc::Keyboard& keyboard_;
+};
+
 void FlushNameFiles(SessionState& s) {
   if (s.nameLogOpen) s.nameLog.Flush();
   if (s.sentArchiveOpen) s.sentArchive.Flush();
@@ -134,6 +146,7 @@ bool MiniTerminal(SessionState& s) {
   if (s.portSetUp) {
     m.console.WriteLine("MiniTerminal aktiviert");
     ShowHelpLine(s);
+    ControlKeysTyped controlKeys(m.keyboard);
     result = RunLoop(s) == Choice::Continue;
   }
   if (s.sessionLogOpen) s.sessionLog.Write("-MiniTermEnde-");

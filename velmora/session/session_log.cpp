@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "velmora/session/file_trouble.h"
 #include "velmora/session/name_files.h"
 #include "velmora/session/session_state.h"
 
@@ -23,12 +24,14 @@ void CloseSessionLog(SessionState& s) {
 void OpenSessionLog(SessionState& s, SessionLogStart start) {
   bool wasOpen = s.sessionLogOpen;
   CloseSessionLog(s);
+  bool opened = false;
   if (FileExists(kSessionLogName) && (wasOpen || start != SessionLogStart::Fresh)) {
-    s.sessionLog.Append(kSessionLogName);
-    if (start == SessionLogStart::MarkedNew) s.sessionLog.Write(kNewSessionSeparator);
+    opened = s.sessionLog.Append(kSessionLogName);
+    if (opened && start == SessionLogStart::MarkedNew) s.sessionLog.Write(kNewSessionSeparator);
   } else {
-    s.sessionLog.Create(kSessionLogName);
+    opened = s.sessionLog.Create(kSessionLogName);
   }
+  if (!opened) ReportFileTrouble(s, kSessionLogName, kCannotCreate);
   s.sessionLogOpen = true;
 }
 

@@ -3,6 +3,8 @@
 // overrides to show and log the traffic), the four name files with their flags, the session log
 // and the console mode of the MiniTerminal. The interpreter's ScriptState is one of these.
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "platform/dos/text_file.h"
 #include "platform/types/str255.h"
@@ -14,7 +16,8 @@ class SessionState : public SerialPort {
 public:
   static constexpr std::size_t kNameFileBuffer = 1024;
 
-  explicit SessionState(pc::Machine& machine) : SerialPort(machine) {}
+  // The files it writes tell their failed writes (see file_trouble.h).
+  explicit SessionState(pc::Machine& machine);
 
   bool portSetUp = false;
 
@@ -32,6 +35,8 @@ public:
   std::uint16_t sendLinesRead = 0;
   bool sessionLogOpen = false;
   bool localEcho = false;
+  // Files that could not be created or written, each reported once; any makes the exit code 1.
+  std::set<std::string, std::less<>> troubledFiles;
 };
 
 }  // namespace velmora
