@@ -61,6 +61,11 @@ row "UART model 1 MB vs host line (s CPU)" "$(med bench_uart_receive 'clock\): '
     "$(med bench_uart_receive 'directly: ')" - -
 row "2000 bytes at 9600 baud vs the wire (s)" "$(med bench_uart_receive 'socket: ')" 2.08 - -
 
+rounds bench_modem_receive
+row "modem 1 MB from a host vs a socket pair (s CPU)" "$(med bench_modem_receive 'baud: ')" \
+    "$(med bench_modem_receive 'pair: ')" time 1
+row "modem 2000 bytes at 9600 baud vs the wire (s)" "$(med bench_modem_receive 'modem: ')" 2.08 - -
+
 TEXT_MB=256
 rounds bench_text_load $TEXT_MB
 for kind in CP437 UTF-8; do
@@ -89,12 +94,14 @@ row "sivoirc 100 MB headless vs tmux pane (s)" "$(after "$SCRATCH/sivoirc.txt" '
     "$(after "$SCRATCH/sivoirc.txt" 'peer\) +')" time 3
 
 # Benchmarks that have no row yet still run, so that none is forgotten.
-known=" bench_script_loop bench_received_megabyte bench_uart_receive bench_text_load bench_quernel_convert
-        script_loop_program.sh quernel_folder.sh sivoirc_replay.sh timing.sh run_all.sh "
+declare -A known
+for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_text_load \
+         bench_quernel_convert script_loop_program.sh quernel_folder.sh sivoirc_replay.sh timing.sh run_all.sh; do
+  known[$n]=1
+done
 others=()
 for b in "$BIN"/bench_* "$HERE"/*.sh; do
-  n=$(basename "$b")
-  [[ -e $b && $known != *" $n "* && $known != *" $n"$'\n'* ]] && others+=("$b")
+  [[ -e $b && -z ${known[$(basename "$b")]:-} ]] && others+=("$b")
 done
 
 failed=0

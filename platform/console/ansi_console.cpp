@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/console/pc_colours.h"
 #include "platform/console/screen_cells.h"
 #include "platform/machine/machine.h"
 
@@ -13,7 +14,7 @@ constexpr int kLastRow = kScreenRows - 1;
 constexpr int kMaxQuoted = 255;  // a reassignment string longer than this is not one
 
 // SGR colour numbers (black, red, green, yellow, blue, magenta, cyan, white) as PC colours.
-constexpr std::uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr const auto& kAnsiToPc = kPcAnsiColour;
 
 struct Rgb { int r, g, b; };
 // The sixteen colours of the PC's text mode, by PC colour number.

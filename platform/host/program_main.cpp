@@ -32,6 +32,7 @@ int RunProgram(int argc, char** argv, const std::function<void(Machine&)>& body,
   if (PrintedHelp(argc, argv, help)) return 0;
   host::InstallTerminationSignals();
   Machine machine(std::make_unique<RealClock>());
+  machine.SetTerminationNotice(&host::TerminationSignals());
   machine.args = ProgramArgs::FromMain(argc, argv);
   try {
     ConfigureHost(machine);
