@@ -34,7 +34,7 @@ install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # time and the viewer's font are named here, since no linker sees them.
 set(PC_RUNTIME_PACKAGES "libsdl2-2.0-0" CACHE STRING
     "Debian packages of libraries the programs load at run time (comma-separated)")
-set(PC_SIVO_FONT_PACKAGE "" CACHE STRING
+set(PC_SIVO_FONT_PACKAGE "console-data" CACHE STRING
     "Debian package of the console font the viewer's window draws with")
 set(depends ${PC_RUNTIME_PACKAGES})
 if(PC_SIVO_FONT_PACKAGE)

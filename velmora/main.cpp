@@ -12,4 +12,4 @@ constexpr pc::ProgramHelp kHelp{"velmora",
                                 "See velmora(1).\n"};
 }  // namespace
 
-int main(int argc, char** argv) { return pc::RunProgram(argc, argv, velmora::ProgramEntry, kHelp); }
+int main(int argc, char** argv) { return pc::RunProgram(argc, argv, velmora::ProgramEntry, {}, kHelp); }

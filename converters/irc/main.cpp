@@ -11,4 +11,4 @@ constexpr pc::ProgramHelp kHelp{"sivoirc",
                                 "See sivoirc(1).\n"};
 }  // namespace
 
-int main(int argc, char** argv) { return pc::RunProgram(argc, argv, sivoirc::RunSivoIrc, kHelp); }
+int main(int argc, char** argv) { return pc::RunProgram(argc, argv, sivoirc::RunSivoIrc, {}, kHelp); }

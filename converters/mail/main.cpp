@@ -11,4 +11,4 @@ constexpr pc::ProgramHelp kHelp{"quernel",
                                 "1 failed. See quernel(1).\n"};
 }  // namespace
 
-int main(int argc, char** argv) { return pc::RunProgram(argc, argv, quernel::RunQuernel, kHelp); }
+int main(int argc, char** argv) { return pc::RunProgram(argc, argv, quernel::RunQuernel, {}, kHelp); }

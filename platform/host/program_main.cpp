@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/host/host_setup.h"
 #include "platform/host/signals.h"
@@ -28,14 +29,19 @@ bool PrintedHelp(int argc, char** argv, const ProgramHelp& help) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, const std::function<void(Machine&)>& body, const ProgramHelp& help) {
+int RunProgram(int argc, char** argv, const std::function<void(Machine&)>& body, HostOptions options,
+               const ProgramHelp& help) {
   if (PrintedHelp(argc, argv, help)) return 0;
   host::InstallTerminationSignals();
   Machine machine(std::make_unique<RealClock>());
   machine.SetTerminationNotice(&host::TerminationSignals());
   machine.args = ProgramArgs::FromMain(argc, argv);
   try {
-    ConfigureHost(machine);
+    if (options.title.empty() && argc > 0) {
+      std::string_view name = argv[0];
+      options.title = std::string(name.substr(name.find_last_of('/') + 1));
+    }
+    ConfigureHost(machine, options);
     body(machine);
     machine.Exit(0);
   } catch (const ProgramExit& e) {

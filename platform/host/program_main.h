@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/host/host_setup.h"
+
 namespace pc {
 
 class Machine;
@@ -16,7 +18,9 @@ struct ProgramHelp {
 };
 
 // `--help` or `--version` as the first parameter prints to standard output and returns 0 before
-// the machine is set up; anything else runs the body.
-int RunProgram(int argc, char** argv, const std::function<void(Machine&)>& body, const ProgramHelp& help = {});
+// the machine is set up; anything else runs the body. The window's title is the program's name
+// when options give none.
+int RunProgram(int argc, char** argv, const std::function<void(Machine&)>& body, HostOptions options = {},
+               const ProgramHelp& help = {});
 
 }  // namespace pc
