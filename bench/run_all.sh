@@ -45,7 +45,7 @@ trap 'rm -rf "$SCRATCH"' EXIT
 echo "Benchmarks, $ROUNDS rounds each (medians); raw output in $LOG" >&2
 
 rounds bench_script_loop "$HERE/script_loop.tcl"
-row "script loop, in-process (s)" "$(med bench_script_loop 'GOTO: ')" "$(med bench_script_loop 'loop: ')" time 3
+row "script loop, in-process (s)" "$(med bench_script_loop 'GOTO: ')" "$(med bench_script_loop 'loop: ')" time "3 s"
 
 ROUNDS=5 bash "$HERE/script_loop_program.sh" "$BIN" > "$SCRATCH/loop.txt"
 cat "$SCRATCH/loop.txt" >> "$LOG"
@@ -54,7 +54,7 @@ row "script loop, built velmora vs tclsh (s)" "$(after "$SCRATCH/loop.txt" 'prog
 
 rounds bench_received_megabyte
 row "1 MB received, in-process (s CPU)" "$(med bench_received_megabyte 'session log ')" \
-    "$(med bench_received_megabyte 'alone ')" time 0.3
+    "$(med bench_received_megabyte 'alone ')" time "0.3 s"
 
 rounds bench_uart_receive
 row "UART model 1 MB vs host line (s CPU)" "$(med bench_uart_receive 'clock\): ')" \
@@ -63,8 +63,15 @@ row "2000 bytes at 9600 baud vs the wire (s)" "$(med bench_uart_receive 'socket:
 
 rounds bench_modem_receive
 row "modem 1 MB from a host vs a socket pair (s CPU)" "$(med bench_modem_receive 'baud: ')" \
-    "$(med bench_modem_receive 'pair: ')" time 1
+    "$(med bench_modem_receive 'pair: ')" time "1 s"
 row "modem 2000 bytes at 9600 baud vs the wire (s)" "$(med bench_modem_receive 'modem: ')" 2.08 - -
+
+# At 70.08 frames a second, 5 % of a core is 0.713 ms a frame and 15 % is 2.14 ms.
+rounds bench_vga_frame
+row "VGA frame: rasterizer vs memcpy (ms)" "$(med bench_vga_frame 'rasterizer: +')" \
+    "$(med bench_vga_frame 'memcpy\): +')" time "0.713 ms"
+row "VGA frame: SDL window vs rasterizer (ms)" "$(med bench_vga_frame 'software\): ')" \
+    "$(med bench_vga_frame 'rasterizer: +')" time "2.14 ms"
 
 TEXT_MB=256
 rounds bench_text_load $TEXT_MB
@@ -91,12 +98,12 @@ row "quernel to stdout vs to a file (MB resident)" "$(qmem 'quernel to standard 
 bash "$HERE/sivoirc_replay.sh" "$BIN" 100 "$DATA" > "$SCRATCH/sivoirc.txt"
 cat "$SCRATCH/sivoirc.txt" >> "$LOG"
 row "sivoirc 100 MB headless vs tmux pane (s)" "$(after "$SCRATCH/sivoirc.txt" 'headless +')" \
-    "$(after "$SCRATCH/sivoirc.txt" 'peer\) +')" time 3
+    "$(after "$SCRATCH/sivoirc.txt" 'peer\) +')" time "3 s"
 
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
-for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_text_load \
-         bench_quernel_convert script_loop_program.sh quernel_folder.sh sivoirc_replay.sh timing.sh run_all.sh; do
+for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame \
+         bench_text_load bench_quernel_convert script_loop_program.sh quernel_folder.sh sivoirc_replay.sh timing.sh run_all.sh; do
   known[$n]=1
 done
 others=()
@@ -113,8 +120,8 @@ for r in "${rows[@]}"; do
   case $rule in
     ratio) need="ratio <= $limit"
            awk -v x="$ratio" -v l="$limit" 'BEGIN { exit !(x != "-" && x <= l) }' || verdict="  << FAIL" ;;
-    time)  need="ours < $limit s"
-           awk -v x="$ours" -v l="$limit" 'BEGIN { exit !(x != "" && x < l) }' || verdict="  << FAIL" ;;
+    time)  need="ours < $limit"
+           awk -v x="$ours" -v l="$limit" 'BEGIN { exit !(x != "" && x + 0 < l + 0) }' || verdict="  << FAIL" ;;
     *)     need="-" ;;
   esac
   [[ -n $verdict ]] && failed=$((failed + 1))
