@@ -112,7 +112,7 @@ for b in "$BIN"/bench_* "$HERE"/*.sh; do
 done
 
 failed=0
-printf '\n%-52s %10s %10s %7s  %-12s\n' task ours peer ratio "must reach"
+printf '\n%-50s %9s %9s %7s  %-16s\n' task ours peer ratio "must reach"
 for r in "${rows[@]}"; do
   IFS='|' read -r task ours peer rule limit <<< "$r"
   ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { if (a != "" && b > 0) printf "%.2f", a / b; else print "-" }')
@@ -125,7 +125,7 @@ for r in "${rows[@]}"; do
     *)     need="-" ;;
   esac
   [[ -n $verdict ]] && failed=$((failed + 1))
-  printf '%-52s %10s %10s %7s  %-12s%s\n' "$task" "${ours:--}" "${peer:--}" "$ratio" "$need" "$verdict"
+  printf '%-50s %9s %9s %7s  %-16s%s\n' "$task" "${ours:--}" "${peer:--}" "$ratio" "$need" "$verdict"
 done
 for b in "${others[@]}"; do
   echo
