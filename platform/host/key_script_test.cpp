@@ -50,8 +50,7 @@ TEST(KeyScript, GroupsEnterTheBufferTogetherAtTheirTime) {
   m->AddSource(&script);
   m->keyboard.AddSource(&script);
   EXPECT_EQ(m->keyboard.ReadKey(), 'a');
-  // b came with a, but waits until the program has seen that a is gone: a look right after a
-  // read never finds a second key, which would read as an extended key.
+  // Nothing waits behind a plain key, however fast the script types; b enters at the next look.
   EXPECT_FALSE(m->keyboard.KeyPressed());
   EXPECT_TRUE(m->keyboard.KeyPressed());
   EXPECT_EQ(m->keyboard.ReadKey(), 'b');
