@@ -8,6 +8,7 @@
 
 #include "platform/dos/text_file.h"
 #include "platform/types/str255.h"
+#include "textfilter/received_filter.h"
 #include "velmora/interpreter/gosub_stack.h"
 #include "velmora/serial/serial_port.h"
 
@@ -32,7 +33,6 @@ public:
 
   void EchoLocal(char c);
   void FilterReceived(char c);
-  void ScrollRegionStep(int top);
 
   // The run whose handlers may call back into the interpreter (ReportError from the MiniTerminal
   // paths); set by the run for its duration.
@@ -61,9 +61,7 @@ public:
   bool localEcho = false;
   bool trace = false;
 
-  pc::Str255 escapePending;
-  bool inEscapeSequence = false;
-  std::array<std::uint8_t, 3> escapeMatch{};
+  textfilter::FilterState receivedFilter;
 };
 
 }  // namespace velmora
