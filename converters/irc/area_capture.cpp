@@ -51,9 +51,8 @@ void AreaCapture::SetArea(int top, int bottom) {
 }
 
 void AreaCapture::CursorAt(int row0) {
-  bool inside = InArea(row0);
-  if (cursorInside_ && !inside) Compare();
-  cursorInside_ = inside;
+  if (cursorInside_ && !InArea(row0)) Compare();
+  cursorInside_ = InArea(row0);
 }
 
 void AreaCapture::Compare() {
@@ -77,6 +76,11 @@ void AreaCapture::WriteShiftedOut() {
     }
     if (matches && anyText) {
       for (std::size_t i = top; i < top + k; ++i) Write(copy_[i]);
+      // The rows that stood still are bars: the area is the rows that moved.
+      areaBottom_ = areaTop_ + static_cast<int>(bottom) - 1;
+      areaTop_ += static_cast<int>(top);
+      now_.erase(now_.begin() + static_cast<long>(bottom), now_.end());
+      now_.erase(now_.begin(), now_.begin() + static_cast<long>(top));
       return;
     }
   }
