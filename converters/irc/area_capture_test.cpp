@@ -132,5 +132,20 @@ TEST(AreaCapture, TheAreaIsTheRegionLastSet) {
   EXPECT_EQ(Capture("a\r\nb\r\n" + At(23) + "status"), (std::vector<std::string>{"a", "b"}));
 }
 
+// The first byte above 127 chooses the character set, however the piece is cut.
+TEST(AreaCapture, FirstNonAsciiCharacterChoosesUtf8OrCp437) {
+  struct Case {
+    std::string piece;
+    std::string line;
+  } cases[] = {
+      {"Stra\xc3\x9f" "e \xc3\xa4", "Stra\xe1" "e \x84"},      // UTF-8
+      {"Stra\xe1" "e \xc3\xa4", "Stra\xe1" "e \xc3\xa4"},      // CP437 from the first on
+      {"ab\xc3", "ab\xc3"},                                   // ends before it could tell
+  };
+  for (const Case& c : cases)
+    for (std::size_t block : {0, 1, 3})
+      EXPECT_EQ(Capture(c.piece, block), std::vector<std::string>{c.line}) << c.piece << " in blocks of " << block;
+}
+
 }  // namespace
 }  // namespace sivoirc

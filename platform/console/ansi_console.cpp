@@ -4,6 +4,7 @@
 
 #include "platform/console/screen_cells.h"
 #include "platform/machine/machine.h"
+#include "platform/types/cp437.h"
 
 namespace pc {
 
@@ -108,6 +109,10 @@ void AnsiConsole::Put(std::uint8_t byte) {
 }
 
 void AnsiConsole::Ground(std::uint8_t b) {
+  if (utf8_ && (b >= 0x80 || utf8Length_ > 0)) {
+    Utf8Byte(b);
+    return;
+  }
   switch (b) {
     case 0: case 127: break;  // padding of Unix hosts
     case 14: shift_ = 1; break;  // SO: G1
@@ -143,6 +148,42 @@ void AnsiConsole::Print(std::uint8_t b) {
   if (lineDrawing_[static_cast<std::size_t>(shift_)] && b >= kLineDrawingFirst && b < kLineDrawingFirst + 32)
     b = kLineDrawing[b - kLineDrawingFirst];
   PutGlyph(b);
+}
+
+// Lengths by lead byte: C2-DF two, E0-EF three, F0-F4 four; anything else is no lead.
+void AnsiConsole::Utf8Byte(std::uint8_t b) {
+  bool continuation = b >= 0x80 && b <= 0xBF;
+  if (utf8Length_ > 0 && !continuation) {
+    FlushUtf8Bytes();  // a sequence broken off: its bytes as they are
+    Ground(b);
+    return;
+  }
+  if (utf8Length_ == 0) {
+    utf8Needed_ = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (utf8Needed_ == 0) {
+      Print(b);
+      return;
+    }
+  }
+  utf8Bytes_[static_cast<std::size_t>(utf8Length_++)] = b;
+  if (utf8Length_ < utf8Needed_) return;
+  char32_t ch = utf8Bytes_[0] & (0x7F >> utf8Needed_);
+  for (int i = 1; i < utf8Length_; ++i) ch = (ch << 6) | (utf8Bytes_[static_cast<std::size_t>(i)] & 0x3F);
+  utf8Length_ = 0;
+  bool overlong = (utf8Needed_ == 3 && ch < 0x800) || (utf8Needed_ == 4 && ch < 0x10000);
+  if (overlong || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
+    utf8Length_ = utf8Needed_;
+    FlushUtf8Bytes();
+    return;
+  }
+  int code = UnicodeToCp437(ch);
+  PutGlyph(static_cast<std::uint8_t>(code < 0 ? '?' : code));
+}
+
+void AnsiConsole::FlushUtf8Bytes() {
+  int n = utf8Length_;
+  utf8Length_ = 0;
+  for (int i = 0; i < n; ++i) Print(utf8Bytes_[static_cast<std::size_t>(i)]);
 }
 
 // The DOS wrap: the character in the last column takes the cursor to the next row at once.
@@ -344,6 +385,7 @@ void AnsiConsole::Reset() {
   lineDrawing_ = {false, true};
   shift_ = 0;
   lastGlyph_ = ' ';
+  utf8Length_ = 0;
 }
 
 }  // namespace pc

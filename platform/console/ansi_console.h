@@ -17,6 +17,8 @@
 // character overwrites it.
 // Scrolling region: line feed at its bottom, RI at its top, IL, DL, SU and SD move only its rows;
 // IL and DL outside it do nothing. DECSTBM homes the cursor; ESC[r gives the whole screen back.
+// Characters: CP437 bytes; with UTF-8 chosen, well-formed UTF-8 sequences are shown as their
+// CP437 glyph ('?' where CP437 lacks one) and other bytes as CP437.
 // Colours: until SGR sets a colour, text is drawn in the screen console's current colours, and
 // SGR 0, 39 and 49 return to them.
 #include <array>
@@ -59,6 +61,8 @@ public:
   int regionTop() const { return regionTop_; }
   int regionBottom() const { return regionBottom_; }
   void SetObserver(ScrollObserver* observer) { observer_ = observer; }
+  // Whether the stream is UTF-8 (see above); CP437 until chosen. Reset keeps the choice.
+  void SetUtf8(bool on) { utf8_ = on; utf8Length_ = 0; }
 
   static constexpr int kMaxParams = 16;
   static constexpr int kMaxParamValue = 9999;
@@ -81,6 +85,9 @@ private:
   // C0 controls; true when b was one that acts (in every state).
   bool Control(std::uint8_t b);
   void Print(std::uint8_t b);
+  // A byte of 0x80 or above while the stream is UTF-8: collected into a character.
+  void Utf8Byte(std::uint8_t b);
+  void FlushUtf8Bytes();
   void PutGlyph(std::uint8_t glyph);
   void DispatchCsi(std::uint8_t final);
   void SetModes(bool on);
@@ -126,6 +133,9 @@ private:
   std::array<bool, 2> lineDrawing_{false, true};
   int shift_ = 0;
   std::uint8_t lastGlyph_ = ' ';  // what REP repeats
+  bool utf8_ = false;
+  std::array<std::uint8_t, 4> utf8Bytes_{};  // a UTF-8 sequence begun
+  int utf8Length_ = 0, utf8Needed_ = 0;
   int savedCol_ = 0, savedRow_ = 0;
   Rendition savedRendition_{};
 };

@@ -196,6 +196,19 @@ TEST(AnsiConsole, TextTakesTheConsoleColoursUntilSgr) {
   EXPECT_EQ(m->video.Attr(0, 1), 0x1F);  // erased in the console's colours too
 }
 
+// A UTF-8 stream: well-formed sequences become their CP437 glyph, even when split over writes;
+// broken and overlong ones, and bytes that lead nothing, show as the CP437 bytes they are.
+TEST(AnsiConsole, Utf8StreamShowsCp437Glyphs) {
+  auto m = MakeTestMachine();
+  m->ansi.SetUtf8(true);
+  m->ansi.Write("Gr\xc3\xbc\xc3");
+  m->ansi.Write("\x9f\xe2\x94\x80\xe2\x82\xac|\xc3x\xe0\x80\x80\xa4");
+  EXPECT_EQ(Row(*m, 1), "Gr\x81\xe1\xc4?|\xc3x\xe0\x80\x80\xa4");
+  m->ansi.SetUtf8(false);
+  m->ansi.Write("\r\n\xc3\xbc");
+  EXPECT_EQ(Row(*m, 2), "\xc3\xbc");
+}
+
 TEST(AnsiConsole, ScrollingOneMegabyteStaysInBounds) {
   auto m = MakeTestMachine();
   std::string chunk;
