@@ -5,7 +5,8 @@
 #   bash bench/sivoirc_replay.sh [BIN_DIR] [SIZE_MB]      (defaults: build/bin, 100)
 #
 # The piece is what a full-screen IRC client sends: for every line a scrolling region of rows 1 to
-# 22, the new line at the bottom of it with colours, the status line and the input line redrawn.
+# 22, a line feed at its bottom, the new line there with colours, the status line and the input
+# line redrawn.
 set -euo pipefail
 BIN=$(cd "${1:-build/bin}" && pwd)
 SIZE_MB=${2:-100}
@@ -21,7 +22,7 @@ awk 'BEGIN {
     n++
     nick = nicks[n % 7 + 1]
     msg = substr(text, 1, int(rand() * 60) + 10)
-    s = e "[1;22r" e "[22;1H" e "[1;3" (n % 7 + 1) "m<" nick ">" e "[0m " msg n
+    s = e "[1;22r" e "[22;1H\n" e "[1;3" (n % 7 + 1) "m<" nick ">" e "[0m " msg n
     s = s e "[r" e "[23;1H" e "[7m[12:" sprintf("%02d", n % 60) "] [#kanal] [" n "]" e "[K" e "[0m"
     s = s e "[25;1H" e "[K" e "[25;1H"
     printf "%s", s

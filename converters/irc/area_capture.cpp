@@ -1,6 +1,7 @@
 #include "converters/irc/area_capture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/console/screen_cells.h"
 #include "platform/machine/machine.h"
@@ -12,35 +13,48 @@ namespace {
 constexpr int kDefaultTop = 0;
 constexpr int kDefaultBottom = 21;  // rows 1 to 22
 constexpr int kLastRow = pc::kScreenRows - 1;
+constexpr std::size_t kCells = pc::kScreenColumns;
 
-bool Blank(const std::array<char, 80>& row) {
-  return std::all_of(row.begin(), row.end(), [](char c) { return c == ' '; });
+// Rows compare by their characters only; equal bytes are the quick answer.
+bool SameText(const std::uint8_t* a, const std::uint8_t* b) {
+  if (std::memcmp(a, b, kCells * 2) == 0) return true;
+  for (std::size_t c = 0; c < kCells * 2; c += 2)
+    if (a[c] != b[c]) return false;
+  return true;
+}
+
+bool Blank(const std::uint8_t* row) {
+  for (std::size_t c = 0; c < kCells * 2; c += 2)
+    if (row[c] != ' ') return false;
+  return true;
 }
 
 }  // namespace
 
 AreaCapture::AreaCapture(pc::Machine& machine, LineSink out)
     : machine_(machine), out_(std::move(out)), areaTop_(kDefaultTop), areaBottom_(kDefaultBottom) {
+  static_assert(kRowBytes == kCells * 2);
   ReadArea(copy_);
   cursorInside_ = InArea(machine_.CursorRow0());
 }
 
-AreaCapture::RowText AreaCapture::ReadRow(int row0) const {
-  RowText text;
-  for (int c = 0; c < pc::kScreenColumns; ++c) text[static_cast<std::size_t>(c)] = static_cast<char>(machine_.video.Char(c, row0));
-  return text;
+const std::uint8_t* AreaCapture::ScreenRow(int row0) const {
+  return machine_.video.bytes.data() + pc::VideoMemory::Offset(0, row0);
 }
 
-void AreaCapture::ReadArea(std::vector<RowText>& into) const {
-  into.resize(static_cast<std::size_t>(areaBottom_ - areaTop_ + 1));
-  for (int r = areaTop_; r <= areaBottom_; ++r) into[static_cast<std::size_t>(r - areaTop_)] = ReadRow(r);
+void AreaCapture::ReadArea(Rows& into) const {
+  into.assign(ScreenRow(areaTop_), ScreenRow(areaBottom_) + kRowBytes);
 }
 
-void AreaCapture::Write(const RowText& row) {
+void AreaCapture::Write(const std::uint8_t* row) {
   if (!out_) return;
-  std::string_view text(row.data(), row.size());
-  std::size_t last = text.find_last_not_of(' ');
-  if (last != std::string_view::npos) out_(text.substr(0, last + 1));
+  char text[kCells];
+  std::size_t length = 0;
+  for (std::size_t c = 0; c < kCells; ++c) {
+    text[c] = static_cast<char>(row[c * 2]);
+    if (text[c] != ' ') length = c + 1;
+  }
+  if (length > 0) out_(std::string_view(text, length));
 }
 
 void AreaCapture::SetArea(int top, int bottom) {
@@ -62,25 +76,27 @@ void AreaCapture::Compare() {
 }
 
 void AreaCapture::WriteShiftedOut() {
-  const std::size_t height = copy_.size();
+  const std::size_t height = copy_.size() / kRowBytes;
+  auto was = [this](std::size_t i) { return copy_.data() + i * kRowBytes; };
+  auto is = [this](std::size_t i) { return now_.data() + i * kRowBytes; };
   std::size_t top = 0;
-  while (top < height && copy_[top] == now_[top]) ++top;
+  while (top < height && SameText(was(top), is(top))) ++top;
   std::size_t bottom = height;  // one past the last row that moved
-  while (bottom > top && copy_[bottom - 1] == now_[bottom - 1]) --bottom;
+  while (bottom > top && SameText(was(bottom - 1), is(bottom - 1))) --bottom;
   const std::size_t span = bottom - top;
-  for (std::size_t k = span - 1; k >= 1 && span > 1; --k) {
+  for (std::size_t k = span - 1; span > 1 && k >= 1; --k) {
     bool matches = true, anyText = false;
     for (std::size_t i = top; i + k < bottom && matches; ++i) {
-      matches = now_[i] == copy_[i + k];
-      anyText = anyText || !Blank(now_[i]);
+      matches = SameText(is(i), was(i + k));
+      anyText = anyText || !Blank(is(i));
     }
     if (matches && anyText) {
-      for (std::size_t i = top; i < top + k; ++i) Write(copy_[i]);
+      for (std::size_t i = top; i < top + k; ++i) Write(was(i));
       // The rows that stood still are bars: the area is the rows that moved.
       areaBottom_ = areaTop_ + static_cast<int>(bottom) - 1;
       areaTop_ += static_cast<int>(top);
-      now_.erase(now_.begin() + static_cast<long>(bottom), now_.end());
-      now_.erase(now_.begin(), now_.begin() + static_cast<long>(top));
+      now_.erase(now_.begin() + static_cast<long>(bottom * kRowBytes), now_.end());
+      now_.erase(now_.begin(), now_.begin() + static_cast<long>(top * kRowBytes));
       return;
     }
   }
@@ -93,7 +109,7 @@ void AreaCapture::BeforeScroll(int top, int bottom, int n) {
     // An insert line below a delete line of a client without regions: the pair scrolled
     // rows deletedRow_ .. top - n - 1.
     if (!deleted_.empty() && top > deletedRow_) {
-      for (const RowText& row : deleted_) Write(row);
+      for (std::size_t i = 0; i < deleted_.size(); i += kRowBytes) Write(deleted_.data() + i);
       SetArea(deletedRow_, std::min(top - n - 1, kLastRow));
     }
     deleted_.clear();
@@ -102,10 +118,10 @@ void AreaCapture::BeforeScroll(int top, int bottom, int n) {
   deleted_.clear();
   if (top <= areaTop_ && areaTop_ <= bottom) {
     int last = std::min({areaTop_ + n - 1, bottom, areaBottom_});
-    for (int r = areaTop_; r <= last; ++r) Write(ReadRow(r));
+    for (int r = areaTop_; r <= last; ++r) Write(ScreenRow(r));
   } else if (noRegion && top > areaTop_ && top <= areaBottom_) {
     deletedRow_ = top;
-    for (int r = top; r < top + n; ++r) deleted_.push_back(ReadRow(r));
+    deleted_.assign(ScreenRow(top), ScreenRow(top + n - 1) + kRowBytes);
   }
 }
 
@@ -121,7 +137,7 @@ void AreaCapture::RegionSet(int top, int bottom) {
 
 void AreaCapture::Finish() {
   Compare();
-  for (const RowText& row : copy_) Write(row);
+  for (std::size_t i = 0; i < copy_.size(); i += kRowBytes) Write(copy_.data() + i);
   std::uint8_t attr = machine_.console.textAttr();
   for (int r = areaTop_; r <= areaBottom_; ++r) pc::cells::Fill(machine_.video, r, 0, pc::kScreenColumns - 1, attr);
   ReadArea(copy_);

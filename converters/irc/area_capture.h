@@ -26,7 +26,7 @@
 // At the end of the input, after the last comparison, the area's rows are written from top to
 // bottom and blanked. A line is one screen row, 80 characters at most, trailing blanks removed;
 // blank rows are not written. Only characters count: a row repainted in other colours is the same.
-#include <array>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -61,12 +61,15 @@ public:
   int areaBottom() const { return areaBottom_; }
 
 private:
-  using RowText = std::array<char, 80>;
+  // A screen row as video memory holds it: character and attribute of each of its 80 cells.
+  static constexpr std::size_t kRowBytes = 160;
+  using Rows = std::vector<std::uint8_t>;
 
   bool InArea(int row0) const { return row0 >= areaTop_ && row0 <= areaBottom_; }
-  RowText ReadRow(int row0) const;
-  void ReadArea(std::vector<RowText>& into) const;
-  void Write(const RowText& row);
+  const std::uint8_t* ScreenRow(int row0) const;
+  void ReadArea(Rows& into) const;
+  // Writes a row's characters (trailing blanks removed, a blank row not at all).
+  void Write(const std::uint8_t* row);
   void SetArea(int top, int bottom);
   // Compares the area with the copy, writes what a repaint pushed out, and takes a new copy.
   void Compare();
@@ -76,12 +79,12 @@ private:
   LineSink out_;
   int areaTop_;
   int areaBottom_;
-  std::vector<RowText> copy_;  // the area after the last scroll or comparison
-  std::vector<RowText> now_;   // the area read for a comparison
+  Rows copy_;  // the area after the last scroll or comparison
+  Rows now_;   // the area read for a comparison
   bool cursorInside_ = true;
   // Rows a delete line took from inside the area below its top, while no region was set: written
   // when an insert line further down shows the pair as a scroll.
-  std::vector<RowText> deleted_;
+  Rows deleted_;
   int deletedRow_ = -1;
 };
 

@@ -78,7 +78,38 @@ void AnsiConsole::RestoreCursor(bool withRendition) {
 // --- the byte stream ---
 
 void AnsiConsole::Write(std::string_view bytes) {
-  for (char c : bytes) Put(static_cast<std::uint8_t>(c));
+  while (!bytes.empty()) {
+    std::size_t n = PlainRun(bytes);
+    if (n == 0) {
+      Put(static_cast<std::uint8_t>(bytes.front()));
+      n = 1;
+    }
+    bytes.remove_prefix(n);
+  }
+}
+
+// Printable characters that stay before the last column, while nothing else is going on, are put
+// into the row at once: what Put would do with each, in one step (replays run at speed).
+std::size_t AnsiConsole::PlainRun(std::string_view bytes) {
+  if (state_ != State::Ground || utf8_ || lineDrawing_[static_cast<std::size_t>(shift_)]) return 0;
+  int col = Col(), row = Row();
+  std::size_t room = static_cast<std::size_t>(kLastCol - col);
+  std::size_t n = 0;
+  while (n < room && n < bytes.size()) {
+    auto b = static_cast<std::uint8_t>(bytes[n]);
+    if (b < 0x20 || b == 0x7F) break;
+    ++n;
+  }
+  if (n == 0) return 0;
+  std::uint8_t attr = attribute();
+  std::uint8_t* cell = machine_.video.bytes.data() + VideoMemory::Offset(col, row);
+  for (std::size_t i = 0; i < n; ++i) {
+    cell[2 * i] = static_cast<std::uint8_t>(bytes[i]);
+    cell[2 * i + 1] = attr;
+  }
+  lastGlyph_ = static_cast<std::uint8_t>(bytes[n - 1]);
+  MoveTo(col + static_cast<int>(n), row);
+  return n;
 }
 
 void AnsiConsole::Put(std::uint8_t byte) {

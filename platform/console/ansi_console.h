@@ -79,6 +79,8 @@ private:
   };
 
   void Ground(std::uint8_t b);
+  // How many of the bytes were put as one run of plain characters (0: none).
+  std::size_t PlainRun(std::string_view bytes);
   void Escape(std::uint8_t b);
   void EscapeArgument(std::uint8_t b);
   void CsiByte(std::uint8_t b);
