@@ -92,11 +92,14 @@ void AreaCapture::WriteShiftedOut() {
     }
     if (matches && anyText) {
       for (std::size_t i = top; i < top + k; ++i) Write(was(i));
-      // The rows that stood still are bars: the area is the rows that moved.
-      areaBottom_ = areaTop_ + static_cast<int>(bottom) - 1;
-      areaTop_ += static_cast<int>(top);
-      now_.erase(now_.begin() + static_cast<long>(bottom * kRowBytes), now_.end());
-      now_.erase(now_.begin(), now_.begin() + static_cast<long>(top * kRowBytes));
+      // Rows with text that stood still at the edges are bars: the area shrinks to leave them out.
+      std::size_t barsAbove = 0, barsBelow = 0;
+      while (barsAbove < top && !Blank(is(barsAbove))) ++barsAbove;
+      while (barsBelow < height - bottom && !Blank(is(height - 1 - barsBelow))) ++barsBelow;
+      areaTop_ += static_cast<int>(barsAbove);
+      areaBottom_ -= static_cast<int>(barsBelow);
+      now_.erase(now_.end() - static_cast<long>(barsBelow * kRowBytes), now_.end());
+      now_.erase(now_.begin(), now_.begin() + static_cast<long>(barsAbove * kRowBytes));
       return;
     }
   }

@@ -19,8 +19,8 @@
 // copy. Rows equal at the top and at the bottom of both stand still (bars inside the area).
 // Between them it takes the largest upward shift k under which every row now equals the row k
 // below it in the copy (at least one of them not blank), and writes the k rows that the shift
-// pushed out of the copy's top; the rows that stood still are taken for bars, and the area becomes
-// the rows that moved. An unchanged area, or one that matches under no shift (new text
+// pushed out of the copy's top; rows with text that stood still at its edges are taken for bars
+// and left out of the area from then on. An unchanged area, or one that matches under no shift (new text
 // in empty rows, a cleared or another window), writes nothing.
 //
 // At the end of the input, after the last comparison, the area's rows are written from top to

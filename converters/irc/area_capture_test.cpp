@@ -122,6 +122,10 @@ TEST(AreaCapture, RepaintsAreMatchedByTheirShift) {
   std::string withTopic = Csi("2J") + At(1) + "Thema" + Draw(2, 1, 21) + At(25);
   withTopic += At(1) + "Thema" + Draw(2, 3, 23) + At(25);
   EXPECT_EQ(Capture(withTopic), Messages(1, 23));
+
+  // Empty rows below the text that stay empty are no bar: text drawn there later is written.
+  std::string notFull = Csi("2J") + Draw(1, 1, 3) + At(25) + Draw(1, 2, 4) + At(25) + Draw(5, 5, 6) + At(25);
+  EXPECT_EQ(Capture(notFull), Messages(1, 6));
 }
 
 // A region the stream sets is the area; rows outside it are never written, and an area that
