@@ -5,7 +5,12 @@ ifdef CI
 CMAKE_FLAGS += -DPC_WERROR=ON
 endif
 
-.PHONY: all deps build build-asan test test-unit test-asan demo fuzz clean
+# The code that runs threads (Quernel's parallel conversion, the write-behind of DOS files), the
+# binaries that hold it and its tests, and those tests: run under ThreadSanitizer.
+TSAN_TARGETS = quernel quernel_tests platform_tests
+TSAN_TESTS = ^(WriteBehind|ParallelConversion|FolderConverter|OutputBuffer|QuernelRun)\.|^program\.quernel
+
+.PHONY: all deps build build-asan build-tsan test test-unit test-asan test-tsan demo fuzz clean
 
 all: build
 
@@ -20,16 +25,23 @@ build-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPC_SANITIZE=ON $(if $(CI),-DPC_WERROR=ON) >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
+build-tsan: deps
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPC_TSAN=ON $(if $(CI),-DPC_WERROR=ON) >/dev/null
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
+
 test-unit: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 test-asan: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The whole suite: unit and program tests, then the same under ASan + UBSan.
-test: test-unit test-asan
+test-tsan: build-tsan
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
-demo: build
+# The whole suite: unit and program tests, the same under ASan + UBSan, the threaded code under TSan.
+test: test-unit test-asan test-tsan
+
+demo: deps
 	@bash scripts/demo.sh
 
 fuzz: deps
@@ -37,4 +49,4 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz

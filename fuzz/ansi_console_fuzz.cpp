@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto machine = pc::MakeTestMachine();
+  auto pristine = pc::MakeTestMachine();
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // Interleave screen console moves, which share the cursor with the ANSI console.
   std::size_t half = size / 2;
@@ -16,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine->ansi.Write(bytes.substr(half));
   if (machine->CursorCol0() >= pc::kScreenColumns || machine->CursorRow0() >= pc::kScreenRows) std::abort();
   for (std::size_t i = 4000; i < pc::VideoMemory::kSize; ++i)
-    if (machine->video.bytes[i] != 0) std::abort();
+    if (machine->video.bytes[i] != pristine->video.bytes[i]) std::abort();
   return 0;
 }

@@ -1,14 +1,18 @@
 // Runs arbitrary script text as a whole Velmora program on a test machine: the virtual clock, a
 // key script typed while the program waits, and a bound on the statements executed. No crash, no
-// undefined behaviour, no hang.
+// undefined behaviour, no hang. The scripts work in a scratch directory behind a write fence, so
+// that a name such as "../x" or "/x" creates nothing outside it.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/machine/machine.h"
 #include "velmora/testing/script_sandbox.h"
+#include "velmora/testing/write_fence.h"
 
 namespace {
 
@@ -29,12 +33,38 @@ void EmptyCurrentDirectory() {
     std::filesystem::remove_all(entry.path(), ec);
 }
 
+// Where the fuzzer itself writes: the corpus directories named on its command line and the
+// directory of its artifacts.
+std::vector<std::filesystem::path> FuzzerOutputs(int argc, char** argv) {
+  std::vector<std::filesystem::path> dirs;
+  std::error_code ec;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    for (std::string_view option : {"-artifact_prefix=", "-exact_artifact_path="}) {
+      if (arg.starts_with(option)) {
+        std::filesystem::path parent = std::filesystem::path(arg.substr(option.size())).parent_path();
+        dirs.push_back(std::filesystem::absolute(parent.empty() ? "." : parent));
+      }
+    }
+    if (!arg.starts_with("-") && std::filesystem::is_directory(arg, ec))
+      dirs.emplace_back(std::filesystem::absolute(arg));
+  }
+  return dirs;
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  std::vector<std::filesystem::path> writable = FuzzerOutputs(*argc, *argv);
   std::string dir = (std::filesystem::temp_directory_path() / "script-fuzz-XXXXXX").string();
   if (mkdtemp(dir.data()) == nullptr) std::abort();
   std::filesystem::current_path(dir);
+  writable.emplace_back(dir);
+  std::string failure;
+  if (!velmora::RaiseWriteFence(writable, failure)) {
+    std::fprintf(stderr, "fuzz_script runs scripts only behind a write fence: %s\n", failure.c_str());
+    std::abort();
+  }
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "converters/irc/capture_file.h"
 #include "converters/irc/screen_replay.h"
+#include "platform/console/yes_no.h"
 #include "platform/dos/byte_file.h"
 #include "platform/dos/dir_search.h"
 #include "platform/dos/file_ops.h"
@@ -22,27 +23,14 @@ constexpr std::size_t kInputChunkSize = 1 << 16;
   machine.Exit(1);
 }
 
-char UpCase(std::uint8_t k) { return static_cast<char>(k >= 'a' && k <= 'z' ? k - 32 : k); }
-
 // J or N; when no key can come any more, N.
 bool AskOverwrite(pc::Machine& machine, std::string_view name) {
   machine.console.Write(name);
   machine.console.Write(kOverwriteQuestion);
-  for (;;) {
-    if (machine.keyboard.NoMoreKeys()) break;
-    std::uint8_t k = machine.keyboard.ReadKey();
-    if (k == 0) {  // an extended key: its scan code is no answer
-      machine.keyboard.ReadKey();
-      continue;
-    }
-    char answer = UpCase(k);
-    if (answer == 'J' || answer == 'N') {
-      machine.console.WriteLine(std::string_view(&answer, 1));
-      return answer == 'J';
-    }
-  }
-  machine.console.WriteLine("N");
-  return false;
+  char answer = pc::ReadYesNo(machine.keyboard, [&] { return machine.keyboard.NoMoreKeys(); });
+  if (answer == 0) answer = 'N';
+  machine.console.WriteLine(std::string_view(&answer, 1));
+  return answer == 'J';
 }
 
 // Reads every waiting key; the last one counts (0 when none was waiting). An extended key counts

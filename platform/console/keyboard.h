@@ -32,6 +32,9 @@ inline constexpr std::uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 class KeySource : public EventSource {
 public:
   virtual bool Exhausted() const = 0;
+  // While on, the control keys that the host takes for itself (interrupt, quit, suspend, flow
+  // control, the line feed it turns into Enter) are typed as their codes, as on the PC.
+  virtual void TypeControlKeys(bool on) { (void)on; }
 };
 
 class Keyboard {
@@ -55,6 +58,12 @@ public:
   // way-out key instead of waiting.
   bool NoMoreKeys() const;
   bool Empty() const { return codes_.empty(); }
+
+  // Ctrl-C, Ctrl-\, Ctrl-Z, Ctrl-S, Ctrl-Q and Ctrl-J become keys (3, 28, 26, 19, 17, 10) of
+  // every source while on; off, Ctrl-C ends the program through the exit chain.
+  void TypeControlKeys(bool on) {
+    for (KeySource* source : sources_) source->TypeControlKeys(on);
+  }
 
   void AddSource(KeySource* source) { sources_.push_back(source); }
   void RemoveSource(KeySource* source);

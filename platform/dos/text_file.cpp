@@ -16,12 +16,14 @@ struct TextFile::Impl {
   std::string text;  // reading: the prepared text; writing: the pending bytes
   LineReader lines;
   std::size_t bufferSize = 128;
+  std::string name;  // as opened, for the write-failure notice
 };
 
 TextFile::~TextFile() { Close(); }
 
 bool TextFile::OpenRead(std::string_view name, std::size_t bufferSize, TextEncoding encoding) {
   Close();
+  writeFailed_ = false;
   (void)bufferSize;  // the whole text is read at open
   int fd = hostfile::Open(ResolveName(name), hostfile::Mode::Read);
   if (fd < 0) return false;
@@ -49,7 +51,8 @@ bool TextFile::OpenForWriting(std::string_view name, std::size_t bufferSize, boo
       hostfile::Open(ResolveName(name), append ? hostfile::Mode::Append : hostfile::Mode::Create);
   if (fd < 0) return false;
   if (append) hostfile::CutTrailingCtrlZ(fd);
-  impl_ = new Impl{fd, true, {}, {}, std::max<std::size_t>(bufferSize, 1)};
+  impl_ = new Impl{fd, true, {}, {}, std::max<std::size_t>(bufferSize, 1), std::string(name)};
+  writeFailed_ = false;
   impl_->text.reserve(impl_->bufferSize);
   return true;
 }
@@ -64,7 +67,7 @@ Str255 TextFile::ReadLine() {
 bool TextFile::Eof() { return !impl_ || impl_->writing || impl_->lines.AtEnd(); }
 
 void TextFile::Write(std::string_view text) {
-  if (!impl_ || !impl_->writing) return;
+  if (!impl_ || !impl_->writing || writeFailed_) return;
   impl_->text.append(text);
   if (impl_->text.size() >= impl_->bufferSize) Flush();
 }
@@ -76,8 +79,13 @@ void TextFile::WriteLine(std::string_view text) {
 
 void TextFile::Flush() {
   if (!impl_ || !impl_->writing || impl_->text.empty()) return;
-  hostfile::WriteAll(impl_->fd, impl_->text.data(), impl_->text.size());
+  const std::size_t written = hostfile::WriteAll(impl_->fd, impl_->text.data(), impl_->text.size());
+  const bool failed = written != impl_->text.size();
   impl_->text.clear();
+  if (failed && !writeFailed_) {
+    writeFailed_ = true;
+    if (notice_) notice_(impl_->name);
+  }
 }
 
 void TextFile::Close() {

@@ -7,6 +7,7 @@
 // typed are looked for without regard to case.
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,10 +41,19 @@ public:
   void Flush();
   void Close();
 
+  // A write that could not put all its bytes into the file (a full disk, a size limit) is told
+  // once per opening, with the name the file was opened by; what is written after it in the same
+  // opening is dropped, so that the file holds what came before the fault and nothing torn.
+  using WriteFailureNotice = std::function<void(std::string_view name)>;
+  void SetWriteFailureNotice(WriteFailureNotice notice) { notice_ = std::move(notice); }
+  bool WriteFailed() const { return writeFailed_; }  // since the last opening
+
 private:
   struct Impl;  // the implementation keeps its own state; see text_file.cpp
   bool OpenForWriting(std::string_view name, std::size_t bufferSize, bool append);
   Impl* impl_ = nullptr;
+  WriteFailureNotice notice_;
+  bool writeFailed_ = false;
 };
 
 }  // namespace pc

@@ -95,6 +95,9 @@ TEST_F(TextFileTest, UserTextInUtf8BecomesCp437) {
        "Gr\xC3\xBC\xC3\x9F"
        "e"},
       {"garbage after Ctrl-Z ignored", "\xC3\xBC\x1A\xFF", TextEncoding::UserText, "\x81"},
+      {"byte-order mark skipped", "\xEF\xBB\xBF" "ECHO", TextEncoding::UserText, "ECHO"},
+      {"byte-order mark before umlauts", "\xEF\xBB\xBFGr\xC3\xBC", TextEncoding::UserText, "Gr\x81"},
+      {"byte-order mark of a CP437 file stands", "\xEF\xBB\xBFx", TextEncoding::Cp437, "\xEF\xBB\xBFx"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ReadAll(c.bytes + "\r\n", c.encoding), Lines{c.line}) << c.what;
@@ -192,6 +195,27 @@ TEST_F(TextFileTest, ReopeningAnOpenFileClosesTheFirst) {
   f.WriteLine("not while reading");
   f.Close();
   EXPECT_EQ(Get("b.txt"), "b\n");
+}
+
+TEST_F(TextFileTest, AFailedWriteIsToldOnceAndWhatFollowsIsDropped) {
+  // /dev/full takes the open and refuses every byte, as a full disk does.
+  TextFile f;
+  std::vector<std::string> told;
+  f.SetWriteFailureNotice([&told](std::string_view name) { told.emplace_back(name); });
+  ASSERT_TRUE(f.Create("/dev/full", 4));
+  EXPECT_FALSE(f.WriteFailed());
+  f.WriteLine("eins");
+  f.WriteLine("zwei");
+  f.Close();
+  EXPECT_TRUE(f.WriteFailed());
+  EXPECT_EQ(told, (Lines{"/dev/full"}));
+  // A new opening starts afresh.
+  ASSERT_TRUE(f.Create("ok.txt"));
+  f.WriteLine("gut");
+  f.Close();
+  EXPECT_FALSE(f.WriteFailed());
+  EXPECT_EQ(Get("ok.txt"), "gut\r\n");
+  EXPECT_EQ(told.size(), 1u);
 }
 
 }  // namespace

@@ -10,7 +10,11 @@ namespace pc {
 std::string PrepareText(std::string bytes, bool convertUtf8) {
   if (const void* z = std::memchr(bytes.data(), kCtrlZ, bytes.size()))
     bytes.resize(static_cast<std::size_t>(static_cast<const char*>(z) - bytes.data()));
-  if (convertUtf8 && IsUtf8WithNonAscii(bytes)) Utf8ToCp437InPlace(bytes);
+  if (convertUtf8 && IsUtf8WithNonAscii(bytes)) {
+    // The byte-order mark some editors put in front of UTF-8 is no character of the text.
+    if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.erase(0, kUtf8ByteOrderMark.size());
+    Utf8ToCp437InPlace(bytes);
+  }
   return bytes;
 }
 

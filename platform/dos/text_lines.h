@@ -11,8 +11,11 @@ namespace pc {
 
 inline constexpr char kCtrlZ = 26;
 
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // The text a file's bytes hold: everything before the first Ctrl-Z; when convertUtf8 is set and
-// that text is valid UTF-8 holding non-ASCII characters, converted to CP437.
+// that text is valid UTF-8 holding non-ASCII characters, converted to CP437 without the
+// byte-order mark it may start with.
 std::string PrepareText(std::string bytes, bool convertUtf8);
 
 // Lines of a prepared text, one at a time. A line ends at CR LF, a lone CR or a lone LF; a line

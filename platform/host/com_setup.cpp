@@ -9,8 +9,37 @@
 
 namespace pc {
 
+namespace {
+
+// Stands where a line could not be opened: it is no line at all (sends vanish, receives time out,
+// no modem status), but at the port's first set-up it tells the user why, on the screen, as the
+// pty tells its path; the message at the start would be gone with the program's first clear.
+class UnopenedLine final : public HostLine {
+public:
+  UnopenedLine(std::string message, LineNotice notice)
+      : message_(std::move(message)), notice_(std::move(notice)) {}
+  int Fd() const override { return -1; }
+  std::size_t Read(std::uint8_t*, std::size_t) override { return 0; }
+  void Write(const std::uint8_t*, std::size_t) override {}
+  void Configure(const LineSettings&) override {
+    if (told_) return;
+    told_ = true;
+    notice_(message_);
+  }
+  ModemStatus Status() const override { return {false, false, false, false}; }
+  bool Closed() const override { return true; }
+
+private:
+  std::string message_;
+  LineNotice notice_;
+  bool told_ = false;
+};
+
+}  // namespace
+
 // PC_COM1 and PC_COM2 name the lines behind the two UARTs. A line that cannot be opened is
-// reported on standard error and the port stays without one (sends vanish, receives time out).
+// reported on standard error (and, with onScreen, at the port's first set-up on the screen too)
+// and the port stays without one (sends vanish, receives time out).
 void ConfigureComLines(Machine& machine, bool onScreen) {
   static constexpr const char* kVariables[] = {"PC_COM1", "PC_COM2"};
   for (int index = 0; index < 2; ++index) {
@@ -24,8 +53,11 @@ void ConfigureComLines(Machine& machine, bool onScreen) {
     };
     auto line = OpenHostLine(setting, machine.clock(), error, portName, notice);
     if (!line) {
-      std::fprintf(stderr, "%s: %s nicht zu oeffnen: %s\n", kVariables[index], setting, error.c_str());
-      continue;
+      std::string message = std::string(kVariables[index]) + ": " + setting + " nicht zu oeffnen: " + error;
+      std::fprintf(stderr, "%s\n", message.c_str());
+      if (!onScreen) continue;
+      line = std::make_unique<UnopenedLine>(
+          std::move(message), [&machine](const std::string& text) { machine.console.WriteLine(text); });
     }
     machine.SetComLine(index, std::move(line));
   }

@@ -49,6 +49,24 @@ TEST_F(ComSetup, LineThatCannotBeOpenedIsReportedAndThePortStaysWithout) {
   }
 }
 
+TEST_F(ComSetup, WithTheScreenShownALineThatCannotBeOpenedIsSaidAtTheFirstSetUp) {
+  auto m = MakeTestMachine();
+  setenv("PC_COM1", "/dev/no-such-port", 1);
+  ::testing::internal::CaptureStderr();
+  ConfigureComLines(*m, true);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "PC_COM1: /dev/no-such-port nicht zu oeffnen: nicht vorhanden\n");
+  m->console.ClrScr();  // as the program starts
+  SerialInit(*m, 0, 0xE3);
+  SerialInit(*m, 0, 0xE3);
+  const std::string screen = m->console.ScreenText();
+  EXPECT_EQ(screen.find("PC_COM1: /dev/no-such-port nicht zu oeffnen: nicht vorhanden"), 0u) << screen;
+  EXPECT_EQ(screen.find("nicht zu oeffnen", 40), std::string::npos) << "said once";
+  // Otherwise the port is as without a line.
+  EXPECT_EQ(SerialReceive(*m, 0).status & kSerialTimeout, kSerialTimeout);
+  EXPECT_EQ(m->bus.In8(0x3FE) & 0xF0, 0);
+}
+
 TEST_F(ComSetup, DemoAndPtyLinesGoBehindTheirPorts) {
   auto m = MakeTestMachine();
   setenv("PC_COM1", "pty", 1);

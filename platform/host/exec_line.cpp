@@ -56,6 +56,7 @@ std::unique_ptr<ExecLine> ExecLine::Open(const std::string& command, std::string
 }
 
 ExecLine::~ExecLine() {
+  FinishSending();
   HangUp();
   EndChild();
 }
@@ -65,21 +66,30 @@ void ExecLine::OnHangUp() {
   if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
 }
 
+namespace {
+
+// Waits up to ms for the child to end (not for its group); a signal cuts the wait short.
+void WaitForEnd(pid_t pid, int ms) {
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) return;
+  pollfd p{pidfd, POLLIN, 0};
+  poll(&p, 1, ms);
+  close(pidfd);
+}
+
+}  // namespace
+
 void ExecLine::EndChild() {
   if (pid_ <= 0) return;
+  // Its input has ended: a command like "cat > file" finishes by itself.
+  WaitForEnd(pid_, kEndOfInputGraceMs);
   if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
     pid_ = -1;
     return;
   }
   kill(-pid_, SIGHUP);  // its own session: the whole group, a pipeline included
   kill(pid_, SIGHUP);
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-  if (pidfd >= 0) {
-    pollfd p{pidfd, POLLIN, 0};
-    while (poll(&p, 1, kHangUpGraceMs) < 0 && errno == EINTR) {
-    }
-    close(pidfd);
-  }
+  WaitForEnd(pid_, kHangUpGraceMs);
   if (waitpid(pid_, nullptr, WNOHANG) != pid_) {
     kill(-pid_, SIGKILL);
     kill(pid_, SIGKILL);

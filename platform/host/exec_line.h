@@ -1,7 +1,8 @@
 #pragma once
 // A local program as the far end: "exec:COMMAND" runs `sh -c COMMAND` in its own session with its
 // standard input and output on a socket pair (standard error stays ours). Closing the line, or
-// the program's end, ends the child: SIGHUP to its process group, SIGKILL if it is still there
+// the program's end, ends the child: what was sent is left to it and its input ends, it has a
+// second to finish on its own, then SIGHUP to its process group, SIGKILL if it is still there
 // after half a second, and it is always reaped. The command is the user's own setting; running it
 // is the point. DTR is not passed on.
 #include <sys/types.h>
@@ -15,6 +16,7 @@ namespace pc::host {
 
 class ExecLine final : public FdLine {
 public:
+  static constexpr int kEndOfInputGraceMs = 1000;
   static constexpr int kHangUpGraceMs = 500;
 
   static std::unique_ptr<ExecLine> Open(const std::string& command, std::string& error);

@@ -4,6 +4,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "platform/host/line_test_peer.h"
 
@@ -26,6 +29,33 @@ TEST(ExecLine, ProgramIsTheFarEndAndIsEndedWithTheLine) {
   EXPECT_EQ(ReadFromLine(*line, bytes.size()), bytes);
   line.reset();
   EXPECT_TRUE(Gone(pid));  // ended and reaped, not a zombie
+}
+
+TEST(ExecLine, WhatWasSentReachesAFarEndThatWritesItToAFile) {
+  const std::string file = ::testing::TempDir() + "exec_wire.bin";
+  std::remove(file.c_str());
+  std::string error;
+  auto line = ExecLine::Open("cat > '" + file + "'", error);
+  ASSERT_TRUE(line) << error;
+  const std::string bytes = "hello\r" + std::string(10000, 'x');
+  line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  line.reset();  // at once, as a script that sends and ends
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes);
+  std::remove(file.c_str());
+}
+
+TEST(ExecLine, AFarEndThatTakesNothingHoldsTheCloseUpOnlyAFewSeconds) {
+  std::string error;
+  auto line = ExecLine::Open("sleep 30", error);
+  ASSERT_TRUE(line) << error;
+  pid_t pid = line->pid();
+  const std::string bytes(1000, 'x');
+  line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  auto start = std::chrono::steady_clock::now();
+  line.reset();
+  EXPECT_TRUE(Gone(pid));
+  EXPECT_LT(pc::testing::ElapsedMs(start), 5000);
 }
 
 TEST(ExecLine, ChildThatIgnoresHangUpIsKilled) {

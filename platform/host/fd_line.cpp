@@ -3,9 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace pc::host {
@@ -53,6 +56,41 @@ void FdLine::HangUp() {
   if (!fd_) return;
   OnHangUp();
   fd_.Reset();
+}
+
+namespace {
+
+// Bytes sent that the far end has not taken yet (TIOCOUTQ is SIOCOUTQ for sockets).
+int PendingOutput(int fd) {
+  int n = 0;
+  return ioctl(fd, TIOCOUTQ, &n) == 0 ? n : 0;
+}
+
+void DropInput(int fd) {
+  char scratch[4096];
+  while (recv(fd, scratch, sizeof scratch, MSG_DONTWAIT) > 0) {
+  }
+}
+
+}  // namespace
+
+void FdLine::FinishSending() {
+  if (!fd_) return;
+  const int fd = fd_.get();
+  const bool socket = kind_ == Kind::kSocket;
+  if (socket) shutdown(fd, SHUT_WR);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFinishMs);
+  constexpr int kStepMs = 10;
+  bool gone = false;
+  while (!(gone = PendingOutput(fd) == 0) && std::chrono::steady_clock::now() < deadline) {
+    if (socket) DropInput(fd);
+    if (poll(nullptr, 0, kStepMs) < 0 && errno == EINTR) break;  // a signal: end now
+  }
+  if (socket) {
+    DropInput(fd);
+  } else if (!gone) {
+    tcflush(fd, TCOFLUSH);
+  }
 }
 
 std::size_t FdLine::ReadRaw(std::uint8_t* buffer, std::size_t n) {

@@ -47,7 +47,12 @@ public:
   // dropped at once until the descriptor takes bytes again.
   static constexpr int kWriteStallMs = 2000;
 
+  // Bytes still on their way may take this long to leave when the line closes; a far end that
+  // takes nothing holds the program up no longer.
+  static constexpr int kFinishMs = 2000;
+
   FdLine(UniqueFd fd, Kind kind) : fd_(std::move(fd)), kind_(kind) {}
+  ~FdLine() override { FinishSending(); }
 
   int Fd() const override { return fd_.get(); }
   std::size_t Read(std::uint8_t* buffer, std::size_t n) override;
@@ -61,6 +66,12 @@ protected:
   // The descriptor reports the far end gone.
   bool HungUp() const;
   void ReplaceFd(UniqueFd fd) { fd_ = std::move(fd); stalled_ = false; }
+  // Lets what was sent leave before the line closes, for at most kFinishMs: a socket shuts its
+  // sending side down (the far end sees the end of its input after the last byte) and waits
+  // until the far end has taken every byte, taking in and dropping what still arrives so that
+  // the close does not reset the connection; a terminal waits until its output queue is empty
+  // and then drops what could not leave, so that closing it does not wait for the device.
+  void FinishSending();
   // Raw access for lines that filter the byte stream (telnet).
   std::size_t ReadRaw(std::uint8_t* buffer, std::size_t n);
   void WriteRaw(const std::uint8_t* bytes, std::size_t n);

@@ -1,9 +1,8 @@
 #include "platform/host/key_script.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
+#include "platform/dos/host_file.h"
 #include "platform/machine/machine.h"
 #include "platform/types/cp437.h"
 
@@ -104,12 +103,15 @@ std::vector<KeyGroup> ParseKeyScript(std::string_view text) {
 KeyScript::KeyScript(std::vector<KeyGroup> groups, Ms start) : groups_(std::move(groups)), start_(start) {}
 
 std::unique_ptr<KeyScript> KeyScript::FromFile(const std::string& path, Ms start, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Only a file or a device is read: a directory opens on the host, but reading it fails.
+  std::string bytes;
+  const int fd = hostfile::Open(path, hostfile::Mode::Read);
+  const bool read = fd >= 0 && hostfile::ReadAll(fd, bytes);
+  hostfile::CloseFd(fd);
+  if (!read) {
     error = "PC_KEYS: Datei " + path + " nicht lesbar";
     return nullptr;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (IsUtf8WithNonAscii(bytes)) bytes = Utf8ToCp437(bytes);
   return std::make_unique<KeyScript>(ParseKeyScript(bytes), start);
 }

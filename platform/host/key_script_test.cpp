@@ -87,10 +87,12 @@ TEST(KeyScript, FileInUtf8BecomesCp437) {
   std::remove(path.c_str());
 }
 
-TEST(KeyScript, MissingFileIsReported) {
-  std::string error;
-  EXPECT_EQ(KeyScript::FromFile("/nonexistent/keys", 0, error), nullptr);
-  EXPECT_NE(error.find("/nonexistent/keys"), std::string::npos);
+TEST(KeyScript, MissingFileOrDirectoryIsReported) {
+  for (const std::string path : {"/nonexistent/keys", "/"}) {
+    std::string error;
+    EXPECT_EQ(KeyScript::FromFile(path, 0, error), nullptr);
+    EXPECT_EQ(error, "PC_KEYS: Datei " + path + " nicht lesbar");
+  }
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace pc::host {
@@ -46,6 +49,33 @@ bool PtyLine::OpenPair(std::string& error) {
   return true;
 }
 
+namespace {
+
+// The bytes the far side has not read yet. Bytes written to the master reach the slave's queue a
+// moment later; a poll of the slave hands them over first, so that none is missed in between.
+bool WaitingForFarSide(int slave, int& waiting) {
+  pollfd p{slave, POLLIN, 0};
+  poll(&p, 1, 0);
+  return ioctl(slave, FIONREAD, &waiting) == 0;
+}
+
+}  // namespace
+
+PtyLine::~PtyLine() {
+  LetFarSideRead();
+  HangUp();
+}
+
+void PtyLine::LetFarSideRead() {
+  if (Fd() < 0 || !slave_) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFinishMs);
+  constexpr int kStepMs = 10;
+  for (int waiting = 0; WaitingForFarSide(slave_.get(), waiting) && waiting > 0;) {
+    if (std::chrono::steady_clock::now() >= deadline) return;
+    if (poll(nullptr, 0, kStepMs) < 0 && errno == EINTR) return;  // a signal: end now
+  }
+}
+
 void PtyLine::Tell() { announce_(portName_ + ": " + slavePath_); }
 
 void PtyLine::Configure(const LineSettings&) {
@@ -59,6 +89,7 @@ void PtyLine::SetModemLines(bool dtr, bool) {
   dtr_ = dtr;
   if (!dtr) {
     if (Fd() < 0) return;
+    LetFarSideRead();
     HangUp();
     slave_.Reset();
     droppedByDtr_ = true;

@@ -5,6 +5,7 @@
 // side sees a hang-up); when DTR is raised again a fresh pty is opened and its path printed.
 // Our own process keeps the slave open (in raw mode), so the master never reports a hang-up while
 // nobody is connected, and what is sent then waits in the pty for the program that connects.
+// When DTR drops or the line closes, the far side first has a moment to read what waits for it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ public:
   using Announce = std::function<void(const std::string&)>;
   static std::unique_ptr<PtyLine> Open(std::string portName, std::string& error, Announce announce = {});
 
+  ~PtyLine() override;
+
   const std::string& slavePath() const { return slavePath_; }
 
   void Configure(const LineSettings& settings) override;
@@ -28,6 +31,9 @@ private:
   PtyLine(std::string portName, Announce announce);
   bool OpenPair(std::string& error);
   void Tell();
+  // Before the master closes (the far side's reads then end), it may read what waits for it,
+  // for at most kFinishMs.
+  void LetFarSideRead();
 
   std::string portName_;
   Announce announce_;

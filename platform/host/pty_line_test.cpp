@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/host/line_test_peer.h"
@@ -32,6 +34,35 @@ TEST(PtyLine, AnnouncesTheSlaveOnceAndCarriesBytesRaw) {
   EXPECT_EQ(ReadFromFd(far.get(), bytes.size()), bytes);
   WriteToFd(far.get(), bytes);
   EXPECT_EQ(ReadFromLine(*line, bytes.size()), bytes);
+}
+
+// A far side that reads a little late still gets what was sent before DTR drops and the line
+// closes.
+TEST(PtyLine, TheFarSideReadsWhatWasSentBeforeTheLineCloses) {
+  for (bool byDtr : {true, false}) {
+    SCOPED_TRACE(byDtr ? "DTR drops" : "line closes");
+    std::string error;
+    auto line = PtyLine::Open("COM1", error, [](const std::string&) {});
+    ASSERT_TRUE(line) << error;
+    line->Configure({});
+    line->SetModemLines(true, true);
+    UniqueFd far(open(line->slavePath().c_str(), O_RDWR | O_NOCTTY));
+    ASSERT_TRUE(far);
+    const std::string bytes = "hello\r";
+    line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    std::string got;
+    std::thread reader([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a slow far side
+      got = ReadFromFd(far.get(), bytes.size());
+    });
+    if (byDtr) {
+      line->SetModemLines(false, true);
+    } else {
+      line.reset();
+    }
+    reader.join();
+    EXPECT_EQ(got, bytes);
+  }
 }
 
 TEST(PtyLine, DroppingDtrHangsTheFarSideUpAndRaisingItOpensAFreshPty) {

@@ -52,7 +52,10 @@ std::unique_ptr<SerialDeviceLine> SerialDeviceLine::Open(const std::string& path
 SerialDeviceLine::SerialDeviceLine(UniqueFd fd, const termios& original)
     : FdLine(std::move(fd), Kind::kTerminal), original_(original) {}
 
-SerialDeviceLine::~SerialDeviceLine() { RestoreOriginal(); }
+SerialDeviceLine::~SerialDeviceLine() {
+  FinishSending();
+  RestoreOriginal();
+}
 
 void SerialDeviceLine::RestoreOriginal() {
   if (restored_ || Fd() < 0) return;
@@ -84,6 +87,7 @@ void SerialDeviceLine::Configure(const LineSettings& settings) {
 
 void SerialDeviceLine::SetModemLines(bool dtr, bool rts) {
   if (Fd() < 0) return;
+  if (!dtr) FinishSending();  // a modem hangs up when DTR drops: what was sent goes out first
   int on = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
   int off = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
   if (on) ioctl(Fd(), TIOCMBIS, &on);

@@ -89,6 +89,19 @@ TEST(SerialDeviceLine, DeviceInRawModeCarriesBytesAndGetsItsSettingsBack) {
   EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
 }
 
+TEST(SerialDeviceLine, WhatWasSentLeavesBeforeDtrDropsAndTheDeviceCloses) {
+  FakeDevice dev;
+  std::string error;
+  auto line = SerialDeviceLine::Open(dev.path, error);
+  ASSERT_TRUE(line) << error;
+  line->Configure({9600, 8, 'N', 1});
+  const std::string bytes = "hello\r";
+  line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  line->SetModemLines(false, false);
+  line.reset();
+  EXPECT_EQ(ReadFromFd(dev.far.get(), bytes.size()), bytes);
+}
+
 TEST(SerialDeviceLine, UnpluggedDeviceIsSilence) {
   FakeDevice dev;
   std::string error;

@@ -1,5 +1,5 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP do not kill the process: they are noted, and the next poll point ends
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT do not kill the process: they are noted, and the next poll point ends
 // the program through the exit chain, so files are closed, DTR drops and the terminal is restored.
 namespace pc::host {
 

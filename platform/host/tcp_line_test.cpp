@@ -5,6 +5,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cstring>
+
 #include "platform/host/line_test_peer.h"
 
 namespace pc::host {
@@ -62,6 +64,34 @@ TEST(TcpLine, RawBytesBothWaysAndHangUpBecomesSilence) {
   EXPECT_EQ(line->Read(buf, sizeof buf), 0u);
   line->Write(buf, sizeof buf);  // vanishes: no SIGPIPE, no crash
   EXPECT_FALSE(line->Status().dcd);
+}
+
+// Closing right after sending, with bytes from the far end still unread: the far end gets all
+// that was sent and then a clean end, not a reset.
+TEST(TcpLine, WhatWasSentReachesTheFarEndBeforeTheConnectionEnds) {
+  const std::string bytes = "hello\r" + std::string(10000, 'x');
+  for (bool telnet : {false, true}) {
+    SCOPED_TRACE(telnet ? "telnet" : "tcp");
+    LoopbackServer server;
+    std::string error;
+    std::unique_ptr<FdLine> line;
+    if (telnet) {
+      line = TelnetLine::Open(server.Address(), error);
+    } else {
+      line = TcpLine::Open(server.Address(), error);
+    }
+    ASSERT_TRUE(line) << error;
+    int peer = server.Accept();
+    WriteToFd(peer, "never read");
+    line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    line.reset();
+    std::string got;
+    char buf[65536];
+    ssize_t n = 0;
+    while ((n = read(peer, buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
+    EXPECT_EQ(n, 0) << "a reset instead of the end: " << std::strerror(errno);
+    EXPECT_TRUE(got == bytes) << got.size();
+  }
 }
 
 TEST(TcpLine, OpenFailuresSayWhy) {

@@ -193,6 +193,19 @@ public:
 
   int WaitFd() const override { return open_ && !hungUp_ ? fd_ : -1; }
   void IgnoreKeys() override { ignoreKeys_ = true; }
+  // raw() lets the interrupt, quit, suspend and flow-control keys through as bytes; noraw() and
+  // cbreak() give them back to the terminal driver. Keys that are ignored are never raw: Ctrl-C
+  // must still end a program whose keys come from a script.
+  void TypeControlKeys(bool on) override {
+    if (!open_ || ignoreKeys_) return;
+    decoder_.TypeLineFeed(on);
+    if (on) {
+      raw();
+    } else {
+      noraw();
+      cbreak();
+    }
+  }
   bool Exhausted() const override { return !open_ || hungUp_; }
 
 private:

@@ -51,6 +51,11 @@ void TerminalKeyDecoder::Feed(int key, std::vector<std::uint8_t>& out) {
     }
     out.push_back(key::kEsc);
   }
+  if (key == '\n' && lineFeedTyped_) {
+    DropPartial(out);
+    out.push_back('\n');
+    return;
+  }
   if (key >= KEY_MIN || key == 127 || key == '\n') {
     DropPartial(out);
     if (key >= KEY_F(13) && key <= KEY_F(22)) {  // shifted function keys

@@ -16,6 +16,9 @@ public:
   void EndOfInput(std::vector<std::uint8_t>& out);
   // True once after the terminal reported a new size.
   bool TakeResized();
+  // Whether a line feed (Ctrl-J) is typed as itself; otherwise it is Enter, as a terminal that
+  // turns Enter into a line feed sends it.
+  void TypeLineFeed(bool on) { lineFeedTyped_ = on; }
 
 private:
   void FeedByte(std::uint8_t byte, std::vector<std::uint8_t>& out);
@@ -24,6 +27,7 @@ private:
 
   bool escPending_ = false;
   bool resized_ = false;
+  bool lineFeedTyped_ = false;
   char32_t partial_ = 0;     // the UTF-8 character being assembled
   int continuations_ = 0;    // continuation bytes still expected
   int length_ = 0;           // its length in bytes

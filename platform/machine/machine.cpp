@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bios/video_services.h"
 #include "platform/devices/uart8250.h"
 #include "platform/host/display.h"
 #include "platform/host/host_line.h"
@@ -11,13 +12,12 @@
 namespace pc {
 
 Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
-  InitBiosDataArea();
-  for (std::size_t i = 0; i < 4000; i += 2) {
-    video.bytes[i] = ' ';
-    video.bytes[i + 1] = 0x07;
-  }
-  shownCells_.fill(0);
   bus.Map(Pic8259::kCommandPort, Pic8259::kMaskPort, &pic);
+  bus.Map(Vga::kAttributePort, Vga::kAttributeReadPort, &vga);
+  bus.Map(Vga::kCrtcIndexPort, Vga::kCrtcDataPort, &vga);
+  bus.Map(Vga::kInputStatus1Port, Vga::kInputStatus1Port, &vga);
+  InitBiosDataArea();
+  shownCells_.fill(0);
   com_[0] = std::make_unique<Uart8250>(*this, 0x3F8, 4);
   com_[1] = std::make_unique<Uart8250>(*this, 0x2F8, 3);
 }
@@ -30,15 +30,7 @@ void Machine::InitBiosDataArea() {
   bda.Write16(bda::kCom1Base, 0x3F8);
   bda.Write16(bda::kCom2Base, 0x2F8);
   bda.Write16(bda::kLpt1Base, 0x378);
-  bda.Write8(bda::kVideoMode, 3);
-  bda.Write16(bda::kColumns, kScreenColumns);
-  bda.Write16(bda::kPageSize, 4096);
-  bda.Write16(bda::kPageStart, 0);
-  bda.Write16(bda::kCursorShape, 0x0607);
-  bda.Write8(bda::kActivePage, 0);
-  bda.Write16(bda::kCrtcBase, 0x3D4);
-  bda.Write8(bda::kRowsMinus1, kScreenRows - 1);
-  bda.Write16(bda::kCharHeight, 16);
+  VideoSetMode(*this, kTextMode3);
 }
 
 void Machine::AddSource(EventSource* source) { sources_.push_back(source); }

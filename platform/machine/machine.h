@@ -13,6 +13,7 @@
 #include "platform/console/standard_output.h"
 #include "platform/devices/pic8259.h"
 #include "platform/devices/speaker.h"
+#include "platform/devices/vga.h"
 #include "platform/dos/program_args.h"
 #include "platform/machine/bios_data_area.h"
 #include "platform/machine/clock.h"
@@ -84,6 +85,7 @@ public:
   BiosDataArea bda;
   VideoMemory video;
   PortBus bus;
+  Vga vga{*this};
   VectorTable vectors;
   Pic8259 pic;
   ExitChain exitChain;

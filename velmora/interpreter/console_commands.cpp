@@ -1,6 +1,6 @@
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/script_runner.h"
-#include "velmora/serial/port_guard.h"
+#include "velmora/interpreter/port_guard.h"
 #include "velmora/interpreter/script_state.h"
 #include "velmora/serial/serial_driver.h"
 

@@ -3,7 +3,7 @@
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/script_runner.h"
 #include "velmora/interpreter/script_state.h"
-#include "velmora/interpreter/text_helpers.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "velmora/interpreter/expression.h"
-#include "velmora/interpreter/text_helpers.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 
@@ -25,20 +25,13 @@ constexpr ClockWord kClockWords[] = {
     {"MINUTE", &pc::DateTime::minute}, {"SECOND", &pc::DateTime::second},
 };
 
-bool EqualsIgnoringCase(std::string_view text, std::string_view upperWord) {
-  if (text.size() != upperWord.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (UpCaseChar(text[i]) != upperWord[i]) return false;
-  return true;
-}
-
 bool StartsWithIgnoringCase(std::string_view text, std::string_view upperWord) {
-  return text.size() >= upperWord.size() && EqualsIgnoringCase(text.substr(0, upperWord.size()), upperWord);
+  return text.size() >= upperWord.size() && pc::EqualIgnoringCase(text.substr(0, upperWord.size()), upperWord);
 }
 
 bool IsFunctionName(std::string_view name) {
   for (std::string_view f : kFunctionNames)
-    if (EqualsIgnoringCase(name, f)) return true;
+    if (pc::EqualIgnoringCase(name, f)) return true;
   return false;
 }
 
@@ -74,7 +67,7 @@ pc::Str255 ExpandExpression(std::string_view word, const IntVariables& intVars,
       ++i;
       continue;
     }
-    if (!IsLetter(c)) {
+    if (!pc::IsAsciiLetter(c)) {
       out.Append(c);
       ++i;
       continue;

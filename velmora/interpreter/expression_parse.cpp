@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "velmora/interpreter/expression.h"
-#include "velmora/interpreter/text_helpers.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 
@@ -106,14 +106,14 @@ private:
       ++pos_;
       return Bracketed();
     }
-    if (IsLetter(c)) return Name();
+    if (pc::IsAsciiLetter(c)) return Name();
     if (IsDigit(c) || c == '.' || c == '+' || c == '-') return Number();
     return Fail(ExpressionFault::Syntax, pos_ + 1);
   }
 
   double Name() {
     std::size_t start = pos_;
-    while (!AtEnd() && IsLetter(text_[pos_])) ++pos_;
+    while (!AtEnd() && pc::IsAsciiLetter(text_[pos_])) ++pos_;
     std::string_view key = text_.substr(start, pos_ - start).substr(0, 6);
     if (key == "PI") return kPi;
     if (key == "RND") return random_();

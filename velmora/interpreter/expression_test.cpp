@@ -2,7 +2,7 @@
 
 #include "velmora/interpreter/expression.h"
 #include "velmora/testing/interpreter_test_support.h"
-#include "velmora/interpreter/text_helpers.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 namespace {

@@ -1,8 +1,13 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "velmora/testing/interpreter_test_support.h"
+#include "velmora/testing/write_fence.h"
 
 namespace velmora {
 namespace {
@@ -31,6 +36,37 @@ TEST_F(FuzzRegressionTest, KeptInputsRunToAnEnd) {
     ++seen;
   }
   EXPECT_GT(seen, 0);
+}
+
+// Behind the write fence, as in the fuzz target, a script creates its files in its directory and
+// nothing above it or elsewhere. The fence lasts for the process, so a child runs the scripts.
+TEST_F(FuzzRegressionTest, FencedScriptsCreateNothingOutsideTheirDirectory) {
+  namespace fs = std::filesystem;
+  const fs::path outside = fs::current_path();
+  fs::create_directory("inner");
+  constexpr int kNoFence = 77;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    fs::current_path("inner");
+    std::string failure;
+    if (!RaiseWriteFence({fs::current_path()}, failure)) _exit(kNoFence);
+    for (const std::string& name : {std::string("IN"), std::string("../UP"), (outside / "ABS").string()}) {
+      auto machine = pc::MakeTestMachine();
+      RunScriptText(*machine, "SETNAME \"" + name + "\"\r\n", 100);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoFence) GTEST_SKIP() << "this kernel offers no write fence";
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(Exists("inner/IN.LOG"));
+  EXPECT_TRUE(Exists("inner/IN.SND"));
+  std::set<std::string> top;
+  for (const auto& entry : fs::directory_iterator(outside)) top.insert(entry.path().filename().string());
+  EXPECT_EQ(top, std::set<std::string>{"inner"});
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ struct ProgramRecord {
 
 }  // namespace
 
-void ProgramEntry(pc::Machine& machine) { ProgramEntryWithBudget(machine, 0); }
+void ProgramEntry(pc::Machine& machine) { ProgramEntryGated(machine, nullptr); }
 
-void ProgramEntryWithBudget(pc::Machine& machine, std::uint64_t statementBudget) {
+void ProgramEntryGated(pc::Machine& machine, StatementGate* gate) {
   InitDriver(machine);
   auto record = std::make_shared<ProgramRecord>();
   record->previous = machine.exitChain.Install([&machine, record] {
@@ -48,11 +48,14 @@ void ProgramEntryWithBudget(pc::Machine& machine, std::uint64_t statementBudget)
   record->current = std::make_unique<ScriptState>(machine);
   {
     ScriptRunner runner(machine, *record->current);
-    runner.statementBudget = statementBudget;
+    runner.gate = gate;
     runner.Run(machine.args.Param(1));
   }
+  // Closing writes out what the files still hold, so a file's trouble may show only now.
+  record->current->CloseFiles();
+  const bool fileTrouble = !record->current->troubledFiles.empty();
   record->current.reset();
-  machine.Exit(0);
+  machine.Exit(fileTrouble ? 1 : 0);
 }
 
 }  // namespace velmora

@@ -1,6 +1,5 @@
 #pragma once
 // Velmora's program entry: usage line or banner, the one ScriptState, the run, the exit codes.
-#include <cstdint>
 
 namespace pc {
 class Machine;
@@ -8,8 +7,10 @@ class Machine;
 
 namespace velmora {
 
+class StatementGate;
+
 void ProgramEntry(pc::Machine& machine);
-// The same with a bound on the statements the run executes (0: none), for unattended tools.
-void ProgramEntryWithBudget(pc::Machine& machine, std::uint64_t statementBudget);
+// The same with a gate that the run asks before every statement (tools that run scripts unattended).
+void ProgramEntryGated(pc::Machine& machine, StatementGate* gate);
 
 }  // namespace velmora

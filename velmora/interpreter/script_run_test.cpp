@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "velmora/interpreter/gosub_stack.h"
 #include "velmora/testing/interpreter_test_support.h"
 
@@ -20,6 +24,25 @@ TEST_F(ProgramTest, ScriptNotFoundIsReportedWithLineZero) {
   machine->args = pc::ProgramArgs({"T.VLM"});
   EXPECT_EQ(testing::ExitCodeOf([&] { ProgramEntry(*machine); }), 1);
   EXPECT_TRUE(ScreenHas("T.VLM.VLM nicht gefunden! in Zeile 0")) << Screen();
+}
+
+TEST_F(ProgramTest, AScriptThatCannotBeReadIsReportedWithLineZero) {
+  std::filesystem::create_directory("D.VLM");
+  Put("U.VLM", "ECHO \"x\"");
+  std::filesystem::permissions("U.VLM", std::filesystem::perms::none);
+  std::vector<std::string> names = {"D"};
+  if (geteuid() != 0) names.push_back("U");  // root reads a file whatever its permissions say
+  for (const std::string& name : names) {
+    machine = pc::MakeTestMachine();
+    machine->args = pc::ProgramArgs({name});
+    EXPECT_EQ(testing::ExitCodeOf([&] { ProgramEntry(*machine); }), 1) << name;
+    EXPECT_TRUE(ScreenHas(name + ".VLM nicht lesbar! in Zeile 0")) << Screen();
+  }
+}
+
+TEST_F(ProgramTest, AScriptWithAByteOrderMarkRunsFromItsFirstLine) {
+  EXPECT_EQ(RunProgram("\xEF\xBB\xBF" "ECHO \"Gr\xC3\xBC\xC3\x9F\"\n"), 0);
+  EXPECT_TRUE(ScreenHas("Gr\x81\xE1")) << Screen();
 }
 
 TEST_F(ProgramTest, BannerThenStatementsByTheLexicalRules) {

@@ -6,7 +6,7 @@
 #include "platform/dos/dir_search.h"
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/script_state.h"
-#include "velmora/interpreter/text_helpers.h"
+#include "velmora/session/text_helpers.h"
 #include "velmora/session/mini_terminal.h"
 
 namespace velmora {
@@ -17,9 +17,7 @@ constexpr int kColorRed = 4;
 constexpr int kColorTrace = 13;
 }  // namespace
 
-ScriptRunner::ScriptRunner(pc::Machine& m, ScriptState& s) : machine(m), state(s) {
-  state.runner = this;
-}
+ScriptRunner::ScriptRunner(pc::Machine& m, ScriptState& s) : machine(m), state(s) {}
 
 // The state may already be gone (the exit handler destroys it while the run unwinds), so the
 // runner never touches it here.
@@ -30,7 +28,6 @@ void ScriptRunner::Run(std::string_view name) {
   restOfLine.Clear();
   currentAddress.Clear();
   stopRequested = false;
-  state.buffersAllocated = true;
 
   std::string fileName = std::string(scriptName.view()) + ".VLM";
   pc::DirSearch search;
@@ -39,7 +36,9 @@ void ScriptRunner::Run(std::string_view name) {
     ReportError(fileName + " nicht gefunden!");
   } else {
     std::size_t buffer = std::clamp<std::size_t>(entry.size, 1, kMaxScriptBuffer);
-    scriptFile.Load(fileName, buffer);
+    // A script that is there but cannot be read (no permission, a directory) must not run as an
+    // empty one.
+    if (!scriptFile.Load(fileName, buffer)) ReportError(fileName + " nicht lesbar!");
   }
   state.lineNumber = 0;
 
@@ -47,8 +46,7 @@ void ScriptRunner::Run(std::string_view name) {
     if (stopRequested) break;
     TrimBlanks(restOfLine);
     if (restOfLine.empty() && scriptFile.Eof()) break;
-    if (statementBudget != 0 && statementsRun >= statementBudget) break;
-    ++statementsRun;
+    if (gate != nullptr && !gate->Admit()) break;
     if (machine.keyboard.KeyPressed()) {
       machine.keyboard.DiscardAll();
       ReportError("");

@@ -7,6 +7,7 @@
 #include "platform/dos/text_file.h"
 #include "platform/types/str255.h"
 #include "velmora/interpreter/script_source.h"
+#include "velmora/session/text_helpers.h"
 
 namespace pc {
 class Machine;
@@ -15,6 +16,14 @@ class Machine;
 namespace velmora {
 
 class ScriptState;
+
+// A say over how long a run goes on, for tools that run scripts nobody vouches for.
+class StatementGate {
+public:
+  virtual ~StatementGate() = default;
+  // False: the run ends before the next statement.
+  virtual bool Admit() = 0;
+};
 
 class ScriptRunner {
 public:
@@ -111,10 +120,8 @@ public:
   pc::Str255 currentAddress;
   bool stopRequested = false;
 
-  // A bound for tools that run untrusted scripts unattended (the fuzz target): after this many
-  // statements the run ends as at the end of the script. 0: no bound.
-  std::uint64_t statementBudget = 0;
-  std::uint64_t statementsRun = 0;
+  // Asked before every statement when set; a refusal ends the run as at the end of the script.
+  StatementGate* gate = nullptr;
 
 private:
   // Reads the next line; false (after "Unerwartetes Ende des Programms") at the end of the script.
@@ -135,11 +142,5 @@ private:
 // reports on the console and ends the program with exit code 1 before SETUP, or enters the
 // MiniTerminal after it and returns when the user chose to go on.
 void ReportError(ScriptState& state, std::string_view message);
-
-// Text helpers shared by every handler. Only the space is a blank; only a..z change case.
-void TrimBlanks(pc::Str255& s);
-void UpCaseInPlace(pc::Str255& s);
-pc::Str255 UpCaseCopy(std::string_view s);
-void NewLineIfNeeded(pc::Machine& machine);
 
 }  // namespace velmora

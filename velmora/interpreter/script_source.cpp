@@ -1,7 +1,7 @@
 #include "velmora/interpreter/script_source.h"
 
 #include "platform/dos/text_file.h"
-#include "velmora/interpreter/text_helpers.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 
@@ -28,7 +28,7 @@ void ScriptSource::Add(std::string_view trimmed) {
   Line line{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint8_t>(trimmed.size()),
             !trimmed.empty() && trimmed.front() == ':'};
   text_.append(trimmed);
-  for (char c : trimmed) upper_.push_back(UpCaseChar(c));
+  for (char c : trimmed) upper_.push_back(pc::UpCaseAscii(c));
   lines_.push_back(line);
 }
 

@@ -7,18 +7,21 @@ namespace velmora {
 
 // The port part is left to SETUP; everything else starts as a new run expects it.
 ScriptState::ScriptState(pc::Machine& machine)
-    : SerialPort(machine), gosubStack(std::make_unique<GosubStack>()) {}
+    : SessionState(machine), gosubStack(std::make_unique<GosubStack>()) {}
 
 // Files are closed before their buffers go, and the session log last of the files.
 ScriptState::~ScriptState() {
   gosubStack.reset();
+  CloseFiles();
+  machine_.standardOutput.Flush();
+}
+
+void ScriptState::CloseFiles() {
   CloseNameFiles(*this);
-  buffersAllocated = false;
   if (sessionLogOpen) {
     sessionLog.Close();
     sessionLogOpen = false;
   }
-  machine_.standardOutput.Flush();
 }
 
 }  // namespace velmora

@@ -1,25 +1,20 @@
 #pragma once
-// The one state object of a Velmora run: variables, line counter, GOSUB stack, the name files and
-// the session log with their flags, the console and port modes, the received-text filter state.
-// It is a SerialPort; its overrides of the three slots show and log the traffic.
+// The one state object of a Velmora run: the session's line and files (its SessionState part),
+// variables, line counter, GOSUB stack, the trace mode and the received-text filter state. Its
+// overrides of the three port slots show and log the traffic.
 #include <array>
 #include <cstdint>
 #include <memory>
 
-#include "platform/dos/text_file.h"
 #include "platform/types/str255.h"
 #include "textfilter/received_filter.h"
 #include "velmora/interpreter/gosub_stack.h"
-#include "velmora/serial/serial_port.h"
+#include "velmora/session/session_state.h"
 
 namespace velmora {
 
-class ScriptRunner;
-
-class ScriptState : public SerialPort {
+class ScriptState : public SessionState {
 public:
-  static constexpr std::size_t kNameFileBuffer = 1024;
-
   explicit ScriptState(pc::Machine& machine);
   ~ScriptState() override;
 
@@ -31,34 +26,17 @@ public:
   // Port set-up as SETUP runs it: portSetUp := true, then the port constructor.
   void SetUp(std::uint8_t index, std::uint8_t lineParams, std::uint8_t timeoutCount, bool bufferedChoice);
 
+  // Closes the name files (turning a used queue over) and the session log.
+  void CloseFiles();
+
   void EchoLocal(char c);
   void FilterReceived(char c);
 
-  // The run whose handlers may call back into the interpreter (ReportError from the MiniTerminal
-  // paths); set by the run for its duration.
-  ScriptRunner* runner = nullptr;
 
-  pc::Str255 baseName;
   std::array<pc::Str255, 26> stringVars{};
   std::array<std::int16_t, 26> intVars{};
   std::uint16_t lineNumber = 0;
   std::unique_ptr<GosubStack> gosubStack;
-  bool portSetUp = false;
-
-  pc::TextFile nameLog;
-  pc::TextFile sentArchive;
-  pc::TextFile sendQueue;
-  pc::TextFile namesFile;
-  pc::TextFile sessionLog;
-  bool buffersAllocated = false;  // the run allocated the four 1024-byte name-file buffers
-
-  bool nameLogOpen = false;
-  bool sendQueueOpen = false;
-  bool namesOpen = false;
-  bool sentArchiveOpen = false;
-  std::uint16_t sendLinesRead = 0;
-  bool sessionLogOpen = false;
-  bool localEcho = false;
   bool trace = false;
 
   textfilter::FilterState receivedFilter;

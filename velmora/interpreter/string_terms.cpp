@@ -3,7 +3,7 @@
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/script_runner.h"
 #include "velmora/interpreter/script_state.h"
-#include "velmora/interpreter/text_helpers.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 
@@ -21,7 +21,7 @@ pc::Str255 ApplyControlEscapes(std::string_view text) {
       out.Append(text[i]);
     } else if (i + 1 < text.size()) {
       char next = text[++i];
-      out.Append(next == '^' ? '^' : static_cast<char>(static_cast<unsigned char>(UpCaseChar(next)) - 64));
+      out.Append(next == '^' ? '^' : static_cast<char>(static_cast<unsigned char>(pc::UpCaseAscii(next)) - 64));
     }
   }
   return out;
@@ -78,7 +78,7 @@ pc::Str255 ScriptRunner::ReadStringTerm() {
   TrimBlanks(restOfLine);
   if (!restOfLine.empty() && restOfLine[0] == '$') {
     char letter = restOfLine.size() > 1 ? restOfLine[1] : ' ';
-    bool named = restOfLine.size() > 1 && IsLetter(letter);
+    bool named = restOfLine.size() > 1 && pc::IsAsciiLetter(letter);
     restOfLine.Erase(0, 2);
     if (!named) {
       ReportError("Fehlerhafte Variable");
@@ -116,14 +116,14 @@ pc::Str255 ScriptRunner::ReadStringTerm() {
 
 int ScriptRunner::ReadStringVarName() {
   pc::Str255 word = NextWord();
-  if (word.size() == 2 && word[0] == '$' && IsLetter(word[1])) return LetterIndex(word[1]);
+  if (word.size() == 2 && word[0] == '$' && pc::IsAsciiLetter(word[1])) return LetterIndex(word[1]);
   ReportError("Keine StringVariable");
   return kLastVariable;
 }
 
 int ScriptRunner::ReadIntVarName() {
   pc::Str255 word = NextWord();
-  if (word.size() == 1 && IsLetter(word[0])) return LetterIndex(word[0]);
+  if (word.size() == 1 && pc::IsAsciiLetter(word[0])) return LetterIndex(word[0]);
   ReportError("Keine IntegerVariable");
   return kLastVariable;
 }

@@ -1,5 +1,5 @@
 #include "velmora/testing/interpreter_test_support.h"
-#include "velmora/interpreter/text_helpers.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 namespace {

@@ -1,5 +1,6 @@
 // The line operations of the port: one received line (READCOM), one awaited text, the first of
-// several awaited texts. All traffic goes through the object's ReceiveChar slot.
+// several awaited texts, the drain after a send. All traffic goes through the object's
+// ReceiveChar slot.
 #include <array>
 
 #include "platform/dos/text_file.h"
@@ -125,6 +126,16 @@ std::uint8_t SerialPort::WaitForAny(pc::TextFile* echoFile, const pc::Str255* te
   if (machine_.keyboard.KeyPressed() || timeOuts > timeout) result = 0;
   machine_.keyboard.DiscardAll();
   return result;
+}
+
+void SerialPort::DrainAfterSend() {
+  char c = 0;
+  std::uint8_t status = 0;
+  for (int taken = 0; taken < SerialDriver::kRingCapacity; ++taken) {
+    if (buffered && !DataAvailable()) return;
+    ReceiveChar(c, status);
+    if (TimedOut(status)) return;
+  }
 }
 
 }  // namespace velmora

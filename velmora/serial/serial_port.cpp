@@ -1,5 +1,6 @@
 #include "velmora/serial/serial_port.h"
 
+#include "platform/types/ascii_case.h"
 #include "velmora/serial/serial_driver.h"
 
 namespace velmora {
@@ -24,8 +25,7 @@ void SerialPort::SendString(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '^' && i + 1 < s.size()) {
       char next = s[++i];
-      if (next >= 'a' && next <= 'z') next = static_cast<char>(next - 32);
-      SendChar(static_cast<char>(static_cast<std::uint8_t>(next) - 64));
+      SendChar(static_cast<char>(static_cast<std::uint8_t>(pc::UpCaseAscii(next)) - 64));
     } else {
       SendChar(s[i]);
     }

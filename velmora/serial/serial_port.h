@@ -35,6 +35,10 @@ public:
   bool WaitFor(std::string_view text);
   // Waits for the first of up to 19 texts (each up to 30 characters); 0 for none.
   std::uint8_t WaitForAny(pc::TextFile* echoFile, const pc::Str255* texts, int count, bool echo);
+  // Takes (through ReceiveChar) what came back while a line went out: in buffered mode what the
+  // ring holds, in BIOS mode, which cannot say, up to the first time-out. At most one ring's worth
+  // each time, so that a far end that never falls silent cannot hold the sender up for ever.
+  void DrainAfterSend();
 
   pc::Machine& machine() { return machine_; }
 

@@ -11,6 +11,7 @@
 
 #include "platform/dos/text_file.h"
 #include "platform/machine/machine.h"
+#include "velmora/serial/serial_driver.h"
 
 namespace velmora {
 namespace {
@@ -189,6 +190,23 @@ TEST_F(PortTest, WaitForAnyEndsOnAKeyAndConsumesIt) {
   machine->keyboard.Push('a');
   EXPECT_EQ(port.WaitForAny(nullptr, &ok, 1, false), 0);
   EXPECT_TRUE(machine->keyboard.Empty());
+}
+
+// In BIOS mode the drain ends at the first time-out, and a far end that never falls silent is
+// cut off after one receive ring's worth.
+TEST_F(PortTest, DrainAfterSendEndsAtATimeOutOrAfterOneRingsWorth) {
+  port.Feed("ab");
+  port.events.push_back(kT);
+  port.Feed("c");
+  port.DrainAfterSend();
+  EXPECT_EQ(port.receives, 3);
+  ASSERT_EQ(port.events.size(), 1u);
+
+  port.events.clear();
+  port.Feed(std::string(SerialDriver::kRingCapacity + 10, 'x'));
+  port.receives = 0;
+  port.DrainAfterSend();
+  EXPECT_EQ(port.receives, SerialDriver::kRingCapacity);
 }
 
 }  // namespace

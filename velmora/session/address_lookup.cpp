@@ -2,9 +2,9 @@
 #include <string>
 
 #include "platform/machine/machine.h"
-#include "velmora/interpreter/script_runner.h"
-#include "velmora/interpreter/script_state.h"
 #include "velmora/session/name_files.h"
+#include "velmora/session/session_state.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 
@@ -14,10 +14,10 @@ bool HasAt(std::string_view text) { return text.find('@') != std::string_view::n
 
 // Rewinds the names file (close and open again) and reads it for the first entry of that
 // nickname; false when there is none or the file cannot be read.
-bool FindNickname(ScriptState& state, const pc::Str255& key, pc::Str255& value) {
+bool FindNickname(SessionState& state, const pc::Str255& key, pc::Str255& value) {
   if (state.namesOpen) state.namesFile.Close();
   state.namesOpen = state.namesFile.OpenRead(state.baseName.str() + ".NAM",
-                                             ScriptState::kNameFileBuffer,
+                                             SessionState::kNameFileBuffer,
                                              pc::TextEncoding::UserText);
   if (!state.namesOpen) return false;
   pc::Str255 nickname;
@@ -28,7 +28,7 @@ bool FindNickname(ScriptState& state, const pc::Str255& key, pc::Str255& value) 
   return false;
 }
 
-void AskForNamesFile(ScriptState& state) {
+void AskForNamesFile(SessionState& state) {
   pc::Machine& machine = state.machine();
   while (!state.namesOpen) {
     machine.console.Write("Gebe Namesdateiname ein (ohne Erweiterung):");
@@ -38,7 +38,7 @@ void AskForNamesFile(ScriptState& state) {
 }
 
 // The key was not found, or it leads back into the chain already walked: ask for an address.
-void AskForAddress(ScriptState& state, const pc::Str255& key, std::string_view why,
+void AskForAddress(SessionState& state, const pc::Str255& key, std::string_view why,
                    pc::Str255& address) {
   pc::Machine& machine = state.machine();
   NewLineIfNeeded(machine);
@@ -63,7 +63,7 @@ bool ParseNameEntry(std::string_view line, pc::Str255& nickname, pc::Str255& val
   return true;
 }
 
-void LookupAddress(ScriptState& state, pc::Str255& address) {
+void LookupAddress(SessionState& state, pc::Str255& address) {
   AskForNamesFile(state);
   // Nicknames met on the way since the user last typed: a chain that returns to one of them
   // would never end.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/types/ascii_case.h"
+
 namespace velmora {
 
 namespace {
@@ -36,8 +38,7 @@ std::string ConnectionInitials(const pc::ProgramArgs& args) {
     const std::string param = args.Param(n);
     if (param.empty()) continue;
     char c = param.front();
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    initials += c;
+    initials += pc::UpCaseAscii(c);
   }
   return initials;
 }

@@ -1,5 +1,5 @@
-// CONNECTION ESTABLISHED keeps the start in "LASTCONN.DAT" (the packed DOS date and time, four
-// bytes little-endian); CONNECTION CLOSED takes it back and appends a line to "CONNECTS.DAT".
+// The connection records on disk: the start kept in "LASTCONN.DAT" (the packed DOS date and time,
+// four bytes little-endian), taken back at the end for a line appended to "CONNECTS.DAT".
 #include <array>
 #include <cstdint>
 
@@ -8,8 +8,8 @@
 #include "platform/dos/file_ops.h"
 #include "platform/dos/text_file.h"
 #include "platform/machine/machine.h"
-#include "velmora/interpreter/script_runner.h"
 #include "velmora/session/connection_journal.h"
+#include "velmora/session/file_trouble.h"
 #include "velmora/session/name_files.h"
 
 namespace velmora {
@@ -18,17 +18,6 @@ namespace {
 
 constexpr const char* kStartFile = "LASTCONN.DAT";
 constexpr const char* kJournal = "CONNECTS.DAT";
-
-void KeepStart(const pc::DateTime& now) {
-  const std::uint32_t packed = pc::PackDateTime(now);
-  const std::array<std::uint8_t, 4> bytes{
-      static_cast<std::uint8_t>(packed), static_cast<std::uint8_t>(packed >> 8),
-      static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 24)};
-  pc::ByteFile file;
-  if (!file.Create(kStartFile)) return;
-  file.Write(bytes.data(), bytes.size());
-  file.Close();
-}
 
 // The kept start, and the file gone; the end itself when there is none, or when what is kept
 // is no date DOS could have written (then the record is one of no length).
@@ -49,27 +38,34 @@ pc::DateTime TakeStart(const pc::DateTime& end) {
   return IsValidDateTime(start) ? start : end;
 }
 
-void RecordConnection(pc::Machine& machine) {
+}  // namespace
+
+void KeepConnectionStart(SessionState& state, const pc::DateTime& now) {
+  const std::uint32_t packed = pc::PackDateTime(now);
+  const std::array<std::uint8_t, 4> bytes{
+      static_cast<std::uint8_t>(packed), static_cast<std::uint8_t>(packed >> 8),
+      static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 24)};
+  pc::ByteFile file;
+  if (!file.Create(kStartFile)) {
+    ReportFileTrouble(state, kStartFile, kCannotCreate);
+    return;
+  }
+  const bool written = file.Write(bytes.data(), bytes.size()) == bytes.size();
+  file.Close();
+  if (!written) ReportFileTrouble(state, kStartFile, kWriteFailed);
+}
+
+void RecordConnection(SessionState& state, pc::Machine& machine) {
   const pc::DateTime end = pc::GetDateTime(machine);
   const pc::DateTime start = TakeStart(end);
   pc::TextFile journal;
-  if (!journal.Append(kJournal)) return;
+  WatchWrites(state, journal);
+  if (!journal.Append(kJournal)) {
+    ReportFileTrouble(state, kJournal, kCannotCreate);
+    return;
+  }
   journal.WriteLine(FormatConnectionLine(ConnectionInitials(machine.args), start, end));
   journal.Close();
-}
-
-}  // namespace
-
-void ScriptRunner::CmdConnection() {
-  pc::Str255 word = NextWord();
-  UpCaseInPlace(word);
-  if (word.view() == "ESTABLISHED") {
-    KeepStart(pc::GetDateTime(machine));
-  } else if (word.view() == "CLOSED") {
-    RecordConnection(machine);
-  } else {
-    ReportError("ESTABLISHED or CLOSED expected");
-  }
 }
 
 }  // namespace velmora

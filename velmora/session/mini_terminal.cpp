@@ -1,11 +1,12 @@
 // The MiniTerminal: the user takes the line over by hand after an error, a key press or TERMINAL.
 #include "velmora/session/mini_terminal.h"
 
+#include "platform/console/yes_no.h"
 #include "platform/machine/machine.h"
-#include "velmora/interpreter/script_runner.h"
-#include "velmora/interpreter/script_state.h"
 #include "velmora/serial/serial_driver.h"
 #include "velmora/session/name_files.h"
+#include "velmora/session/session_state.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 
@@ -16,13 +17,22 @@ constexpr int kColorLightGrey = 7;
 constexpr std::string_view kHelpLine =
     "F1 Help\xB3" "F2 Clear\xB3" "F3 Flush\xB3" "F4 Name\xB3" "F5 SendFile\xB3" "F6 Echo\xB3"
     "F9 Continue\xB3" "F10 End";
-// In BIOS mode the characters waiting after a sent line are taken up to the first time-out; this
-// bounds it for a far end that never falls silent (what is left waits on the line).
-constexpr int kMaxDrainAfterLine = 4096;
 
 enum class Choice { None, End, Continue };
 
-void FlushNameFiles(ScriptState& s) {
+// While the terminal runs, Ctrl-C and the other control keys are keys for the line, not signals.
+class ControlKeysTyped {
+public:
+  explicit ControlKeysTyped(pc::Keyboard& keyboard) : keyboard_(keyboard) { keyboard_.TypeControlKeys(true); }
+  ~ControlKeysTyped() { keyboard_.TypeControlKeys(false); }
+  ControlKeysTyped(const ControlKeysTyped&) = delete;
+  ControlKeysTyped& operator=(const ControlKeysTyped&) = delete;
+
+private:
+  pc::Keyboard& keyboard_;
+};
+
+void FlushNameFiles(SessionState& s) {
   if (s.nameLogOpen) s.nameLog.Flush();
   if (s.sentArchiveOpen) s.sentArchive.Flush();
 }
@@ -32,14 +42,14 @@ bool KeysGone(pc::Machine& m) {
   return m.keyboard.NoMoreKeys() || (m.keyboard.Empty() && m.Idle() && !DataAvailable());
 }
 
-void SendAddress(ScriptState& s) {
+void SendAddress(SessionState& s) {
   pc::Str255 address;
   LookupAddress(s, address);
   address.Append("^M");
   s.SendString(address);
 }
 
-void AskAndSendFile(ScriptState& s) {
+void AskAndSendFile(SessionState& s) {
   pc::Console& con = s.machine().console;
   con.SetTextColor(kColorLightGrey);
   con.WriteLine("");
@@ -48,7 +58,7 @@ void AskAndSendFile(ScriptState& s) {
   if (FileExists(name)) SendFile(s, name);
 }
 
-void ToggleEcho(ScriptState& s) {
+void ToggleEcho(SessionState& s) {
   pc::Console& con = s.machine().console;
   s.localEcho = !s.localEcho;
   con.SetTextColor(kColorLightGrey);
@@ -61,20 +71,15 @@ void ToggleEcho(ScriptState& s) {
   con.GotoXY(col, row);
 }
 
-Choice ConfirmEnd(ScriptState& s) {
+Choice ConfirmEnd(SessionState& s) {
   pc::Machine& m = s.machine();
   m.console.SetTextColor(kColorLightGrey);
   m.console.WriteLine("");
   m.console.Write("Wirklich abbrechen? (J/N)");
-  for (;;) {
-    if (KeysGone(m)) return Choice::End;
-    std::uint8_t k = m.keyboard.ReadKey();
-    if (k == 'j' || k == 'J') return Choice::End;
-    if (k == 'n' || k == 'N') return Choice::None;
-  }
+  return pc::ReadYesNo(m.keyboard, [&] { return KeysGone(m); }) == 'N' ? Choice::None : Choice::End;
 }
 
-Choice FunctionKey(ScriptState& s, std::uint8_t scanCode) {
+Choice FunctionKey(SessionState& s, std::uint8_t scanCode) {
   switch (scanCode) {
     case pc::scan::kF1: ShowHelpLine(s); break;
     case pc::scan::kF2: s.machine().console.ClrScr(); break;
@@ -89,7 +94,7 @@ Choice FunctionKey(ScriptState& s, std::uint8_t scanCode) {
   return Choice::None;
 }
 
-Choice TakeKey(ScriptState& s) {
+Choice TakeKey(SessionState& s) {
   pc::Keyboard& kb = s.machine().keyboard;
   std::uint8_t code = kb.ReadKey();
   if (code != 0 || !kb.KeyPressed()) {
@@ -99,7 +104,7 @@ Choice TakeKey(ScriptState& s) {
   return FunctionKey(s, kb.ReadKey());
 }
 
-Choice RunLoop(ScriptState& s) {
+Choice RunLoop(SessionState& s) {
   pc::Machine& m = s.machine();
   for (;;) {
     if (!s.buffered || DataAvailable()) {
@@ -121,14 +126,14 @@ Choice RunLoop(ScriptState& s) {
 
 }  // namespace
 
-void ShowHelpLine(ScriptState& s) {
+void ShowHelpLine(SessionState& s) {
   pc::Machine& m = s.machine();
   m.console.SetTextColor(kColorRed);
   NewLineIfNeeded(m);
   m.console.WriteLine(kHelpLine);
 }
 
-bool MiniTerminal(ScriptState& s) {
+bool MiniTerminal(SessionState& s) {
   pc::Machine& m = s.machine();
   FlushNameFiles(s);
   if (s.sessionLogOpen) {
@@ -141,32 +146,22 @@ bool MiniTerminal(ScriptState& s) {
   if (s.portSetUp) {
     m.console.WriteLine("MiniTerminal aktiviert");
     ShowHelpLine(s);
+    ControlKeysTyped controlKeys(m.keyboard);
     result = RunLoop(s) == Choice::Continue;
   }
   if (s.sessionLogOpen) s.sessionLog.Write("-MiniTermEnde-");
   return result;
 }
 
-void SendFile(ScriptState& s, std::string_view name) {
+void SendFile(SessionState& s, std::string_view name) {
   pc::TextFile file;
   if (!file.OpenRead(name)) return;
   while (!file.Eof()) {
     pc::Str255 line = file.ReadLine();
     line.Append("^M");
     s.SendString(line);
-    char c = 0;
-    std::uint8_t status = 0;
-    if (s.buffered) {
-      while (DataAvailable()) s.ReceiveChar(c, status);
-    } else {
-      for (int i = 0; i < kMaxDrainAfterLine; ++i) {
-        s.ReceiveChar(c, status);
-        if (status & 0x80) break;
-      }
-    }
+    s.DrainAfterSend();
   }
 }
-
-void ScriptRunner::CmdTerminal() { ReportError(ReadStringTerm()); }
 
 }  // namespace velmora

@@ -4,10 +4,11 @@
 
 namespace velmora {
 
-class ScriptState;
+class SessionState;
 
-bool MiniTerminal(ScriptState& state);
-void ShowHelpLine(ScriptState& state);
-void SendFile(ScriptState& state, std::string_view name);
+bool MiniTerminal(SessionState& state);
+void ShowHelpLine(SessionState& state);
+// Sends the text file line by line, each with a carriage return, taking what comes back after each.
+void SendFile(SessionState& state, std::string_view name);
 
 }  // namespace velmora

@@ -73,6 +73,8 @@ TEST_F(MiniTerminalTest, WaysOut) {
       {"F9 goes on", {F(pc::scan::kF9)}, true, ""},
       {"F10 then N goes on", {F(pc::scan::kF10), 'x', 'N', 'a', F(pc::scan::kF9)}, true, "a"},
       {"F10 then j ends", {F(pc::scan::kF10), 'j'}, false, ""},
+      // 78 is the code of 'N': as an extended key's scan code it is no answer.
+      {"F10 then an extended key is no answer", {F(pc::scan::kF10), F(78), 'j'}, false, ""},
       {"no more keys ends", {'h', 'i'}, false, "hi"},
       {"arrow keys do nothing", {F(pc::scan::kUp), 'A', F(pc::scan::kF9)}, true, "A"},
   };

@@ -4,15 +4,16 @@
 
 #include "platform/dos/dir_search.h"
 #include "platform/machine/machine.h"
-#include "velmora/interpreter/script_runner.h"
-#include "velmora/interpreter/script_state.h"
+#include "velmora/session/file_trouble.h"
 #include "velmora/session/queue_turnover.h"
+#include "velmora/session/session_state.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr std::size_t kBuffer = ScriptState::kNameFileBuffer;
+constexpr std::size_t kBuffer = SessionState::kNameFileBuffer;
 
 std::string WithExtension(std::string_view base, std::string_view ext) {
   std::string name(base);
@@ -29,12 +30,18 @@ void NoteNotOpened(pc::Str255& failure, std::string_view name) {
   NoteFailure(failure, "Kann " + std::string(name) + " nicht oeffnen");
 }
 
-// Creates a file holding the one given line (the fresh .NAM and .SND).
-void CreateWithLine(const std::string& name, std::string_view line) {
+// Creates a file holding the one given line (the fresh .NAM and .SND); false, and reported, when
+// it cannot be made.
+bool CreateWithLine(SessionState& state, const std::string& name, std::string_view line) {
   pc::TextFile file;
-  if (!file.Create(name)) return;
+  WatchWrites(state, file);
+  if (!file.Create(name)) {
+    ReportFileTrouble(state, name, kCannotCreate);
+    return false;
+  }
   file.WriteLine(line);
   file.Close();
+  return !file.WriteFailed();
 }
 
 // A directory of a name file's name counts as existing but is never opened: reading it as the
@@ -47,9 +54,9 @@ bool IsDirectory(const std::string& name) {
 }
 
 // Opening for appending creates a missing file, so one call serves both cases of the set-up.
-bool OpenAppending(pc::TextFile& file, const std::string& name, pc::Str255& failure) {
+bool OpenAppending(SessionState& state, pc::TextFile& file, const std::string& name) {
   if (!IsDirectory(name) && file.Append(name, kBuffer)) return true;
-  NoteNotOpened(failure, name);
+  ReportFileTrouble(state, name, kCannotCreate);
   return false;
 }
 
@@ -60,7 +67,7 @@ bool OpenReading(pc::TextFile& file, const std::string& name, pc::Str255& failur
 }
 
 // Where no caller takes the failure, the user still sees it, in the colour of errors.
-void Deliver(ScriptState& state, const pc::Str255& text, pc::Str255* failure) {
+void Deliver(SessionState& state, const pc::Str255& text, pc::Str255* failure) {
   if (text.empty()) return;
   if (failure != nullptr) {
     *failure = text;
@@ -86,14 +93,17 @@ bool QueueWasUsed(const std::string& queueName) {
 
 bool FileExists(std::string_view name) { return pc::EntryExists(name); }
 
-void CloseNameFiles(ScriptState& state, pc::Str255* failure) {
+void CloseNameFiles(SessionState& state, pc::Str255* failure) {
   pc::Str255 trouble;
   if (state.nameLogOpen) state.nameLog.Close();
   if (state.namesOpen) state.namesFile.Close();
   if (state.sentArchiveOpen) state.sentArchive.Close();
   if (state.sendQueueOpen) {
     state.sendQueue.Close();
-    if (QueueWasUsed(WithExtension(state.baseName, ".SND"))) TurnQueueOver(state.baseName, trouble);
+    // A queue that nothing took lines from in this run (the session failed before it got there)
+    // keeps its unsent lines for the next run.
+    if (state.sendLinesRead > 0 && QueueWasUsed(WithExtension(state.baseName, ".SND")))
+      TurnQueueOver(state.baseName, trouble);
   }
   state.nameLogOpen = false;
   state.namesOpen = false;
@@ -102,38 +112,26 @@ void CloseNameFiles(ScriptState& state, pc::Str255* failure) {
   Deliver(state, trouble, failure);
 }
 
-void OpenNameFiles(ScriptState& state, std::string_view name, pc::Str255* failure) {
+void OpenNameFiles(SessionState& state, std::string_view name, pc::Str255* failure) {
   pc::Str255 trouble;
   CloseNameFiles(state, &trouble);
   state.baseName = name;
 
-  state.nameLogOpen = OpenAppending(state.nameLog, WithExtension(name, ".LOG"), trouble);
+  state.nameLogOpen = OpenAppending(state, state.nameLog, WithExtension(name, ".LOG"));
 
+  // A fresh file that could not be made has been reported; it is not looked for again.
   const std::string names = WithExtension(name, ".NAM");
-  if (!FileExists(names)) CreateWithLine(names, "");
-  state.namesOpen = OpenReading(state.namesFile, names, trouble);
+  const bool namesThere = FileExists(names) || CreateWithLine(state, names, "");
+  state.namesOpen = namesThere && OpenReading(state.namesFile, names, trouble);
 
-  state.sentArchiveOpen = OpenAppending(state.sentArchive, WithExtension(name, ".OLD"), trouble);
+  state.sentArchiveOpen = OpenAppending(state, state.sentArchive, WithExtension(name, ".OLD"));
 
   const std::string queue = WithExtension(name, ".SND");
   state.sendLinesRead = 0;
-  if (!FileExists(queue)) CreateWithLine(queue, "@@@");
-  state.sendQueueOpen = OpenReading(state.sendQueue, queue, trouble);
+  const bool queueThere = FileExists(queue) || CreateWithLine(state, queue, "@@@");
+  state.sendQueueOpen = queueThere && OpenReading(state.sendQueue, queue, trouble);
 
   Deliver(state, trouble, failure);
-}
-
-void ScriptRunner::CmdSetName() {
-  const pc::Str255 name = ReadStringTerm();
-  pc::Str255 failure;
-  OpenNameFiles(state, name, &failure);
-  if (!failure.empty()) ReportError(failure);
-}
-
-void ScriptRunner::CmdCloseFiles() {
-  pc::Str255 failure;
-  CloseNameFiles(state, &failure);
-  if (!failure.empty()) ReportError(failure);
 }
 
 }  // namespace velmora

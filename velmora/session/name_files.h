@@ -12,18 +12,18 @@
 
 namespace velmora {
 
-class ScriptState;
+class SessionState;
 
 // A directory entry of that name exists (any attributes, directories included).
 bool FileExists(std::string_view name);
 // Closes any open set, then opens name.LOG, .OLD (appending), .SND and .NAM (reading), creating
 // what is missing. A file that cannot be opened stays closed with its flag false.
-void OpenNameFiles(ScriptState& state, std::string_view name, pc::Str255* failure = nullptr);
+void OpenNameFiles(SessionState& state, std::string_view name, pc::Str255* failure = nullptr);
 // Closes the open name files and turns a used send queue over into .ALT and .AL2.
-void CloseNameFiles(ScriptState& state, pc::Str255* failure = nullptr);
+void CloseNameFiles(SessionState& state, pc::Str255* failure = nullptr);
 // Resolves address (a nickname or an address with '@') through the names file, asking the user
 // where it cannot; asks for a names file when none is open and for an address when it is empty.
-void LookupAddress(ScriptState& state, pc::Str255& address);
+void LookupAddress(SessionState& state, pc::Str255& address);
 
 // One line of a names file: "nickname : value more words". The nickname comes back trimmed and
 // upper-cased (a..z only), the value as its first word. False for a line without a colon.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "velmora/session/send_queue.h"
 #include "velmora/testing/session_test_fixture.h"
 
 namespace velmora {
@@ -13,7 +14,16 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class NameFilesTest : public testing::SessionTest {};
+class NameFilesTest : public testing::SessionTest {
+protected:
+  // Opens the set and takes one line of the queue, as the queue commands do, so that the queue
+  // counts as used in this run.
+  void OpenAndRead(std::string_view name) {
+    OpenNameFiles(*state, name);
+    pc::Str255 line;
+    TakeQueueLine(*state, line);
+  }
+};
 
 TEST_F(NameFilesTest, SetNameInAnEmptyDirectoryCreatesTheFourFiles) {
   OpenNameFiles(*state, "anna");
@@ -35,7 +45,7 @@ TEST_F(NameFilesTest, ClosingAUsedQueueTurnsItOver) {
   Put("anna.SND", "@@@\r\n:bob@x.org\r\nHallo\r\n@@@\r\n");
   Put("anna.ALT", "previous\r\n");
   Put("anna.AL2", "oldest\r\n");
-  OpenNameFiles(*state, "anna");
+  OpenAndRead("anna");
   CloseNameFiles(*state);
   EXPECT_EQ(Get("anna.AL2"), "previous\r\n");
   EXPECT_EQ(Get("anna.ALT"), "@@@\r\n:bob@x.org\r\nHallo\r\n@@@\r\n");
@@ -46,11 +56,24 @@ TEST_F(NameFilesTest, ClosingAUsedQueueTurnsItOver) {
   EXPECT_EQ(Get("anna.AL2"), "previous\r\n");
 }
 
+TEST_F(NameFilesTest, AQueueThatNothingReadStaysForTheNextRun) {
+  // The session failed before it reached the queue: three such runs must not lose the message.
+  Put("anna.SND", "@@@\r\n:bob@x.org\r\nHallo\r\n@@@\r\n");
+  Put("anna.ALT", "previous\r\n");
+  for (int run = 0; run < 3; ++run) {
+    OpenNameFiles(*state, "anna");
+    CloseNameFiles(*state);
+  }
+  EXPECT_EQ(Get("anna.SND"), "@@@\r\n:bob@x.org\r\nHallo\r\n@@@\r\n");
+  EXPECT_EQ(Get("anna.ALT"), "previous\r\n");
+  EXPECT_FALSE(Exists("anna.AL2"));
+}
+
 TEST_F(NameFilesTest, TurnOverOfAReadOnlyPreviousQueueKeepsItsContent) {
   Put("anna.SND", "queue\r\n");
   Put("anna.ALT", "previous\r\n");
   std::filesystem::permissions("anna.ALT", std::filesystem::perms::owner_read);
-  OpenNameFiles(*state, "anna");
+  OpenAndRead("anna");
   CloseNameFiles(*state);
   EXPECT_EQ(Get("anna.AL2"), "previous\r\n");
   EXPECT_EQ(Get("anna.ALT"), "queue\r\n");
@@ -62,7 +85,7 @@ TEST_F(NameFilesTest, TurnOverThatCannotDeleteStopsAndKeepsEveryFile) {
   Put("anna.ALT", "previous\r\n");
   std::filesystem::create_directory("anna.AL2");  // cannot be deleted as a file
   Put("anna.AL2/keep", "x");
-  OpenNameFiles(*state, "anna");
+  OpenAndRead("anna");
   pc::Str255 failure;
   CloseNameFiles(*state, &failure);
   EXPECT_EQ(failure.str(), "Kann anna.AL2 nicht loeschen; Sendedatei bleibt erhalten");
@@ -76,7 +99,7 @@ TEST_F(NameFilesTest, FailureWithoutACallerIsShownOnTheConsole) {
   Put("anna.SND", "queue\r\n");
   std::filesystem::create_directory("anna.AL2");
   Put("anna.AL2/keep", "x");
-  OpenNameFiles(*state, "anna");
+  OpenAndRead("anna");
   CloseNameFiles(*state);
   EXPECT_THAT(Screen(), HasSubstr("Kann anna.AL2 nicht loeschen"));
   EXPECT_EQ(Get("anna.SND"), "queue\r\n");

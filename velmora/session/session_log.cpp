@@ -1,7 +1,10 @@
-// LOGALL: the session log "VELMORA.LOG", a raw record of the traffic.
-#include "velmora/interpreter/script_runner.h"
-#include "velmora/interpreter/script_state.h"
+#include "velmora/session/session_log.h"
+
+#include <string_view>
+
+#include "velmora/session/file_trouble.h"
 #include "velmora/session/name_files.h"
+#include "velmora/session/session_state.h"
 
 namespace velmora {
 
@@ -10,33 +13,26 @@ namespace {
 constexpr std::string_view kSessionLogName = "VELMORA.LOG";
 constexpr std::string_view kNewSessionSeparator = "\r\n--------  New Session  --------\r\n\r\n";
 
-void CloseSessionLog(ScriptState& s) {
+}  // namespace
+
+void CloseSessionLog(SessionState& s) {
   if (!s.sessionLogOpen) return;
   s.sessionLog.Close();
   s.sessionLogOpen = false;
 }
 
-}  // namespace
-
-// An opening word while the log is open closes it (writing out what it holds) and goes on
-// appending to it: a LOGALL NEW that runs again (a script restarted by RETURN) never empties a
-// log that already holds the session.
-void ScriptRunner::CmdLogAll() {
-  pc::Str255 word = UpCaseCopy(NextWord());
-  if (word == "CLOSE") {
-    CloseSessionLog(state);
-    return;
-  }
-  bool wasOpen = state.sessionLogOpen;
-  CloseSessionLog(state);
-  bool exists = FileExists(kSessionLogName);
-  if (exists && (wasOpen || word != "NEW")) {
-    state.sessionLog.Append(kSessionLogName);
-    if (word == "OLD") state.sessionLog.Write(kNewSessionSeparator);
+void OpenSessionLog(SessionState& s, SessionLogStart start) {
+  bool wasOpen = s.sessionLogOpen;
+  CloseSessionLog(s);
+  bool opened = false;
+  if (FileExists(kSessionLogName) && (wasOpen || start != SessionLogStart::Fresh)) {
+    opened = s.sessionLog.Append(kSessionLogName);
+    if (opened && start == SessionLogStart::MarkedNew) s.sessionLog.Write(kNewSessionSeparator);
   } else {
-    state.sessionLog.Create(kSessionLogName);
+    opened = s.sessionLog.Create(kSessionLogName);
   }
-  state.sessionLogOpen = true;
+  if (!opened) ReportFileTrouble(s, kSessionLogName, kCannotCreate);
+  s.sessionLogOpen = true;
 }
 
 }  // namespace velmora

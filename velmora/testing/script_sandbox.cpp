@@ -31,7 +31,8 @@ int RunScriptText(pc::Machine& machine, std::string_view text, std::uint64_t sta
   }
   machine.args = pc::ProgramArgs({"SANDBOX", "AB"});
   try {
-    ProgramEntryWithBudget(machine, statementBudget);
+    StatementBudget budget(statementBudget);
+    ProgramEntryGated(machine, &budget);
   } catch (const pc::ProgramExit& e) {
     return e.code;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console/keyboard.h"
+#include "velmora/interpreter/script_runner.h"
 
 namespace pc {
 class Machine;
@@ -28,6 +29,20 @@ private:
   std::vector<std::uint16_t> keys_;
   std::size_t next_ = 0;
   pc::Ms lastSeen_ = 0;
+};
+
+// Admits a fixed number of statements, then ends the run.
+class StatementBudget : public StatementGate {
+public:
+  explicit StatementBudget(std::uint64_t statements) : left_(statements) {}
+  bool Admit() override {
+    if (left_ == 0) return false;
+    --left_;
+    return true;
+  }
+
+private:
+  std::uint64_t left_;
 };
 
 inline constexpr std::uint16_t ExtendedKey(std::uint8_t scan) { return static_cast<std::uint16_t>(0x100 | scan); }

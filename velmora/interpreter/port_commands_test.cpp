@@ -114,11 +114,11 @@ TEST_F(PortCommands, ReceiveResults) {
       {"second text", "xxBUSY\r\n", "RECEIVE A \"CONNECT\" \"BUSY\" \"Fehler\"", 2, nullptr},
       {"single literal awaits nothing", "abc", "RECEIVE A \"nichts da\"", 0, "nichts da"},
       {"empty message reports nothing", "", "SEARCH A \"OK\" \"\"", 0, nullptr},
-      {"single quote refused", "OK", "RECEIVE A \"OK", 0, "RECEIVE: nur ein \""},
+      {"single quote refused", "OK", "RECEIVE A \"OK", 0, "RECEIVE: schliessendes \" fehlt in Zeile 3"},
       {"more than 19 texts refused", "",
        "SEARCH A \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\" \"9\" \"10\" \"11\" \"12\" \"13\" "
        "\"14\" \"15\" \"16\" \"17\" \"18\" \"19\" \"20\" \"m\"",
-       0, "SEARCH: mehr als 19 Texte"},
+       0, "SEARCH: mehr als 19 Texte in Zeile 3"},
   };
   for (const Case& c : cases) {
     machine = pc::MakeTestMachine();

@@ -4,7 +4,7 @@
 
 #include "velmora/interpreter/script_runner.h"
 #include "velmora/interpreter/script_state.h"
-#include "velmora/serial/port_guard.h"
+#include "velmora/interpreter/port_guard.h"
 
 namespace velmora {
 
@@ -32,11 +32,6 @@ std::uint8_t ValueOf(const std::array<WordValue, N>& table, std::string_view wor
 constexpr int kMaxAwaitedTexts = 19;
 constexpr std::size_t kMaxAwaitedLength = 30;
 
-int VariableIndex(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return (c >= 'A' && c <= 'Z') ? c - 'A' : -1;
-}
-
 // The multi-line form of WRITE: the text after the opening quote, then each following statement
 // line, up to the part before the closing quote, each sent as it stands (caret pairs expanded by
 // SendString). What follows the closing quote runs as the next statement.
@@ -63,7 +58,7 @@ void WriteLines(ScriptRunner& r) {
 void ReceiveOrSearch(ScriptRunner& r, bool receive) {
   ScriptState& s = r.state;
   pc::Str255 word = r.NextWord();
-  int var = VariableIndex(word.empty() ? ' ' : word[0]);
+  int var = LetterIndex(word.empty() ? ' ' : word[0]);
   if (var < 0) r.ReportError("Fehlerhafte Variable");
   auto set = [&](std::uint8_t value) {
     if (var >= 0) s.intVars[static_cast<std::size_t>(var)] = value;
@@ -78,7 +73,7 @@ void ReceiveOrSearch(ScriptRunner& r, bool receive) {
   if (quotes == 1 || n > kMaxAwaitedTexts) {
     set(0);
     r.restOfLine.Clear();
-    r.ReportError(quotes == 1 ? r.commandWord.str() + ": nur ein \" in der Zeile"
+    r.ReportError(quotes == 1 ? r.commandWord.str() + ": schliessendes \" fehlt"
                               : r.commandWord.str() + ": mehr als 19 Texte");
     return;
   }
@@ -121,7 +116,7 @@ void ScriptRunner::CmdWrite() {
     return;
   }
   TrimBlanks(restOfLine);
-  int var = VariableIndex(restOfLine.empty() ? ' ' : restOfLine[0]);
+  int var = LetterIndex(restOfLine.empty() ? ' ' : restOfLine[0]);
   restOfLine.Erase(0, 1);
   if (var < 0) {
     ReportError("Fehlerhafte Variable");

@@ -1,16 +1,19 @@
 #pragma once
-// Character rules of the interpreter: only the space is a blank, only a to z change case, and a
+// Character rules of Velmora's texts: only the space is a blank, only a to z change case, and a
 // variable letter is A to Z in either case.
 #include <string_view>
 
+#include "platform/types/ascii_case.h"
 #include "platform/types/str255.h"
+
+namespace pc {
+class Machine;
+}
 
 namespace velmora {
 
-constexpr char UpCaseChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 // 0 to 25 for a letter of either case; -1 for anything else.
-constexpr int LetterIndex(char c) { return IsLetter(c) ? UpCaseChar(c) - 'A' : -1; }
+constexpr int LetterIndex(char c) { return pc::IsAsciiLetter(c) ? pc::UpCaseAscii(c) - 'A' : -1; }
 
 constexpr std::string_view TrimmedView(std::string_view s) {
   std::size_t b = 0, e = s.size();
@@ -23,5 +26,11 @@ inline void DropLeadingBlanks(pc::Str255& s) {
   std::size_t start = s.view().find_first_not_of(' ');
   s.Erase(0, start == std::string_view::npos ? s.size() : start);
 }
+
+void TrimBlanks(pc::Str255& s);
+void UpCaseInPlace(pc::Str255& s);
+pc::Str255 UpCaseCopy(std::string_view s);
+// Starts a new console line unless the cursor is at the start of one (before a message).
+void NewLineIfNeeded(pc::Machine& machine);
 
 }  // namespace velmora

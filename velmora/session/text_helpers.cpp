@@ -1,7 +1,6 @@
-#include "velmora/interpreter/text_helpers.h"
+#include "velmora/session/text_helpers.h"
 
 #include "platform/machine/machine.h"
-#include "velmora/interpreter/script_runner.h"
 
 namespace velmora {
 
@@ -13,7 +12,7 @@ void TrimBlanks(pc::Str255& s) {
 }
 
 void UpCaseInPlace(pc::Str255& s) {
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = UpCaseChar(s[i]);
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = pc::UpCaseAscii(s[i]);
 }
 
 pc::Str255 UpCaseCopy(std::string_view s) {

@@ -1,0 +1,42 @@
+#pragma once
+// What the session services work on: the line (a SerialPort, whose slots the interpreter's state
+// overrides to show and log the traffic), the four name files with their flags, the session log
+// and the console mode of the MiniTerminal. The interpreter's ScriptState is one of these.
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "platform/dos/text_file.h"
+#include "platform/types/str255.h"
+#include "velmora/serial/serial_port.h"
+
+namespace velmora {
+
+class SessionState : public SerialPort {
+public:
+  static constexpr std::size_t kNameFileBuffer = 1024;
+
+  // The files it writes tell their failed writes (see file_trouble.h).
+  explicit SessionState(pc::Machine& machine);
+
+  bool portSetUp = false;
+
+  pc::Str255 baseName;
+  pc::TextFile nameLog;
+  pc::TextFile sentArchive;
+  pc::TextFile sendQueue;
+  pc::TextFile namesFile;
+  pc::TextFile sessionLog;
+
+  bool nameLogOpen = false;
+  bool sendQueueOpen = false;
+  bool namesOpen = false;
+  bool sentArchiveOpen = false;
+  std::uint16_t sendLinesRead = 0;
+  bool sessionLogOpen = false;
+  bool localEcho = false;
+  // Files that could not be created or written, each reported once; any makes the exit code 1.
+  std::set<std::string, std::less<>> troubledFiles;
+};
+
+}  // namespace velmora
