@@ -20,8 +20,12 @@
 // Between them it takes the largest upward shift k under which every row now equals the row k
 // below it in the copy (at least one of them not blank), and writes the k rows that the shift
 // pushed out of the copy's top; rows with text that stood still at its edges are taken for bars
-// and left out of the area from then on. An unchanged area, or one that matches under no shift (new text
-// in empty rows, a cleared or another window), writes nothing.
+// and left out of the area from then on. An unchanged area, or one that matches under no shift
+// (new text in empty rows, a cleared or another window), writes nothing.
+//
+// Where this is fed: ScreenReplay (screen_replay.h) shows the filtered bytes on the ANSI console,
+// which tells the capture of every scroll and region (pc::ScrollObserver), and hands it the cursor
+// row after every piece it shows.
 //
 // At the end of the input, after the last comparison, the area's rows are written from top to
 // bottom and blanked. A line is one screen row, 80 characters at most, trailing blanks removed;
