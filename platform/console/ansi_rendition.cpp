@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console/ansi_console.h"
+#include "platform/console/pc_colours.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -10,7 +11,7 @@ namespace pc {
 namespace {
 
 // SGR colour numbers (black, red, green, yellow, blue, magenta, cyan, white) as PC colours.
-constexpr std::int8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::int8_t AnsiToPc(int n) { return static_cast<std::int8_t>(kPcAnsiColour[n]); }
 
 struct Rgb { int r, g, b; };
 // The sixteen colours of the PC's text mode, by PC colour number.
@@ -36,7 +37,7 @@ std::int8_t NearestPcColour(Rgb c, int count) {
 Rgb IndexedColour(int n) {
   static constexpr int kCube[6] = {0, 95, 135, 175, 215, 255};
   if (n < 16) {
-    int pc = kAnsiToPc[n & 7];
+    int pc = AnsiToPc(n & 7);
     return n >= 8 ? kPcPalette[pc | 8] : kPcPalette[pc];
   }
   if (n < 232) {
@@ -76,13 +77,13 @@ void AnsiConsole::SelectRendition() {
       continue;
     }
     if (p >= 30 && p <= 37) {
-      r.fore = kAnsiToPc[p - 30];
+      r.fore = AnsiToPc(p - 30);
     } else if (p >= 40 && p <= 47) {
-      r.back = kAnsiToPc[p - 40];
+      r.back = AnsiToPc(p - 40);
     } else if (p >= 90 && p <= 97) {
-      r.fore = static_cast<std::int8_t>(kAnsiToPc[p - 90] | 8);
+      r.fore = static_cast<std::int8_t>(AnsiToPc(p - 90) | 8);
     } else if (p >= 100 && p <= 107) {
-      r.back = kAnsiToPc[p - 100];
+      r.back = AnsiToPc(p - 100);
     } else {
       switch (p) {
         case 0: r = Rendition{}; break;

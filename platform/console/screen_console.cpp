@@ -1,5 +1,6 @@
 #include "platform/console/screen_console.h"
 
+#include "platform/console/row_trim.h"
 #include "platform/console/screen_cells.h"
 #include "platform/machine/machine.h"
 
@@ -114,8 +115,8 @@ std::string_view Console::RowText(int row, char* buffer80) const {
 
 std::string_view Console::TrimmedRowText(int row, char* buffer80) const {
   std::string_view text = RowText(row, buffer80);
-  std::size_t last = text.find_last_not_of(' ');
-  return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+  int length = TrimmedLength(kScreenColumns, [&](int col) { return text[col] == ' '; });
+  return text.substr(0, static_cast<std::size_t>(length));
 }
 
 std::string Console::ScreenText() const {

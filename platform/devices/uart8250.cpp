@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/devices/uart_registers.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -12,13 +13,7 @@ constexpr long long kNsPerMs = 1000000;
 // for a real clock's poll to wake a millisecond or two late without halving the rate.
 constexpr long long kCatchUpNs = 5 * kNsPerMs;
 
-enum Offset : std::uint16_t { kData = 0, kIer = 1, kIir = 2, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6, kScr = 7 };
-constexpr std::uint8_t kLcrDlab = 0x80;
-constexpr std::uint8_t kMcrDtr = 0x01, kMcrRts = 0x02, kMcrOut2 = 0x08;
-constexpr std::uint8_t kIerReceive = 0x01, kIerTransmit = 0x02;
-constexpr std::uint8_t kLsrDataReady = 0x01, kLsrThrEmpty = 0x20, kLsrIdle = 0x40;
-constexpr std::uint8_t kIirNone = 0x01, kIirTransmit = 0x02, kIirReceive = 0x04;
-constexpr std::uint8_t kMsrCts = 0x10, kMsrDsr = 0x20, kMsrRi = 0x40, kMsrDcd = 0x80;
+using namespace uart;
 }  // namespace
 
 Uart8250::Uart8250(Machine& machine, std::uint16_t base, int irq)

@@ -1,7 +1,7 @@
 // The screen reaches a display at most once per frame and only when it changed.
 #include <gtest/gtest.h>
 
-#include "platform/host/display.h"
+#include "platform/machine/display.h"
 #include "platform/machine/machine.h"
 
 namespace pc {

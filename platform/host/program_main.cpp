@@ -9,6 +9,7 @@ namespace pc {
 int RunProgram(int argc, char** argv, const std::function<void(Machine&)>& body) {
   host::InstallTerminationSignals();
   Machine machine(std::make_unique<RealClock>());
+  machine.SetTerminationNotice(&host::TerminationSignals());
   machine.args = ProgramArgs::FromMain(argc, argv);
   try {
     ConfigureHost(machine);

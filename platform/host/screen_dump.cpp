@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/console/row_trim.h"
 #include "platform/types/cp437.h"
 
 namespace pc {
@@ -9,8 +10,9 @@ namespace pc {
 std::string ScreenDumpText(const VideoMemory& video) {
   std::string out;
   for (int row = 0; row < kScreenRows; ++row) {
-    int length = kScreenColumns;
-    while (length > 0 && (video.Char(length - 1, row) == ' ' || video.Char(length - 1, row) == 0)) --length;
+    int length = TrimmedLength(kScreenColumns, [&](int col) {
+      return video.Char(col, row) == ' ' || video.Char(col, row) == 0;
+    });
     for (int col = 0; col < length; ++col) AppendUtf8(out, Cp437ToUnicode(video.Char(col, row)));
     out.push_back('\n');
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/console/pc_colours.h"
+#include "platform/console/row_trim.h"
 #include "platform/types/cp437.h"
 
 namespace pc {
@@ -15,7 +17,6 @@ bool BlankOnBlack(const ScreenCells& cells, int row, int col) {
 }
 
 // PC colour numbers as SGR colour numbers (the mapping is its own inverse).
-constexpr int kPcToSgr[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void AppendSgr(std::string& out, std::uint8_t attr, bool brightColours) {
   if (attr == 0x07) {
@@ -26,7 +27,7 @@ void AppendSgr(std::string& out, std::uint8_t attr, bool brightColours) {
   out += "\x1b[0;";
   if (fore >= 8) out += brightColours ? "9" : "1;3";
   else out += "3";
-  out += std::to_string(kPcToSgr[fore & 7]) + ";4" + std::to_string(kPcToSgr[back]) + "m";
+  out += std::to_string(kPcAnsiColour[fore & 7]) + ";4" + std::to_string(kPcAnsiColour[back]) + "m";
 }
 }  // namespace
 
@@ -69,8 +70,7 @@ std::string FinalScreenText(const ScreenCells& cells, int cursorRow, int columns
   }
   std::string out;
   for (int r = 0; r <= lastRow; ++r) {
-    int length = columns;
-    while (length > 0 && BlankOnBlack(cells, r, length - 1)) --length;
+    int length = TrimmedLength(columns, [&](int c) { return BlankOnBlack(cells, r, c); });
     int attr = -1;
     for (int c = 0; c < length; ++c) {
       std::uint8_t cellAttr = cells[At(r, c) + 1] & 0x7F;

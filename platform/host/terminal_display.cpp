@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/dos/host_file.h"
 #include "platform/host/screen_painter.h"
 #include "platform/host/terminal_keys.h"
 #include "platform/machine/machine.h"
@@ -102,13 +103,8 @@ private:
   ColourMode mode_;
 };
 
-void WriteAll(int fd, std::string_view bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
+// A signal during the last screen printed at exit must not cut it short.
+void WriteAll(int fd, std::string_view bytes) { hostfile::WriteAll(fd, bytes.data(), bytes.size()); }
 
 // While the screen is drawn on the terminal that is also standard error, messages written there
 // would land on the alternate screen and vanish with it; they are kept and shown afterwards.
@@ -120,8 +116,9 @@ public:
     if (!isatty(STDERR_FILENO) || tcgetpgrp(STDERR_FILENO) == -1) return;
     keep_ = std::tmpfile();
     if (keep_ == nullptr) return;
+    ::fcntl(::fileno(keep_), F_SETFD, FD_CLOEXEC);  // a program on a line gets standard error only
     std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
+    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     ::dup2(::fileno(keep_), STDERR_FILENO);
   }
   // Puts standard error back and shows what was written meanwhile.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/console/keyboard.h"
-#include "platform/host/display.h"
+#include "platform/machine/display.h"
 
 namespace pc {
 

@@ -14,6 +14,9 @@ long long MonotonicNs() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
+
+// Round the time-out up so that a wait never ends a fraction of a millisecond early.
+int PollTimeout(Ms now, Ms until) { return static_cast<int>(std::min<Ms>(until - now, 1000LL * 3600)) + 1; }
 }  // namespace
 
 RealClock::RealClock() : startNs_(MonotonicNs()) {}
@@ -23,13 +26,18 @@ Ms RealClock::Now() const { return (MonotonicNs() - startNs_) / 1000000LL; }
 void RealClock::Block(std::span<const int> fds, Ms until) {
   Ms now = Now();
   if (until <= now) return;
-  Ms wait = std::min<Ms>(until - now, 1000LL * 3600);
   std::vector<pollfd> pfds;
   pfds.reserve(fds.size());
   for (int fd : fds)
     if (fd >= 0) pfds.push_back({fd, POLLIN, 0});
-  // Round the time-out up so that a wait never ends a fraction of a millisecond early.
-  poll(pfds.data(), pfds.size(), static_cast<int>(wait) + 1);
+  poll(pfds.data(), pfds.size(), PollTimeout(now, until));
+}
+
+void RealClock::BlockWritable(int fd, Ms until) {
+  Ms now = Now();
+  if (until <= now) return;
+  pollfd p{fd, POLLOUT, 0};
+  poll(&p, fd >= 0 ? 1 : 0, PollTimeout(now, until));
 }
 
 DateTime RealClock::Wall() const {
@@ -45,6 +53,12 @@ VirtualClock::VirtualClock(DateTime start) : wallBase_(start) {}
 
 void VirtualClock::Block(std::span<const int>, Ms until) {
   if (until > now_) now_ = until;
+}
+
+void VirtualClock::BlockWritable(int fd, Ms until) {
+  pollfd p{fd, POLLOUT, 0};
+  if (fd >= 0 && poll(&p, 1, 0) == 1) return;
+  Block({}, until);
 }
 
 DateTime VirtualClock::Wall() const { return AddMs(wallBase_, now_ - wallBaseAt_); }

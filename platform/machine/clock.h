@@ -22,6 +22,8 @@ public:
   // Blocks until one of fds is readable or the clock reaches `until`, whichever is first.
   // May return early (a signal); callers re-check their condition.
   virtual void Block(std::span<const int> fds, Ms until) = 0;
+  // Blocks until fd can take bytes or the clock reaches `until`; may return early as Block does.
+  virtual void BlockWritable(int fd, Ms until) = 0;
   // The local calendar date and time now.
   virtual DateTime Wall() const = 0;
   virtual bool IsVirtual() const = 0;
@@ -32,6 +34,7 @@ public:
   RealClock();
   Ms Now() const override;
   void Block(std::span<const int> fds, Ms until) override;
+  void BlockWritable(int fd, Ms until) override;
   DateTime Wall() const override;
   bool IsVirtual() const override { return false; }
 
@@ -46,6 +49,8 @@ public:
   explicit VirtualClock(DateTime start = {2026, 3, 14, 12, 0, 0, 0});
   Ms Now() const override { return now_; }
   void Block(std::span<const int> fds, Ms until) override;
+  // A far end cannot be waited for in virtual time: unless fd takes bytes now, the time passes.
+  void BlockWritable(int fd, Ms until) override;
   DateTime Wall() const override;
   bool IsVirtual() const override { return true; }
 

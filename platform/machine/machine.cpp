@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/bios/video_services.h"
+#include "platform/devices/host_line.h"
 #include "platform/devices/uart8250.h"
-#include "platform/host/display.h"
-#include "platform/host/host_line.h"
-#include "platform/host/signals.h"
+#include "platform/machine/display.h"
 
 namespace pc {
 
@@ -39,13 +39,21 @@ void Machine::RemoveSource(EventSource* source) { std::erase(sources_, source); 
 
 void Machine::Poll() {
   if (!exiting_) {
-    if (int sig = host::TakePendingSignal()) Exit(128 + sig);
+    if (int sig = termination_ ? termination_->Take() : 0) Exit(128 + sig);
   }
-  // A source may add or remove sources while it gathers; walk a snapshot.
-  EventSource* snapshot[32];
-  std::size_t n = std::min<std::size_t>(sources_.size(), 32);
-  std::copy_n(sources_.begin(), n, snapshot);
-  for (std::size_t i = 0; i < n; ++i) snapshot[i]->Gather(*this);
+  // A source may add or remove sources while it gathers; walk a snapshot, on the stack for the
+  // usual few sources.
+  constexpr std::size_t kOnStack = 32;
+  EventSource* onStack[kOnStack];
+  std::vector<EventSource*> onHeap;
+  std::span<EventSource*> snapshot(onStack, sources_.size());
+  if (sources_.size() > kOnStack) {
+    onHeap = sources_;
+    snapshot = onHeap;
+  } else {
+    std::copy(sources_.begin(), sources_.end(), onStack);
+  }
+  for (EventSource* source : snapshot) source->Gather(*this);
   DeliverInterrupts();
   if (display_ && Now() >= nextFrame_ && ScreenChanged()) RenderNow();
 }
@@ -64,10 +72,10 @@ bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
       if (auto due = s->NextDue(now)) until = std::min(until, std::max(*due, now));
     }
     if (display_ && ScreenChanged()) until = std::min(until, std::max(nextFrame_, now));
-    if (!exiting_) {
+    if (!exiting_ && termination_) {
       // A signal noted since the poll point ends the program now, not after the wait.
-      if (host::SignalPending()) continue;
-      if (int fd = host::SignalWakeFd(); fd >= 0) fds.push_back(fd);
+      if (termination_->Pending()) continue;
+      if (int fd = termination_->WakeFd(); fd >= 0) fds.push_back(fd);
     }
     if (clock_->IsVirtual() && until >= kForever) return false;  // nothing can ever happen
     clock_->Block(fds, until);

@@ -20,6 +20,7 @@
 #include "platform/machine/event_source.h"
 #include "platform/machine/exit_chain.h"
 #include "platform/machine/port_bus.h"
+#include "platform/machine/termination_notice.h"
 #include "platform/machine/vector_table.h"
 #include "platform/machine/video_memory.h"
 
@@ -72,6 +73,8 @@ public:
   bool exiting() const { return exiting_; }
 
   // --- host ---
+  // Where termination signals are noted (the host's handler); none: they never end the program.
+  void SetTerminationNotice(TerminationNotice* notice) { termination_ = notice; }
   void SetDisplay(std::unique_ptr<Display> display);
   Display* display() { return display_.get(); }
   // Draws the screen now if it changed (also used at program end).
@@ -112,6 +115,7 @@ private:
   std::vector<EventSource*> sources_;
   std::vector<std::function<void()>> shutdownSteps_;
   std::unique_ptr<Display> display_;
+  TerminationNotice* termination_ = nullptr;
   std::array<std::unique_ptr<Uart8250>, 2> com_;
   bool interruptsEnabled_ = true;
   bool delivering_ = false;

@@ -2,7 +2,7 @@
 // and from program tests:
 //   console_probe keys         shows every key's codes until Esc
 //   console_probe line         reads one line and shows it
-//   console_probe wait         waits for one key
+//   console_probe wait         says "wartet" on standard error, then waits for one key
 //   console_probe echo         writes a coloured line to standard output
 //   console_probe flood [N]    writes N bytes (default 1 MB) of ANSI text to standard output
 //   console_probe sound        rings the bell, then sounds 440 Hz for half a second
@@ -76,7 +76,10 @@ int main(int argc, char** argv) {
   return pc::RunProgram(argc, argv, [&](pc::Machine& m) {
     if (mode == "keys") Keys(m);
     else if (mode == "line") Line(m);
-    else if (mode == "wait") m.keyboard.ReadKey();
+    else if (mode == "wait") {
+      std::fputs("wartet\n", stderr);  // set up: what comes now reaches the program
+      m.keyboard.ReadKey();
+    }
     else if (mode == "echo") m.standardOutput.Write("\x1b[31mrot\x1b[0m\r\n");
     else if (mode == "flood") Flood(m, bytes);
     else if (mode == "sound") {

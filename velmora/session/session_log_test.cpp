@@ -124,6 +124,7 @@ TEST_F(SessionLog, EveryReceivedByteIsInTheLogAfterEveryWayOut) {
   };
   for (const Case& c : cases) {
     machine = pc::MakeTestMachine();
+    machine->SetTerminationNotice(&pc::host::TerminationSignals());
     line = &pc::AttachScriptedLine(*machine, 1);
     machine->AddSource(&keys);
     machine->keyboard.AddSource(&keys);
