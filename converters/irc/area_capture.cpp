@@ -1,6 +1,7 @@
 #include "converters/irc/area_capture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/console/screen_cells.h"
@@ -38,12 +39,21 @@ AreaCapture::AreaCapture(pc::Machine& machine, LineSink out)
   cursorInside_ = InArea(machine_.CursorRow0());
 }
 
+// A row of the console's window; a plane that runs past the end of video memory reads as blank.
 const std::uint8_t* AreaCapture::ScreenRow(int row0) const {
-  return machine_.video.bytes.data() + pc::VideoMemory::Offset(0, row0);
+  static const std::array<std::uint8_t, kRowBytes> kBlankRow = [] {
+    std::array<std::uint8_t, kRowBytes> row{};
+    for (std::size_t c = 0; c < kRowBytes; c += 2) row[c] = ' ';
+    return row;
+  }();
+  const std::uint8_t* row = machine_.screen.Span(0, row0, pc::kScreenColumns);
+  return row != nullptr ? row : kBlankRow.data();
 }
 
 void AreaCapture::ReadArea(Rows& into) const {
-  into.assign(ScreenRow(areaTop_), ScreenRow(areaBottom_) + kRowBytes);
+  into.resize(static_cast<std::size_t>(areaBottom_ - areaTop_ + 1) * kRowBytes);
+  for (int r = areaTop_; r <= areaBottom_; ++r)
+    std::memcpy(into.data() + static_cast<std::size_t>(r - areaTop_) * kRowBytes, ScreenRow(r), kRowBytes);
 }
 
 void AreaCapture::Write(const std::uint8_t* row) {
@@ -124,7 +134,8 @@ void AreaCapture::BeforeScroll(int top, int bottom, int n) {
     for (int r = areaTop_; r <= last; ++r) Write(ScreenRow(r));
   } else if (noRegion && top > areaTop_ && top <= areaBottom_) {
     deletedRow_ = top;
-    deleted_.assign(ScreenRow(top), ScreenRow(top + n - 1) + kRowBytes);
+    deleted_.clear();
+    for (int r = top; r < top + n; ++r) deleted_.insert(deleted_.end(), ScreenRow(r), ScreenRow(r) + kRowBytes);
   }
 }
 
@@ -142,7 +153,7 @@ void AreaCapture::Finish() {
   Compare();
   for (std::size_t i = 0; i < copy_.size(); i += kRowBytes) Write(copy_.data() + i);
   std::uint8_t attr = machine_.console.textAttr();
-  for (int r = areaTop_; r <= areaBottom_; ++r) pc::cells::Fill(machine_.video, r, 0, pc::kScreenColumns - 1, attr);
+  for (int r = areaTop_; r <= areaBottom_; ++r) pc::cells::Fill(machine_.screen, r, 0, pc::kScreenColumns - 1, attr);
   ReadArea(copy_);
 }
 

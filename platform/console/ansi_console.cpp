@@ -40,9 +40,9 @@ void AnsiConsole::Scroll(int top, int bottom, int n) {
   if (n == 0 || height <= 0) return;
   if (observer_) observer_->BeforeScroll(top, bottom, n);
   if (n > 0) {
-    cells::ScrollUp(machine_.video, top, bottom, n, attribute());
+    cells::ScrollUp(machine_.screen, top, bottom, n, attribute());
   } else {
-    cells::ScrollDown(machine_.video, top, bottom, -n, attribute());
+    cells::ScrollDown(machine_.screen, top, bottom, -n, attribute());
   }
   if (observer_) observer_->AfterScroll();
 }
@@ -101,8 +101,9 @@ std::size_t AnsiConsole::PlainRun(std::string_view bytes) {
     ++n;
   }
   if (n == 0) return 0;
+  std::uint8_t* cell = machine_.screen.Span(col, row, static_cast<int>(n));
+  if (cell == nullptr) return 0;
   std::uint8_t attr = attribute();
-  std::uint8_t* cell = machine_.video.bytes.data() + VideoMemory::Offset(col, row);
   for (std::size_t i = 0; i < n; ++i) {
     cell[2 * i] = static_cast<std::uint8_t>(bytes[i]);
     cell[2 * i + 1] = attr;
@@ -220,7 +221,7 @@ void AnsiConsole::FlushUtf8Bytes() {
 // The DOS wrap: the character in the last column takes the cursor to the next row at once.
 void AnsiConsole::PutGlyph(std::uint8_t glyph) {
   int col = Col(), row = Row();
-  machine_.video.Set(col, row, glyph, attribute());
+  machine_.screen.Set(col, row, glyph, attribute());
   lastGlyph_ = glyph;
   if (col < kLastCol) {
     MoveTo(col + 1, row);
@@ -242,7 +243,7 @@ void AnsiConsole::Escape(std::uint8_t b) {
     case 'M': ReverseIndex(); break;
     case 'c':
       Reset();
-      for (int r = 0; r <= kLastRow; ++r) cells::Fill(machine_.video, r, 0, kLastCol, attribute());
+      for (int r = 0; r <= kLastRow; ++r) cells::Fill(machine_.screen, r, 0, kLastCol, attribute());
       MoveTo(0, 0);
       if (observer_) observer_->RegionSet(regionTop_, regionBottom_);
       break;
@@ -365,9 +366,9 @@ void AnsiConsole::DispatchCsi(std::uint8_t final) {
     case 'b':                                                        // REP
       for (int i = std::min(n, kMaxRepeat); i > 0; --i) PutGlyph(lastGlyph_);
       break;
-    case '@': cells::InsertBlanks(machine_.video, row, col, n, attr); break;         // ICH
-    case 'P': cells::DeleteCells(machine_.video, row, col, n, attr); break;          // DCH
-    case 'X': cells::Fill(machine_.video, row, col, col + n - 1, attr); break;       // ECH
+    case '@': cells::InsertBlanks(machine_.screen, row, col, n, attr); break;         // ICH
+    case 'P': cells::DeleteCells(machine_.screen, row, col, n, attr); break;          // DCH
+    case 'X': cells::Fill(machine_.screen, row, col, col + n - 1, attr); break;       // ECH
     case 'm': SelectRendition(); break;                              // SGR
     case 's': SaveCursor(false); break;                              // SCP
     case 'u': RestoreCursor(false); break;                           // RCP
@@ -380,15 +381,15 @@ void AnsiConsole::EraseDisplay(int mode) {
   std::uint8_t attr = attribute();
   switch (mode) {
     case 0:
-      cells::Fill(machine_.video, row, col, kLastCol, attr);
-      for (int r = row + 1; r <= kLastRow; ++r) cells::Fill(machine_.video, r, 0, kLastCol, attr);
+      cells::Fill(machine_.screen, row, col, kLastCol, attr);
+      for (int r = row + 1; r <= kLastRow; ++r) cells::Fill(machine_.screen, r, 0, kLastCol, attr);
       break;
     case 1:
-      for (int r = 0; r < row; ++r) cells::Fill(machine_.video, r, 0, kLastCol, attr);
-      cells::Fill(machine_.video, row, 0, col, attr);
+      for (int r = 0; r < row; ++r) cells::Fill(machine_.screen, r, 0, kLastCol, attr);
+      cells::Fill(machine_.screen, row, 0, col, attr);
       break;
     case 2:
-      for (int r = 0; r <= kLastRow; ++r) cells::Fill(machine_.video, r, 0, kLastCol, attr);
+      for (int r = 0; r <= kLastRow; ++r) cells::Fill(machine_.screen, r, 0, kLastCol, attr);
       MoveTo(0, 0);
       break;
     default: break;
@@ -399,9 +400,9 @@ void AnsiConsole::EraseLine(int mode) {
   int col = Col(), row = Row();
   std::uint8_t attr = attribute();
   switch (mode) {
-    case 0: cells::Fill(machine_.video, row, col, kLastCol, attr); break;
-    case 1: cells::Fill(machine_.video, row, 0, col, attr); break;
-    case 2: cells::Fill(machine_.video, row, 0, kLastCol, attr); break;
+    case 0: cells::Fill(machine_.screen, row, col, kLastCol, attr); break;
+    case 1: cells::Fill(machine_.screen, row, 0, col, attr); break;
+    case 2: cells::Fill(machine_.screen, row, 0, kLastCol, attr); break;
     default: break;
   }
 }

@@ -126,8 +126,8 @@ class AnsiRendition : public testing::TestWithParam<AttrCase> {};
 TEST_P(AnsiRendition, ColoursTheNextCharacter) {
   auto m = MakeTestMachine();
   m->ansi.Write(std::string(GetParam().input) + "#");
-  EXPECT_EQ(m->video.Char(0, 0), '#');
-  EXPECT_EQ(m->video.Attr(0, 0), GetParam().attr) << "after " << testing::PrintToString(GetParam().input);
+  EXPECT_EQ(m->screen.Char(0, 0), '#');
+  EXPECT_EQ(m->screen.Attr(0, 0), GetParam().attr) << "after " << testing::PrintToString(GetParam().input);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AnsiConsole, ErasingFillsWithTheCurrentBackground) {
   auto m = MakeTestMachine();
   m->ansi.Write("\x1b[44m\x1b[2J");
-  EXPECT_EQ(m->video.Attr(79, 24), 0x17);
+  EXPECT_EQ(m->screen.Attr(79, 24), 0x17);
   m->ansi.Write("\x1b[25;1H\x1b[42m\n");
-  EXPECT_EQ(m->video.Attr(0, 24), 0x27);  // the row scrolled in
+  EXPECT_EQ(m->screen.Attr(0, 24), 0x27);  // the row scrolled in
 }
 
 TEST(AnsiConsole, BellSoundsAndShowsNothing) {
@@ -166,7 +166,7 @@ TEST(AnsiConsole, BellSoundsAndShowsNothing) {
 TEST(AnsiConsole, ASequenceMaySpanWrites) {
   auto m = MakeTestMachine();
   for (char c : std::string("\x1b[3;7HZ")) m->ansi.Put(static_cast<std::uint8_t>(c));
-  EXPECT_EQ(m->video.Char(6, 2), 'Z');
+  EXPECT_EQ(m->screen.Char(6, 2), 'Z');
 }
 
 // The screen console and the ANSI console share one cursor and wrap alike: each moves it to the
@@ -192,8 +192,8 @@ TEST(AnsiConsole, TextTakesTheConsoleColoursUntilSgr) {
   m->console.SetTextColor(15);
   m->ansi.Write("\x1b[mh\r\n\x1b[2K");
   const std::uint8_t expected[] = {0x1E, 0x14, 0x1E, 0x2E, 0x2E, 0x1E, 0x69, 0x1F};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(m->video.Attr(i, 0), expected[i]) << "cell " << i;
-  EXPECT_EQ(m->video.Attr(0, 1), 0x1F);  // erased in the console's colours too
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(m->screen.Attr(i, 0), expected[i]) << "cell " << i;
+  EXPECT_EQ(m->screen.Attr(0, 1), 0x1F);  // erased in the console's colours too
 }
 
 // A UTF-8 stream: well-formed sequences become their CP437 glyph, even when split over writes;

@@ -10,7 +10,7 @@ namespace {
 struct CountingDisplay : Display {
   int* renders;
   explicit CountingDisplay(int* count) : renders(count) {}
-  void Render(const VideoMemory&, const BiosDataArea&) override { ++*renders; }
+  void Render(const DisplayFrame&) override { ++*renders; }
   void Close() override {}
 };
 
@@ -23,7 +23,7 @@ TEST(DisplayFrames, AtMostOneRenderPerFrameAndNoneWithoutChange) {
     m->WaitMs(1);
   }
   EXPECT_GE(renders, 9);
-  EXPECT_LE(renders, 160 / Machine::kFrameMs + 1);
+  EXPECT_LE(renders, 160 * 7008 / 100000 + 1);  // 70.08 frames a second
   int before = renders;
   m->WaitMs(1000);  // the last change is drawn, then nothing more
   EXPECT_LE(renders, before + 1);

@@ -146,12 +146,20 @@ public:
       : fd_(fd), file_(file), screen_(screen), mode_(mode), surface_(mode), deferredErrors_() {}
   ~CursesTerminal() override { Close(); }
 
-  void Render(const VideoMemory& video, const BiosDataArea& bda) override {
+  void Render(const DisplayFrame& frame) override {
     if (!open_) return;
-    std::copy_n(video.bytes.begin(), kScreenBytes, last_.begin());
-    cursorCol_ = bda.Read8(bda::kCursorPos);
-    cursorRow_ = bda.Read8(bda::kCursorPos + 1);
-    cursorVisible_ = (bda.Read8(bda::kCursorShape + 1) & 0x20) == 0;
+    last_ = frame.screen.cells;
+    cursorCol_ = frame.screen.cursorCol;
+    cursorRow_ = frame.screen.cursorRow;
+    cursorVisible_ = frame.screen.cursorVisible;
+    if (frame.screen.cursorIsBar) {
+      // A one-line cursor marks a position (the viewer's scroll marker): a terminal cursor would
+      // stand for a caret, so the cell is shown highlighted instead.
+      std::uint8_t& attr = last_[ShownScreen::CellIndex(cursorCol_, cursorRow_) + 1];
+      attr = static_cast<std::uint8_t>((attr & 0x80) | (attr & 0x07) << 4 | (attr >> 4 & 0x07));
+      cursorVisible_ = false;
+    }
+    stillRows_ = frame.screen.splitRow > 0 ? kScreenRows - frame.screen.splitRow : 0;
     Paint();
   }
 
@@ -159,6 +167,7 @@ public:
     if (!open_) return;
     open_ = false;
     int columns = getmaxx(stdscr);
+    if (mouseOn_) mousemask(0, nullptr);
     endwin();
     std::string text = FinalScreenText(last_, cursorRow_, columns, mode_ != ColourMode::None,
                                        mode_ == ColourMode::Sixteen);
@@ -172,9 +181,17 @@ public:
   void Gather(Machine& machine) override {
     if (!open_ || hungUp_) return;
     codes_.clear();
+    if (machine.wheel.wanted() && !mouseOn_) {
+      mousemask(BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+      mouseOn_ = true;
+    }
     for (int i = 0; i < 256; ++i) {
       int k = wgetch(stdscr);
       if (k == ERR) break;
+      if (k == KEY_MOUSE) {
+        TakeMouseReport(machine);
+        continue;
+      }
       decoder_.Feed(k, codes_);
     }
     decoder_.EndOfInput(codes_);
@@ -206,7 +223,22 @@ public:
   bool Exhausted() const override { return !open_ || hungUp_; }
 
 private:
-  void Paint() { painter_.Paint(last_, cursorCol_, cursorRow_, cursorVisible_, surface_); }
+  void Paint() {
+    painter_.Paint(last_, cursorCol_, cursorRow_, cursorVisible_, surface_, stillRows_);
+    if (painter_.ShowsPart() && !smallNoticed_) {
+      // Standard error is held back while the screen is drawn: the notice is read afterwards.
+      std::fprintf(stderr, "Terminal %dx%d kleiner als 80x25: gezeigt wurde der Teil mit dem Cursor.\n",
+                   surface_.Columns(), surface_.Rows());
+      smallNoticed_ = true;
+    }
+  }
+
+  static void TakeMouseReport(Machine& machine) {
+    MEVENT event;
+    if (getmouse(&event) != OK) return;
+    if (event.bstate & BUTTON4_PRESSED) machine.wheel.Add(1);
+    if (event.bstate & BUTTON5_PRESSED) machine.wheel.Add(-1);
+  }
 
   int fd_;
   std::FILE* file_;
@@ -223,6 +255,9 @@ private:
   bool open_ = true;
   bool hungUp_ = false;
   bool ignoreKeys_ = false;
+  bool mouseOn_ = false;
+  bool smallNoticed_ = false;
+  int stillRows_ = 0;
 };
 
 }  // namespace

@@ -11,13 +11,17 @@
 
 namespace pc {
 
+namespace {
+// Frames between two changes of the blink phase (the cursor blinks 8 on, 8 off).
+constexpr std::int64_t kBlinkFrames = 8;
+}  // namespace
+
 Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
   bus.Map(Pic8259::kCommandPort, Pic8259::kMaskPort, &pic);
   bus.Map(Vga::kAttributePort, Vga::kAttributeReadPort, &vga);
   bus.Map(Vga::kCrtcIndexPort, Vga::kCrtcDataPort, &vga);
   bus.Map(Vga::kInputStatus1Port, Vga::kInputStatus1Port, &vga);
   InitBiosDataArea();
-  shownCells_.fill(0);
   com_[0] = std::make_unique<Uart8250>(*this, 0x3F8, 4);
   com_[1] = std::make_unique<Uart8250>(*this, 0x2F8, 3);
 }
@@ -54,8 +58,9 @@ void Machine::Poll() {
     std::copy(sources_.begin(), sources_.end(), onStack);
   }
   for (EventSource* source : snapshot) source->Gather(*this);
+  keyboard.Admit();
   DeliverInterrupts();
-  if (display_ && Now() >= nextFrame_ && ScreenChanged()) RenderNow();
+  if (display_ && vga.FrameShown() != shownFrame_ && ScreenChanged()) RenderNow();
 }
 
 bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
@@ -71,7 +76,9 @@ bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
       if (int fd = s->WaitFd(); fd >= 0) fds.push_back(fd);
       if (auto due = s->NextDue(now)) until = std::min(until, std::max(*due, now));
     }
-    if (display_ && ScreenChanged()) until = std::min(until, std::max(nextFrame_, now));
+    if (display_ && ScreenChanged()) until = std::min(until, std::max(vga.NextFrameAt(), now));
+    if (display_ && display_->ShowsBlinking() && !clock_->IsVirtual())
+      until = std::min(until, Vga::FrameTakenAt((vga.FrameShown() / kBlinkFrames + 1) * kBlinkFrames));
     if (!exiting_ && termination_) {
       // A signal noted since the poll point ends the program now, not after the wait.
       if (termination_->Pending()) continue;
@@ -128,7 +135,7 @@ void Machine::Exit(int code) {
       }
     }
     standardOutput.Flush();
-    RenderNow();
+    RenderNow(true);
     for (auto& step : shutdownSteps_) {
       try {
         step();
@@ -141,20 +148,30 @@ void Machine::Exit(int code) {
 
 void Machine::SetDisplay(std::unique_ptr<Display> display) {
   display_ = std::move(display);
-  shownCursor_ = 0xFFFF;
+  shownValid_ = false;
 }
 
-bool Machine::ScreenChanged() const {
-  return std::memcmp(shownCells_.data(), video.bytes.data(), shownCells_.size()) != 0 ||
-         shownCursor_ != bda.Read16(bda::kCursorPos);
+ShownScreen Machine::FrameScreen() { return ScanOut(video, vga.Displayed()); }
+
+bool Machine::ScreenChanged() {
+  if (!shownValid_) return true;
+  if (display_ && display_->ShowsBlinking() && vga.FrameShown() / kBlinkFrames != shownFrame_ / kBlinkFrames)
+    return true;
+  return FrameScreen() != shown_;
 }
 
-void Machine::RenderNow() {
-  if (!display_ || !ScreenChanged()) return;
-  display_->Render(video, bda);
-  std::memcpy(shownCells_.data(), video.bytes.data(), shownCells_.size());
-  shownCursor_ = bda.Read16(bda::kCursorPos);
-  nextFrame_ = Now() + kFrameMs;
+void Machine::RenderNow(bool final) {
+  if (!display_) return;
+  // The last frame shows the registers as the program left them, the frame that would come next.
+  DisplayRegisters registers = final ? vga.Current() : vga.Displayed();
+  std::int64_t number = vga.FrameShown() + (final ? 1 : 0);
+  ShownScreen now = ScanOut(video, registers);
+  bool blinkMoved = display_->ShowsBlinking() && number / kBlinkFrames != shownFrame_ / kBlinkFrames;
+  if (shownValid_ && now == shown_ && !blinkMoved) return;
+  display_->Render(DisplayFrame{now, video, registers, number});
+  shown_ = now;
+  shownValid_ = true;
+  shownFrame_ = number;
 }
 
 Uart8250& Machine::Com(int index) { return *com_[index == 0 ? 0 : 1]; }

@@ -25,9 +25,9 @@ TEST(PcParts, BiosDataAreaAtItsRealOffsets) {
 TEST(PcParts, VideoMemoryStartsBlank) {
   auto m = MakeTestMachine();
   EXPECT_EQ(m->video.bytes.size(), 65536u);
-  EXPECT_EQ(m->video.Char(79, 24), ' ');
-  EXPECT_EQ(m->video.Attr(0, 0), 0x07);
-  m->video.Set(1, 2, 'A', 0x1E);
+  EXPECT_EQ(m->screen.Char(79, 24), ' ');
+  EXPECT_EQ(m->screen.Attr(0, 0), 0x07);
+  m->screen.Set(1, 2, 'A', 0x1E);
   EXPECT_EQ(m->video.bytes[(2 * 80 + 1) * 2], 'A');
   EXPECT_EQ(m->video.bytes[(2 * 80 + 1) * 2 + 1], 0x1E);
 }

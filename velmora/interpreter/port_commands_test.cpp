@@ -183,9 +183,9 @@ TEST_F(PortCommands, ReceivedTextTakesTheConsoleColours) {
   ASSERT_NE(at, std::string::npos) << screen;
   int row = static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(at), '\n'));
   int col = static_cast<int>(at - (screen.rfind('\n', at) + 1));
-  EXPECT_EQ(machine->video.Attr(col, row), 0x1E);
-  EXPECT_EQ(machine->video.Attr(col + 1, row), 0x14);
-  EXPECT_EQ(machine->video.Attr(col + 2, row), 0x1E);
+  EXPECT_EQ(machine->screen.Attr(col, row), 0x1E);
+  EXPECT_EQ(machine->screen.Attr(col + 1, row), 0x14);
+  EXPECT_EQ(machine->screen.Attr(col + 2, row), 0x1E);
 }
 
 }  // namespace
