@@ -50,8 +50,20 @@ const std::uint8_t* AreaCapture::ScreenRow(int row0) const {
   return row != nullptr ? row : kBlankRow.data();
 }
 
+// The area's rows in one piece of video memory, when the plane is as wide as the window; null
+// otherwise.
+const std::uint8_t* AreaCapture::AreaBytes() const {
+  if (machine_.screen.Plane().columns != pc::kScreenColumns) return nullptr;
+  return machine_.screen.Span(0, areaTop_, pc::kScreenColumns * (areaBottom_ - areaTop_ + 1));
+}
+
 void AreaCapture::ReadArea(Rows& into) const {
-  into.resize(static_cast<std::size_t>(areaBottom_ - areaTop_ + 1) * kRowBytes);
+  std::size_t size = static_cast<std::size_t>(areaBottom_ - areaTop_ + 1) * kRowBytes;
+  if (const std::uint8_t* area = AreaBytes()) {
+    into.assign(area, area + size);
+    return;
+  }
+  into.resize(size);
   for (int r = areaTop_; r <= areaBottom_; ++r)
     std::memcpy(into.data() + static_cast<std::size_t>(r - areaTop_) * kRowBytes, ScreenRow(r), kRowBytes);
 }
@@ -80,8 +92,10 @@ void AreaCapture::CursorAt(int row0) {
 }
 
 void AreaCapture::Compare() {
+  const std::uint8_t* area = AreaBytes();
+  if (area != nullptr && std::memcmp(area, copy_.data(), copy_.size()) == 0) return;
   ReadArea(now_);
-  if (now_ != copy_) WriteShiftedOut();
+  WriteShiftedOut();
   copy_.swap(now_);
 }
 
@@ -93,7 +107,7 @@ void AreaCapture::WriteShiftedOut() {
   while (top < height && SameText(was(top), is(top))) ++top;
   std::size_t bottom = height;  // one past the last row that moved
   while (bottom > top && SameText(was(bottom - 1), is(bottom - 1))) --bottom;
-  const std::size_t span = bottom - top;
+  const std::size_t span = bottom - top;  // 0 when nothing but colours changed
   for (std::size_t k = span - 1; span > 1 && k >= 1; --k) {
     bool matches = true, anyText = false;
     for (std::size_t i = top; i + k < bottom && matches; ++i) {

@@ -71,6 +71,7 @@ private:
 
   bool InArea(int row0) const { return row0 >= areaTop_ && row0 <= areaBottom_; }
   const std::uint8_t* ScreenRow(int row0) const;
+  const std::uint8_t* AreaBytes() const;
   void ReadArea(Rows& into) const;
   // Writes a row's characters (trailing blanks removed, a blank row not at all).
   void Write(const std::uint8_t* row);
