@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "platform/bios/mouse_services.h"
 #include "platform/host/console_font.h"
 #include "platform/host/sdl_keys.h"
 #include "platform/machine/machine.h"
@@ -73,6 +74,39 @@ TEST(SdlWindow, DrawsFramesGivesTheWheelAndClosingTypesAltXAsTheLastKey) {
   m->RenderNow(true);  // a frame after the window went is kept, not drawn
   m->RemoveSource(shown);
   m->keyboard.RemoveSource(shown);
+}
+
+// The pointer's height in the picture spans the driver's vertical range; the buttons.
+TEST(SdlWindow, ThePointerAndButtonsAreTheMouse) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::string error;
+  std::unique_ptr<InteractiveDisplay> window = OpenSdlWindow("test", error);
+  ASSERT_NE(window, nullptr) << error;
+  EXPECT_TRUE(window->HasMouse());
+  auto m = MakeTestMachine();
+  InteractiveDisplay* shown = window.get();
+  m->SetDisplay(std::move(window));
+  m->AddSource(shown);
+  m->mouse.SetPresent(true);
+  MouseReset(*m);
+  MouseSetVerticalRange(*m, 0, 200);
+  const struct { int y; int position; } places[] = {{0, 0}, {360, 100}, {719, 200}, {5000, 200}};
+  for (const auto& p : places) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 480;
+    motion.motion.y = p.y;
+    SDL_PushEvent(&motion);
+    m->Poll();
+    EXPECT_EQ(MouseReadPosition(*m).y, p.position) << p.y;
+  }
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_RIGHT;
+  SDL_PushEvent(&press);
+  m->Poll();
+  EXPECT_EQ(MouseReadPosition(*m).buttons, 2);
+  m->RemoveSource(shown);
 }
 
 }  // namespace
