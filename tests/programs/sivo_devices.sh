@@ -14,13 +14,13 @@ for i in $(seq 1 300); do echo "Dies ist Zeile $i"; done > lang.txt
 
 # M switches the mouse on (the F5 window shows it; Space goes on and stops); 400 mickeys down is
 # the lower end of the range.
-printf 'm <wait 1000><screen mouse.txt><Esc>' > mouse.keys
-printf '<wait 500><move 0 400>' > mouse.moves
+printf 'm <wait 3000><screen mouse.txt><Esc>' > mouse.keys
+printf '<wait 1000><move 0 400>' > mouse.moves
 PC_KEYS=mouse.keys PC_MOUSE=mouse.moves "$BIN/sivo" lang.txt < /dev/null > out.txt
 grep -q '^Dies ist Zeile 300$' mouse.txt || fail "mouse: $(head -1 mouse.txt)"
 
-printf 'j <wait 1000><screen stick.txt><Esc>' > stick.keys
-printf '<B 0 0><wait 500><B 0 100>' > stick.moves
+printf 'j <wait 3000><screen stick.txt><Esc>' > stick.keys
+printf '<B 0 0><wait 1000><B 0 100>' > stick.moves
 PC_KEYS=stick.keys PC_JOYSTICK=stick.moves "$BIN/sivo" lang.txt < /dev/null > out.txt
 grep -q '^Dies ist Zeile 300$' stick.txt || fail "joystick: $(head -1 stick.txt)"
 
