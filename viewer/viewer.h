@@ -76,6 +76,7 @@ struct Viewer {
   // The joystick found (0 stick A, 1 stick B, 2 none) and the readings calibration took, by
   // stick, axis (0 X, 1 Y) and corner (0 upper left, 1 lower right).
   std::uint8_t stick = 2;
+  bool stickLookedFor = false;
   std::uint16_t corners[2][2][2] = {};
   // What a load may take (the least of the host's limits); unlimited when not set.
   std::function<std::uint64_t()> memoryAvailable;

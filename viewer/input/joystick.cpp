@@ -80,6 +80,7 @@ std::uint8_t FindStick(pc::Machine& m) {
 void CalibrateJoystick(Viewer& v) {
   pc::Machine& m = v.machine;
   v.stick = FindStick(m);
+  v.stickLookedFor = true;
   const int stick = v.stick;
   bool calibrated = stick != kNoStick;
   if (calibrated) {

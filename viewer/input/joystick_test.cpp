@@ -91,9 +91,9 @@ TEST_F(Joystick, WithoutAStickKSaysSoAtOnceAndJStillSwitches) {
 TEST_F(Joystick, OnlyStickBIsFoundAndSteersWithAxis3) {
   Show(testing::NumberedLines(1000));
   machine->gamePort.SetStick(1, At(0, 0));
+  options.joystickOn = 1;  // saved on: the stick is looked for at start
   DetectDevices(viewer);
   EXPECT_EQ(viewer.stick, 1);
-  options.joystickOn = 1;
   EXPECT_EQ(ReadAxis(*machine, 3), 500);
   EXPECT_EQ(ReadAxis(*machine, 1), kAxisTimeout);
   MotionState motion;
@@ -110,9 +110,11 @@ TEST_F(Joystick, AStickThatDisappearsSteersNothing) {
   Show(testing::NumberedLines(1000));
   machine->gamePort.SetStick(0, At(0, 16000));
   DetectDevices(viewer);
+  EXPECT_FALSE(viewer.stickLookedFor);  // steering is off: not looked for at start
   options.joystickOn = 1;
   MotionState motion;
-  JoystickSteering(viewer, motion);
+  JoystickSteering(viewer, motion);  // the first pass with steering on looks for it
+  EXPECT_EQ(viewer.stick, 0);
   EXPECT_EQ(motion.direction, direction::kDown);
   EXPECT_EQ(motion.speed, 780);
   machine->gamePort.SetStick(0, {});

@@ -25,7 +25,9 @@ std::int32_t PowerOfOneAndAHalf(int n) {
 
 void DetectDevices(Viewer& v) {
   pc::Machine& m = v.machine;
-  v.stick = FindStick(m);
+  // Looking for a stick that is not there takes 100 ms a stick: it is done here only when the
+  // options have joystick steering on, else when J first switches it on.
+  if (v.options.joystickOn) LookForStick(v);
   pc::MouseResetResult reset = pc::MouseReset(m);
   v.mouseFound = reset.ax == 0xFFFF && reset.bx > 0;
   if (!v.mouseFound) return;
@@ -55,8 +57,15 @@ void Deflect(Viewer& v, MotionState& motion, std::int32_t value, std::int32_t ra
   }
 }
 
+void LookForStick(Viewer& v) {
+  v.stick = FindStick(v.machine);
+  v.stickLookedFor = true;
+}
+
 void JoystickSteering(Viewer& v, MotionState& motion) {
-  if (!v.options.joystickOn || v.stick == kNoStick) return;
+  if (!v.options.joystickOn) return;
+  if (!v.stickLookedFor) LookForStick(v);
+  if (v.stick == kNoStick) return;
   const JoystickCalibration& c = v.options.joystickCalibration;
   std::uint16_t reading = ReadAxis(v.machine, 2 * v.stick + 1);
   // A stick that is gone (unplugged while in use) times out; it steers nothing.

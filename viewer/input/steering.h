@@ -11,8 +11,10 @@ namespace sivo {
 // The mouse is read in a range of 0 to 200 each way, centred once at start.
 inline constexpr int kMouseRange = 200;
 
-// At program start: the stick (A, else B) and the mouse.
+// At program start: the mouse, and the stick (A, else B) when joystick steering is on.
 void DetectDevices(Viewer& v);
+// The stick now: A, else B, else none.
+void LookForStick(Viewer& v);
 
 // The common rule for a deflection value within a range.
 void Deflect(Viewer& v, MotionState& motion, std::int32_t value, std::int32_t range);
