@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/console/ansi_console.h"
+#include "platform/machine/machine.h"
 
 namespace pc {
 
@@ -41,9 +42,18 @@ void StandardOutput::Write(std::string_view bytes) {
 }
 
 void StandardOutput::Flush() {
+  deadline_.Done();
   if (pending_.empty()) return;
   WriteFd(fd_, pending_);
   pending_.clear();
+}
+
+void StandardOutput::Gather(Machine& machine) {
+  if (deadline_.DueAtPoll(machine.Now(), !pending_.empty())) Flush();
+}
+
+void StandardOutput::BeforeWait(Machine& machine, Ms until) {
+  if (deadline_.DueBeforeWait(machine.Now(), until, !pending_.empty())) Flush();
 }
 
 }  // namespace pc

@@ -88,6 +88,8 @@ void TextFile::Flush() {
   }
 }
 
+bool TextFile::HasUnwritten() const { return impl_ && impl_->writing && !impl_->text.empty(); }
+
 void TextFile::Close() {
   if (!impl_) return;
   Flush();

@@ -73,7 +73,7 @@ void ConfigureKeys(Machine& machine, TerminalDisplay* terminal) {
 void ConfigureHost(Machine& machine) {
   if (!isatty(STDOUT_FILENO)) {
     machine.standardOutput.SetTarget(StandardOutput::Target::HostFd, STDOUT_FILENO);
-    machine.AddSource(&machine.standardOutput);  // flushed at every poll point
+    machine.AddSource(&machine.standardOutput);  // flushed within a frame, before long waits
   }
   TerminalDisplay* terminal = ConfigureDisplay(machine);
   ConfigureKeys(machine, terminal);

@@ -4,7 +4,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace pc {
 
@@ -20,16 +19,25 @@ RealClock::RealClock() : startNs_(MonotonicNs()) {}
 
 Ms RealClock::Now() const { return (MonotonicNs() - startNs_) / 1000000LL; }
 
-void RealClock::Block(std::span<const int> fds, Ms until) {
+Readiness RealClock::Block(std::span<const int> fds, Ms until) {
   Ms now = Now();
-  if (until <= now) return;
-  Ms wait = std::min<Ms>(until - now, 1000LL * 3600);
-  std::vector<pollfd> pfds;
-  pfds.reserve(fds.size());
-  for (int fd : fds)
-    if (fd >= 0) pfds.push_back({fd, POLLIN, 0});
   // Round the time-out up so that a wait never ends a fraction of a millisecond early.
-  poll(pfds.data(), pfds.size(), static_cast<int>(wait) + 1);
+  int timeout = until <= now ? 0 : static_cast<int>(std::min<Ms>(until - now, 1000LL * 3600)) + 1;
+  constexpr std::size_t kWatched = 64;
+  pollfd pfds[kWatched];
+  std::size_t position[kWatched];
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < fds.size() && i < kWatched; ++i)
+    if (fds[i] >= 0) {
+      pfds[n] = {fds[i], POLLIN, 0};
+      position[n++] = i;
+    }
+  if (n == 0 && timeout == 0) return {0, true};
+  if (poll(pfds, n, timeout) < 0) return {};
+  Readiness found{0, true};
+  for (std::size_t k = 0; k < n; ++k)
+    if (pfds[k].revents != 0) found.readable |= std::uint64_t{1} << position[k];
+  return found;
 }
 
 DateTime RealClock::Wall() const {
@@ -43,8 +51,9 @@ DateTime RealClock::Wall() const {
 
 VirtualClock::VirtualClock(DateTime start) : wallBase_(start) {}
 
-void VirtualClock::Block(std::span<const int>, Ms until) {
+Readiness VirtualClock::Block(std::span<const int>, Ms until) {
   if (until > now_) now_ = until;
+  return {};
 }
 
 DateTime VirtualClock::Wall() const { return AddMs(wallBase_, now_ - wallBaseAt_); }

@@ -41,6 +41,7 @@ void Machine::Poll() {
   if (!exiting_) {
     if (int sig = host::TakePendingSignal()) Exit(128 + sig);
   }
+  LookIfStale();
   // A source may add or remove sources while it gathers; walk a snapshot.
   EventSource* snapshot[32];
   std::size_t n = std::min<std::size_t>(sources_.size(), 32);
@@ -48,6 +49,41 @@ void Machine::Poll() {
   for (std::size_t i = 0; i < n; ++i) snapshot[i]->Gather(*this);
   DeliverInterrupts();
   if (display_ && Now() >= nextFrame_ && ScreenChanged()) RenderNow();
+}
+
+void Machine::CollectWaitFds(std::vector<int>& fds) const {
+  fds.clear();
+  for (EventSource* s : sources_)
+    if (int fd = s->WaitFd(); fd >= 0) fds.push_back(fd);
+  if (!exiting_)
+    if (int fd = host::SignalWakeFd(); fd >= 0) fds.push_back(fd);
+}
+
+void Machine::NoteLook(const std::vector<int>& fds, Readiness found) {
+  lookKnown_ = found.known;
+  if (!found.known) return;
+  lookedAt_ = fds;
+  mayRead_ = found.readable;
+  lookedAtMs_ = Now();
+}
+
+void Machine::LookIfStale() {
+  if (clock_->IsVirtual() || (lookKnown_ && Now() < lookedAtMs_ + kFrameMs)) return;
+  std::vector<int> fds;
+  CollectWaitFds(fds);
+  NoteLook(fds, clock_->Block(fds, Now()));
+}
+
+bool Machine::ShouldRead(int fd) {
+  if (!lookKnown_ || fd < 0) return true;
+  for (std::size_t i = 0; i < lookedAt_.size() && i < 64; ++i) {
+    if (lookedAt_[i] != fd) continue;
+    std::uint64_t bit = std::uint64_t{1} << i;
+    bool readable = (mayRead_ & bit) != 0;
+    mayRead_ &= ~bit;  // what that look found is read once
+    return readable;
+  }
+  return true;
 }
 
 bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
@@ -58,19 +94,15 @@ bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
     Ms now = Now();
     if (now >= deadline) return false;
     Ms until = deadline;
-    fds.clear();
-    for (EventSource* s : sources_) {
-      if (int fd = s->WaitFd(); fd >= 0) fds.push_back(fd);
+    for (EventSource* s : sources_)
       if (auto due = s->NextDue(now)) until = std::min(until, std::max(*due, now));
-    }
     if (display_ && ScreenChanged()) until = std::min(until, std::max(nextFrame_, now));
-    if (!exiting_) {
-      // A signal noted since the poll point ends the program now, not after the wait.
-      if (host::SignalPending()) continue;
-      if (int fd = host::SignalWakeFd(); fd >= 0) fds.push_back(fd);
-    }
+    // A signal noted since the poll point ends the program now, not after the wait.
+    if (!exiting_ && host::SignalPending()) continue;
     if (clock_->IsVirtual() && until >= kForever) return false;  // nothing can ever happen
-    clock_->Block(fds, until);
+    for (EventSource* s : sources_) s->BeforeWait(*this, until);
+    CollectWaitFds(fds);
+    NoteLook(fds, clock_->Block(fds, until));
   }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/machine/clock.h"
 #include "platform/machine/event_source.h"
 #include "platform/machine/exit_chain.h"
+#include "platform/machine/frame_deadline.h"
 #include "platform/machine/port_bus.h"
 #include "platform/machine/vector_table.h"
 #include "platform/machine/video_memory.h"
@@ -32,7 +33,7 @@ class Uart8250;
 class Machine {
 public:
   // Frame period of the renderer: the display is drawn at most this often.
-  static constexpr Ms kFrameMs = 16;
+  static constexpr Ms kFrameMs = pc::kFrameMs;
 
   explicit Machine(std::unique_ptr<Clock> clock);
   ~Machine();
@@ -55,6 +56,13 @@ public:
 
   void AddSource(EventSource* source);
   void RemoveSource(EventSource* source);
+
+  // Whether a source should read its descriptor at this poll point: not when the machine's latest
+  // look at it (the poll of a wait, or the look a poll point takes when the last one is a frame
+  // old) found nothing, nor a second time after one look found something. Without such a look
+  // (the virtual clock, a descriptor nobody waits on) always. A source that reads only when this
+  // says so makes no failed reads while its host is silent.
+  bool ShouldRead(int fd);
 
   // --- interrupts ---
   void DisableInterrupts() { interruptsEnabled_ = false; }
@@ -106,6 +114,11 @@ public:
 
 private:
   bool ScreenChanged() const;
+  // The descriptors the sources wait on, and the signals' wake-up descriptor.
+  void CollectWaitFds(std::vector<int>& fds) const;
+  void NoteLook(const std::vector<int>& fds, Readiness found);
+  // On the real clock, looks at the descriptors without waiting when the latest look is a frame old.
+  void LookIfStale();
   void InitBiosDataArea();
 
   std::unique_ptr<Clock> clock_;
@@ -117,6 +130,11 @@ private:
   bool delivering_ = false;
   bool exiting_ = false;
   Ms nextFrame_ = 0;
+  // The latest look at the descriptors: which were looked at, which of them may still be read.
+  std::vector<int> lookedAt_;
+  std::uint64_t mayRead_ = 0;
+  bool lookKnown_ = false;
+  Ms lookedAtMs_ = 0;
   std::array<std::uint8_t, 4000> shownCells_{};
   std::uint16_t shownCursor_ = 0xFFFF;
 };
