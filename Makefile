@@ -7,7 +7,7 @@ endif
 
 # The code that runs threads (Quernel's parallel conversion, the write-behind of DOS files), the
 # binaries that hold it and its tests, and those tests: run under ThreadSanitizer.
-TSAN_TARGETS = quernel quernel_tests platform_tests
+TSAN_TARGETS = quernel quernel_tests platform_core_tests
 TSAN_TESTS = ^(WriteBehind|ParallelConversion|FolderConverter|OutputBuffer|QuernelRun)\.|^program\.quernel
 
 .PHONY: all deps build build-asan build-tsan test test-unit test-asan test-tsan demo fuzz clean

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) return 1;
     pc::host::UniqueFd peer(pair[1]);
     pc::Machine m(std::make_unique<pc::RealClock>());
-    m.SetComLine(1, std::make_unique<pc::host::TcpLine>(pc::host::UniqueFd(pair[0])));
+    m.SetComLine(1, std::make_unique<pc::host::TcpLine>(pc::host::UniqueFd(pair[0]), m.clock()));
     Sink sink{&m};
     InstallSink(m, sink, 12);
     std::string burst(2000, 'x');

@@ -1,5 +1,5 @@
-// Bytes from a remote host, straight into the ANSI console: nothing may write outside video
-// memory's page 0 or leave the cursor off the screen.
+// Bytes from a remote host, straight into the ANSI console: nothing may write outside the
+// console's window of the text plane or leave the cursor off the screen.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine->console.GotoXY(80, 25);
   machine->ansi.Write(bytes.substr(half));
   if (machine->CursorCol0() >= pc::kScreenColumns || machine->CursorRow0() >= pc::kScreenRows) std::abort();
-  for (std::size_t i = 4000; i < pc::VideoMemory::kSize; ++i)
+  for (std::size_t i = pc::kScreenBytes; i < pc::VideoMemory::kSize; ++i)
     if (machine->video.bytes[i] != pristine->video.bytes[i]) std::abort();
   return 0;
 }

@@ -35,8 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The nicknames the file names, to be looked up in turn.
   std::vector<pc::Str255> keys;
-  const std::string text = pc::PrepareText(bytes, true);
-  pc::LineReader lines(text);
+  auto read = [&bytes, at = std::size_t{0}](char* buffer, std::size_t n) mutable {
+    std::size_t got = bytes.copy(buffer, n, at);
+    at += got;
+    return got;
+  };
+  pc::TextReader lines(read, 4096, true);
   pc::Str255 nickname, value;
   while (!lines.AtEnd() && keys.size() < 8)
     if (velmora::ParseNameEntry(lines.Next(), nickname, value)) keys.push_back(nickname);

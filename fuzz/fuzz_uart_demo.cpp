@@ -1,4 +1,4 @@
-// The UART and the demo line on arbitrary input: each pair of bytes is one step of a program
+// The UART and the demo line (the modem with its mail host) on arbitrary input: each pair of bytes is one step of a program
 // that drives the port (register writes and reads, BIOS services, waits, DTR changes through
 // MCR). No step may crash, hang or touch memory it must not.
 #include <cstddef>

@@ -23,7 +23,7 @@ Replayed Replay(std::string_view piece, std::size_t block) {
   auto machine = pc::MakeTestMachine();
   sivoirc::ScreenReplay replay(*machine, [&r](std::string_view line) { r.lines.emplace_back(line); });
   for (std::size_t i = 0; i < piece.size(); i += block) replay.Feed(piece.substr(i, block));
-  r.screen.assign(machine->video.bytes.begin(), machine->video.bytes.begin() + 4000);
+  r.screen.assign(machine->video.bytes.begin(), machine->video.bytes.begin() + pc::kScreenBytes);
   replay.FinalFlush();
   return r;
 }

@@ -215,11 +215,11 @@ TEST(OutputBuffer, DeliversWholePagesInOrder) {
         sizes.push_back(b.size());
         return true;
       },
-      5 * kPageSize);
+      5 * pc::kPageSize);
   std::string written;
   for (int i = 0; i < 3000; ++i) {
     std::string piece(static_cast<std::size_t>(i * 37 % 300), static_cast<char>('a' + i % 26));
-    if (i % 500 == 0) piece.assign(7 * kPageSize + 3, 'L');  // larger than the buffer
+    if (i % 500 == 0) piece.assign(7 * pc::kPageSize + 3, 'L');  // larger than the buffer
     if (i % 2 == 0) {
       out.Write(piece);
     } else if (char* room = out.Reserve(piece.size())) {
@@ -233,7 +233,7 @@ TEST(OutputBuffer, DeliversWholePagesInOrder) {
   out.Flush();
   EXPECT_EQ(delivered, written);
   ASSERT_GT(sizes.size(), 2u);
-  for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i] % kPageSize, 0u) << i;
+  for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i] % pc::kPageSize, 0u) << i;
 }
 
 TEST(OutputBuffer, KeepsAFailedWrite) {

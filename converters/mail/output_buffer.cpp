@@ -8,7 +8,7 @@ OutputBuffer::OutputBuffer(ByteSink sink, std::size_t capacity)
     : sink_(std::move(sink)),
       buffer_(capacity),
       capacity_(capacity),
-      block_(capacity >= 4 * kPageSize ? kPageSize : 1) {}
+      block_(capacity >= 4 * pc::kPageSize ? pc::kPageSize : 1) {}
 
 void OutputBuffer::Flush() {
   if (used_ == 0) return;

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "converters/mail/page_buffer.h"
+#include "platform/types/page_buffer.h"
 
 namespace quernel {
 
@@ -52,7 +52,7 @@ private:
   void Deliver(std::string_view bytes);
 
   ByteSink sink_;
-  PageBuffer buffer_;
+  pc::PageBuffer buffer_;
   std::size_t capacity_;
   // The sink gets multiples of this while the run goes on (a page, or 1 for small buffers).
   std::size_t block_;

@@ -1,5 +1,6 @@
 #include "platform/bios/serial_services.h"
 
+#include "platform/devices/uart_registers.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -7,11 +8,10 @@ namespace pc {
 namespace {
 
 constexpr std::uint16_t kBaudDivisors[8] = {1047, 768, 384, 192, 96, 48, 24, 12};  // 110 .. 9600
-constexpr std::uint8_t kLsrDataReady = 0x01, kLsrErrors = 0x1E;
-constexpr std::uint8_t kMcrDtrRts = 0x03;
 constexpr SerialResult kNoPort{kSerialTimeout, 0};
 
-enum Reg : std::uint16_t { kData = 0, kIer = 1, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6 };
+using namespace uart;
+using Reg = uart::Register;
 
 std::uint16_t PortBase(const Machine& m, std::uint16_t port) {
   if (port > 3) return 0;
@@ -22,7 +22,7 @@ std::uint8_t In(Machine& m, std::uint16_t base, Reg r) { return m.bus.In8(static
 void Out(Machine& m, std::uint16_t base, Reg r, std::uint8_t v) { m.bus.Out8(static_cast<std::uint16_t>(base + r), v); }
 
 void RaiseDtrRts(Machine& m, std::uint16_t base) {
-  Out(m, base, kMcr, static_cast<std::uint8_t>(In(m, base, kMcr) | kMcrDtrRts));
+  Out(m, base, kMcr, static_cast<std::uint8_t>(In(m, base, kMcr) | kMcrDtr | kMcrRts));
 }
 
 }  // namespace
@@ -31,10 +31,10 @@ SerialResult SerialInit(Machine& machine, std::uint16_t port, std::uint8_t param
   std::uint16_t base = PortBase(machine, port);
   if (base == 0) return kNoPort;
   std::uint16_t divisor = kBaudDivisors[params >> 5];
-  Out(machine, base, kLcr, 0x80);
+  Out(machine, base, kLcr, kLcrDlab);
   Out(machine, base, kData, static_cast<std::uint8_t>(divisor));
   Out(machine, base, kIer, static_cast<std::uint8_t>(divisor >> 8));
-  Out(machine, base, kLcr, static_cast<std::uint8_t>(params & 0x1F));
+  Out(machine, base, kLcr, static_cast<std::uint8_t>(params & kLcrFrameBits));
   return SerialStatus(machine, port);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/console/pc_colours.h"
 #include "platform/console/screen_cells.h"
 #include "platform/machine/machine.h"
 
@@ -13,7 +14,7 @@ constexpr int kLastRow = kScreenRows - 1;
 constexpr int kMaxQuoted = 255;  // a reassignment string longer than this is not one
 
 // SGR colour numbers (black, red, green, yellow, blue, magenta, cyan, white) as PC colours.
-constexpr std::uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr const auto& kAnsiToPc = kPcAnsiColour;
 
 struct Rgb { int r, g, b; };
 // The sixteen colours of the PC's text mode, by PC colour number.
@@ -76,7 +77,7 @@ void AnsiConsole::LineFeed() {
   if (Row() < kLastRow) {
     MoveTo(Col(), Row() + 1);
   } else {
-    cells::ScrollUp(machine_.video, 0, kLastRow, 1, attribute());
+    cells::ScrollUp(machine_.screen, 0, kLastRow, 1, attribute());
     MoveTo(Col(), kLastRow);
   }
 }
@@ -85,7 +86,7 @@ void AnsiConsole::ReverseIndex() {
   if (Row() > 0) {
     MoveTo(Col(), Row() - 1);
   } else {
-    cells::ScrollDown(machine_.video, 0, kLastRow, 1, attribute());
+    cells::ScrollDown(machine_.screen, 0, kLastRow, 1, attribute());
     MoveTo(Col(), 0);
   }
 }
@@ -173,7 +174,7 @@ void AnsiConsole::Print(std::uint8_t b) {
     LineFeed();
   }
   int col = Col(), row = Row();
-  machine_.video.Set(col, row, b, attribute());
+  machine_.screen.Set(col, row, b, attribute());
   if (col < kLastCol) {
     MoveTo(col + 1, row);
   } else {
@@ -194,7 +195,7 @@ void AnsiConsole::Escape(std::uint8_t b) {
     case 'M': ReverseIndex(); break;
     case 'c':
       rendition_ = savedRendition_ = Rendition{};
-      for (int r = 0; r <= kLastRow; ++r) cells::Fill(machine_.video, r, 0, kLastCol, attribute());
+      for (int r = 0; r <= kLastRow; ++r) cells::Fill(machine_.screen, r, 0, kLastCol, attribute());
       savedCol_ = savedRow_ = 0;
       MoveTo(0, 0);
       break;
@@ -267,11 +268,11 @@ void AnsiConsole::DispatchCsi(std::uint8_t final) {
     case 'H': case 'f': MoveTo(Param(1, 1) - 1, n - 1); break;       // CUP, HVP
     case 'J': EraseDisplay(Param(0, 0)); break;                      // ED
     case 'K': EraseLine(Param(0, 0)); break;                         // EL
-    case 'L': cells::ScrollDown(machine_.video, row, kLastRow, n, attr); MoveTo(0, row); break;  // IL
-    case 'M': cells::ScrollUp(machine_.video, row, kLastRow, n, attr); MoveTo(0, row); break;    // DL
-    case '@': cells::InsertBlanks(machine_.video, row, col, n, attr); MoveTo(col, row); break;   // ICH
-    case 'P': cells::DeleteCells(machine_.video, row, col, n, attr); MoveTo(col, row); break;    // DCH
-    case 'X': cells::Fill(machine_.video, row, col, col + n - 1, attr); MoveTo(col, row); break; // ECH
+    case 'L': cells::ScrollDown(machine_.screen, row, kLastRow, n, attr); MoveTo(0, row); break;  // IL
+    case 'M': cells::ScrollUp(machine_.screen, row, kLastRow, n, attr); MoveTo(0, row); break;    // DL
+    case '@': cells::InsertBlanks(machine_.screen, row, col, n, attr); MoveTo(col, row); break;   // ICH
+    case 'P': cells::DeleteCells(machine_.screen, row, col, n, attr); MoveTo(col, row); break;    // DCH
+    case 'X': cells::Fill(machine_.screen, row, col, col + n - 1, attr); MoveTo(col, row); break; // ECH
     case 'm': SelectRendition(); break;                              // SGR
     case 's': SaveCursor(false); break;                              // SCP
     case 'u': RestoreCursor(false); break;                           // RCP
@@ -284,17 +285,17 @@ void AnsiConsole::EraseDisplay(int mode) {
   std::uint8_t attr = attribute();
   switch (mode) {
     case 0:
-      cells::Fill(machine_.video, row, col, kLastCol, attr);
-      for (int r = row + 1; r <= kLastRow; ++r) cells::Fill(machine_.video, r, 0, kLastCol, attr);
+      cells::Fill(machine_.screen, row, col, kLastCol, attr);
+      for (int r = row + 1; r <= kLastRow; ++r) cells::Fill(machine_.screen, r, 0, kLastCol, attr);
       MoveTo(col, row);
       break;
     case 1:
-      for (int r = 0; r < row; ++r) cells::Fill(machine_.video, r, 0, kLastCol, attr);
-      cells::Fill(machine_.video, row, 0, col, attr);
+      for (int r = 0; r < row; ++r) cells::Fill(machine_.screen, r, 0, kLastCol, attr);
+      cells::Fill(machine_.screen, row, 0, col, attr);
       MoveTo(col, row);
       break;
     case 2:
-      for (int r = 0; r <= kLastRow; ++r) cells::Fill(machine_.video, r, 0, kLastCol, attr);
+      for (int r = 0; r <= kLastRow; ++r) cells::Fill(machine_.screen, r, 0, kLastCol, attr);
       MoveTo(0, 0);
       break;
     default: break;
@@ -305,9 +306,9 @@ void AnsiConsole::EraseLine(int mode) {
   int col = Col(), row = Row();
   std::uint8_t attr = attribute();
   switch (mode) {
-    case 0: cells::Fill(machine_.video, row, col, kLastCol, attr); break;
-    case 1: cells::Fill(machine_.video, row, 0, col, attr); break;
-    case 2: cells::Fill(machine_.video, row, 0, kLastCol, attr); break;
+    case 0: cells::Fill(machine_.screen, row, col, kLastCol, attr); break;
+    case 1: cells::Fill(machine_.screen, row, 0, col, attr); break;
+    case 2: cells::Fill(machine_.screen, row, 0, kLastCol, attr); break;
     default: return;
   }
   MoveTo(col, row);

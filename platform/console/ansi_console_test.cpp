@@ -98,8 +98,8 @@ class AnsiRendition : public testing::TestWithParam<AttrCase> {};
 TEST_P(AnsiRendition, ColoursTheNextCharacter) {
   auto m = MakeTestMachine();
   m->ansi.Write(std::string(GetParam().input) + "#");
-  EXPECT_EQ(m->video.Char(0, 0), '#');
-  EXPECT_EQ(m->video.Attr(0, 0), GetParam().attr) << "after " << testing::PrintToString(GetParam().input);
+  EXPECT_EQ(m->screen.Char(0, 0), '#');
+  EXPECT_EQ(m->screen.Attr(0, 0), GetParam().attr) << "after " << testing::PrintToString(GetParam().input);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AnsiConsole, ErasingFillsWithTheCurrentBackground) {
   auto m = MakeTestMachine();
   m->ansi.Write("\x1b[44m\x1b[2J");
-  EXPECT_EQ(m->video.Attr(79, 24), 0x17);
+  EXPECT_EQ(m->screen.Attr(79, 24), 0x17);
   m->ansi.Write("\x1b[25;1H\x1b[42m\n");
-  EXPECT_EQ(m->video.Attr(0, 24), 0x27);  // the row scrolled in
+  EXPECT_EQ(m->screen.Attr(0, 24), 0x27);  // the row scrolled in
 }
 
 TEST(AnsiConsole, BellSoundsAndShowsNothing) {
@@ -138,7 +138,7 @@ TEST(AnsiConsole, BellSoundsAndShowsNothing) {
 TEST(AnsiConsole, ASequenceMaySpanWrites) {
   auto m = MakeTestMachine();
   for (char c : std::string("\x1b[3;7HZ")) m->ansi.Put(static_cast<std::uint8_t>(c));
-  EXPECT_EQ(m->video.Char(6, 2), 'Z');
+  EXPECT_EQ(m->screen.Char(6, 2), 'Z');
 }
 
 // The screen console and the ANSI console share one cursor: a pending wrap is dropped when the

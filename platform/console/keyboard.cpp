@@ -18,13 +18,29 @@ std::uint8_t scan::AltLetter(char letter) {
   return 0;
 }
 
+void Keyboard::Admit() {
+  if (!codes_.empty() || typed_.empty()) return;
+  std::size_t n = typed_.front() == 0 && typed_.size() >= 2 ? 2 : 1;
+  codes_.insert(codes_.end(), typed_.begin(), typed_.begin() + static_cast<std::ptrdiff_t>(n));
+  typed_.erase(typed_.begin(), typed_.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 bool Keyboard::KeyPressed() {
   machine_.Poll();
+  if (codes_.empty()) ++emptyLooks_;
   return !codes_.empty();
 }
 
 std::uint8_t Keyboard::ReadKey() {
-  machine_.WaitUntil(kForever, [this] { return !codes_.empty() || NoMoreKeys(); });
+  machine_.Poll();
+  if (codes_.empty()) {
+    ++emptyLooks_;
+    struct Waiting {
+      bool& flag;
+      ~Waiting() { flag = false; }
+    } waiting{waiting_ = true};
+    machine_.WaitUntil(kForever, [this] { return !codes_.empty() || NoMoreKeys(); });
+  }
   if (codes_.empty()) {
     std::fputs("Keine Eingabe mehr: es kommt keine Taste mehr.\n", stderr);
     machine_.Exit(2);
@@ -36,11 +52,15 @@ std::uint8_t Keyboard::ReadKey() {
 
 void Keyboard::DiscardAll() {
   machine_.Poll();
-  codes_.clear();
+  // As a program's "while a key is waiting, read it": each key read lets the next one in.
+  while (!codes_.empty()) {
+    codes_.clear();
+    Admit();
+  }
 }
 
 bool Keyboard::NoMoreKeys() const {
-  if (!codes_.empty()) return false;
+  if (!Empty()) return false;
   return std::all_of(sources_.begin(), sources_.end(),
                      [](const KeySource* s) { return s->Exhausted(); });
 }

@@ -1,6 +1,11 @@
 #pragma once
 // The keyboard buffer of PC key codes: ordinary keys as their CP437 code, extended keys as 0
 // followed by the scan code, both queued together so that the second is waiting at once.
+//
+// Keys come at the pace of a person typing: what the sources type waits in the keyboard's
+// type-ahead, and one key (an extended key's two codes together) enters the buffer at a poll
+// point only when the buffer is empty. So "a second code waits behind it" means an extended key
+// and nothing else, also when a paste or a key script brings many keys at once.
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -41,23 +46,33 @@ class Keyboard {
 public:
   explicit Keyboard(Machine& machine) : machine_(machine) {}
 
-  void Push(std::uint8_t code) { codes_.push_back(code); }
+  // Typed by a source: the code waits in the type-ahead until the buffer is free.
+  void Push(std::uint8_t code) { typed_.push_back(code); }
   void PushExtended(std::uint8_t scanCode) {
-    codes_.push_back(0);
-    codes_.push_back(scanCode);
+    typed_.push_back(0);
+    typed_.push_back(scanCode);
   }
+  // At a poll point: the next typed key enters the buffer if the buffer is empty.
+  void Admit();
 
   // True when a code is in the buffer (after a poll point); the code stays there.
   bool KeyPressed();
   // Takes the next code, waiting for one. When no key can come any more, the program ends through
   // the exit chain with a message on standard error and exit code 2.
   std::uint8_t ReadKey();
-  // Reads and discards every waiting code.
+  // Reads and discards every waiting key, as a loop of key tests and reads would: each key read
+  // lets the next typed one in.
   void DiscardAll();
   // The buffer is empty and no source can type again: loops that only a key can end take their
   // way-out key instead of waiting.
   bool NoMoreKeys() const;
-  bool Empty() const { return codes_.empty(); }
+  // Nothing typed is waiting, in the buffer or before it.
+  bool Empty() const { return codes_.empty() && typed_.empty(); }
+  // How often the program found the buffer empty when it looked (a key test that found nothing,
+  // a key read that had to wait): a key script's screen items wait for the next such look.
+  std::uint64_t emptyLooks() const { return emptyLooks_; }
+  // True while a key read waits for a key.
+  bool waiting() const { return waiting_; }
 
   // Ctrl-C, Ctrl-\, Ctrl-Z, Ctrl-S, Ctrl-Q and Ctrl-J become keys (3, 28, 26, 19, 17, 10) of
   // every source while on; off, Ctrl-C ends the program through the exit chain.
@@ -71,6 +86,9 @@ public:
 private:
   Machine& machine_;
   std::deque<std::uint8_t> codes_;
+  std::deque<std::uint8_t> typed_;
+  std::uint64_t emptyLooks_ = 0;
+  bool waiting_ = false;
   std::vector<KeySource*> sources_;
 };
 

@@ -34,5 +34,22 @@ TEST(Keyboard, ReadingWhenNoKeyCanComeEndsWithCodeTwo) {
   EXPECT_TRUE(chainRan);
 }
 
+TEST(KeyboardPace, OneKeyEntersTheBufferAtATimeAnExtendedKeyWhole) {
+  auto m = MakeTestMachine();
+  m->keyboard.Push('a');
+  m->keyboard.PushExtended(scan::kF1);
+  m->keyboard.Push('b');
+  EXPECT_FALSE(m->keyboard.Empty());
+  ASSERT_TRUE(m->keyboard.KeyPressed());
+  EXPECT_EQ(m->keyboard.ReadKey(), 'a');
+  m->Poll();
+  EXPECT_EQ(m->keyboard.ReadKey(), 0);
+  // The scan code is waiting at once behind the 0, and nothing else is.
+  EXPECT_EQ(m->keyboard.ReadKey(), scan::kF1);
+  m->keyboard.Push('c');
+  m->keyboard.DiscardAll();  // a loop of tests and reads takes what was typed
+  EXPECT_TRUE(m->keyboard.Empty());
+}
+
 }  // namespace
 }  // namespace pc

@@ -1,5 +1,6 @@
 #include "platform/console/screen_console.h"
 
+#include "platform/console/row_trim.h"
 #include "platform/console/screen_cells.h"
 #include "platform/machine/machine.h"
 
@@ -14,7 +15,7 @@ void Console::SetBackground(int color) {
 }
 
 void Console::ClrScr() {
-  for (int r = 0; r < kScreenRows; ++r) cells::Fill(machine_.video, r, 0, kScreenColumns - 1, textAttr_);
+  for (int r = 0; r < kScreenRows; ++r) cells::Fill(machine_.screen, r, 0, kScreenColumns - 1, textAttr_);
   machine_.SetCursor0(0, 0);
 }
 
@@ -29,7 +30,7 @@ int Console::WhereY() const { return machine_.CursorRow0() + 1; }
 void Console::NextRow(int col) {
   int row = machine_.CursorRow0() + 1;
   if (row >= kScreenRows) {
-    cells::ScrollUp(machine_.video, 0, kScreenRows - 1, 1, textAttr_);
+    cells::ScrollUp(machine_.screen, 0, kScreenRows - 1, 1, textAttr_);
     row = kScreenRows - 1;
   }
   machine_.SetCursor0(col, row);
@@ -38,7 +39,7 @@ void Console::NextRow(int col) {
 void Console::PutGlyph(std::uint8_t code) {
   if (machine_.ansi.TakeWrapPending()) NextRow(0);
   int col = machine_.CursorCol0();
-  machine_.video.Set(col, machine_.CursorRow0(), code, textAttr_);
+  machine_.screen.Set(col, machine_.CursorRow0(), code, textAttr_);
   if (col + 1 < kScreenColumns) {
     machine_.SetCursor0(col + 1, machine_.CursorRow0());
   } else {
@@ -68,11 +69,11 @@ void Console::WriteLine(std::string_view text) {
 }
 
 void Console::InsertLine() {
-  cells::ScrollDown(machine_.video, machine_.CursorRow0(), kScreenRows - 1, 1, textAttr_);
+  cells::ScrollDown(machine_.screen, machine_.CursorRow0(), kScreenRows - 1, 1, textAttr_);
 }
 
 void Console::DeleteLine() {
-  cells::ScrollUp(machine_.video, machine_.CursorRow0(), kScreenRows - 1, 1, textAttr_);
+  cells::ScrollUp(machine_.screen, machine_.CursorRow0(), kScreenRows - 1, 1, textAttr_);
 }
 
 void Console::EraseBack() {
@@ -86,7 +87,7 @@ void Console::EraseBack() {
   } else {
     return;
   }
-  machine_.video.Set(col, row, ' ', textAttr_);
+  machine_.screen.Set(col, row, ' ', textAttr_);
   machine_.SetCursor0(col, row);
 }
 
@@ -109,14 +110,14 @@ Str255 Console::ReadLine() {
 std::string_view Console::RowText(int row, char* buffer80) const {
   bool onScreen = row >= 1 && row <= kScreenRows;
   for (int c = 0; c < kScreenColumns; ++c)
-    buffer80[c] = onScreen ? static_cast<char>(machine_.video.Char(c, row - 1)) : ' ';
+    buffer80[c] = onScreen ? static_cast<char>(machine_.screen.Char(c, row - 1)) : ' ';
   return {buffer80, static_cast<std::size_t>(kScreenColumns)};
 }
 
 std::string_view Console::TrimmedRowText(int row, char* buffer80) const {
   std::string_view text = RowText(row, buffer80);
-  std::size_t last = text.find_last_not_of(' ');
-  return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+  int length = TrimmedLength(kScreenColumns, [&](int col) { return text[col] == ' '; });
+  return text.substr(0, static_cast<std::size_t>(length));
 }
 
 std::string Console::ScreenText() const {

@@ -24,8 +24,8 @@ TEST(Console, ClearScreenUsesTheBackgroundAndHomes) {
   m->console.SetTextColor(14);
   m->console.SetBackground(1);
   m->console.ClrScr();
-  EXPECT_EQ(m->video.Char(40, 12), ' ');
-  EXPECT_EQ(m->video.Attr(79, 24), 0x1E);
+  EXPECT_EQ(m->screen.Char(40, 12), ' ');
+  EXPECT_EQ(m->screen.Attr(79, 24), 0x1E);
   EXPECT_EQ(m->console.WhereX(), 1);
   EXPECT_EQ(m->console.WhereY(), 1);
 }
@@ -46,7 +46,7 @@ TEST(Console, WritesInColourAndEndsLinesWithCrLf) {
   m->console.WriteLine("Fehler");
   m->console.Write("ab");
   EXPECT_EQ(Row(*m, 1), "Fehler");
-  EXPECT_EQ(m->video.Attr(0, 0), 0x0C);
+  EXPECT_EQ(m->screen.Attr(0, 0), 0x0C);
   EXPECT_EQ(Row(*m, 2), "ab");
   EXPECT_EQ(m->console.WhereX(), 3);
   EXPECT_EQ(m->console.WhereY(), 2);
@@ -68,7 +68,7 @@ TEST(Console, WritingPastTheLastRowScrollsTheWholeScreen) {
   EXPECT_EQ(Row(*m, 1), "");
   EXPECT_EQ(Row(*m, 24), "last");
   EXPECT_EQ(Row(*m, 25), "new");
-  EXPECT_EQ(m->video.Attr(79, 24), 0x47);
+  EXPECT_EQ(m->screen.Attr(79, 24), 0x47);
   EXPECT_EQ(m->console.WhereY(), 25);
 }
 
@@ -113,9 +113,9 @@ TEST(Console, ReadLineBackspaceCrossesARowBreak) {
   m->console.GotoXY(79, 1);
   Type(*m, "xyz\b\b\r");
   EXPECT_EQ(m->console.ReadLine(), "x");
-  EXPECT_EQ(m->video.Char(78, 0), 'x');
-  EXPECT_EQ(m->video.Char(79, 0), ' ');
-  EXPECT_EQ(m->video.Char(0, 1), ' ');
+  EXPECT_EQ(m->screen.Char(78, 0), 'x');
+  EXPECT_EQ(m->screen.Char(79, 0), ' ');
+  EXPECT_EQ(m->screen.Char(0, 1), ' ');
 }
 
 TEST(Console, ReadLineKeepsAtMost255Characters) {

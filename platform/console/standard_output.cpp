@@ -1,26 +1,16 @@
 #include "platform/console/standard_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/console/ansi_console.h"
 #include "platform/machine/machine.h"
+#include "platform/dos/host_file.h"
 
 namespace pc {
 
 namespace {
 constexpr std::size_t kBufferLimit = 65536;
 
-void WriteFd(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a closed pipe: the rest is lost, as under DOS
-    done += static_cast<std::size_t>(n);
-  }
-}
+// On a closed pipe the rest is lost, as under DOS.
+void WriteFd(int fd, std::string_view bytes) { hostfile::WriteAll(fd, bytes.data(), bytes.size()); }
 }  // namespace
 
 StandardOutput::~StandardOutput() { Flush(); }

@@ -33,7 +33,6 @@ public:
 
   // What was written while the target was Capture.
   const std::string& captured() const { return captured_; }
-  void ClearCaptured() { captured_.clear(); }
 
 private:
   AnsiConsole& ansi_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/devices/uart_registers.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -12,13 +13,7 @@ constexpr long long kNsPerMs = 1000000;
 // for a real clock's poll to wake a millisecond or two late without halving the rate.
 constexpr long long kCatchUpNs = 5 * kNsPerMs;
 
-enum Offset : std::uint16_t { kData = 0, kIer = 1, kIir = 2, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6, kScr = 7 };
-constexpr std::uint8_t kLcrDlab = 0x80;
-constexpr std::uint8_t kMcrDtr = 0x01, kMcrRts = 0x02, kMcrOut2 = 0x08;
-constexpr std::uint8_t kIerReceive = 0x01, kIerTransmit = 0x02;
-constexpr std::uint8_t kLsrDataReady = 0x01, kLsrThrEmpty = 0x20, kLsrIdle = 0x40;
-constexpr std::uint8_t kIirNone = 0x01, kIirTransmit = 0x02, kIirReceive = 0x04;
-constexpr std::uint8_t kMsrCts = 0x10, kMsrDsr = 0x20, kMsrRi = 0x40, kMsrDcd = 0x80;
+using namespace uart;
 }  // namespace
 
 Uart8250::Uart8250(Machine& machine, std::uint16_t base, int irq)
@@ -164,7 +159,11 @@ void Uart8250::Gather(Machine& machine) {
       // Within a frame of handing over, the host line waits for the frame's end.
       if (Deferring(now)) break;
       bufferStart_ = bufferEnd_ = 0;
-      if (machine.ShouldRead(line_->Fd())) bufferEnd_ = line_->Read(buffer_.data(), buffer_.size());
+      // A line with a timing of its own (a modem's answers) is read when that time has come,
+      // whatever its descriptor says.
+      const bool readable = machine.ShouldRead(line_->Fd());
+      const auto lineDue = line_->NextDue(now);
+      if (readable || (lineDue && *lineDue <= now)) bufferEnd_ = line_->Read(buffer_.data(), buffer_.size());
       if (bufferEnd_ == 0) {
         lineWasIdle_ = true;
         break;

@@ -36,7 +36,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/host/host_line.h"
+#include "platform/devices/host_line.h"
 #include "platform/machine/event_source.h"
 #include "platform/machine/port_bus.h"
 

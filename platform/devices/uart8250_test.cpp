@@ -227,9 +227,9 @@ TEST(Uart8250, AStreamTakenByTheHandlerIsHandedOverOnceAFrameAtTheWiresPace) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     double modelled = 100 + static_cast<double>(i) * byteMs;
     ASSERT_GE(static_cast<double>(c.at[i]), modelled - 1e-6) << i;
-    ASSERT_LE(static_cast<double>(c.at[i]), modelled + static_cast<double>(Machine::kFrameMs)) << i;
+    ASSERT_LE(static_cast<double>(c.at[i]), modelled + static_cast<double>(kFrameMs)) << i;
   }
-  EXPECT_LE(wakes.size(), static_cast<std::size_t>(2000 * byteMs / Machine::kFrameMs) + 3 + 3);
+  EXPECT_LE(wakes.size(), static_cast<std::size_t>(2000 * byteMs / kFrameMs) + 3 + 3);
 }
 
 }  // namespace

@@ -71,12 +71,6 @@ void Vga::SetMode3() {
   attributeData_ = false;
 }
 
-void Vga::SetCursorLocation(std::uint16_t cell) {
-  CatchUp();
-  crtc_[kCursorHigh] = static_cast<std::uint8_t>(cell >> 8);
-  crtc_[kCursorLow] = static_cast<std::uint8_t>(cell);
-}
-
 std::uint8_t Vga::In8(std::uint16_t port) {
   switch (port) {
     case kCrtcIndexPort: return crtcIndex_;

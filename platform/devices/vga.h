@@ -47,8 +47,13 @@ public:
 
   // Every register as the BIOS mode set 3 leaves it.
   void SetMode3();
-  // The cursor location registers (0Eh/0Fh), set by the console when it moves the cursor.
-  void SetCursorLocation(std::uint16_t cell);
+  // The cursor location registers (0Eh/0Fh), set by the console when it moves the cursor. Without
+  // the port's bookkeeping of frames, as the console moves it with every character: the move shows
+  // with the next frame taken.
+  void SetCursorLocation(std::uint16_t cell) {
+    crtc_[0x0E] = static_cast<std::uint8_t>(cell >> 8);
+    crtc_[0x0F] = static_cast<std::uint8_t>(cell);
+  }
 
   // Register state, for tests and the BIOS services.
   std::uint8_t crtc(int index) const { return crtc_[static_cast<std::size_t>(index)]; }
@@ -68,6 +73,8 @@ public:
   // Frame timing on the program's clock, in whole milliseconds: frame k ends at FrameEnd(k);
   // the retrace is [FrameEnd(k) - kRetraceMs, FrameEnd(k)).
   static Ms FrameEnd(std::int64_t k);
+  // The moment frame k (k >= 1) is taken: the start of the retrace before it.
+  static Ms FrameTakenAt(std::int64_t k) { return FrameEnd(k) - kRetraceMs; }
   static bool InRetrace(Ms t);
   // The first moment after t at which the retrace bit differs from its value at t.
   static Ms NextRetraceChange(Ms t);

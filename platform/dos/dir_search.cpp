@@ -10,6 +10,7 @@
 #include "platform/dos/dos_clock.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/file_ops.h"
+#include "platform/types/ascii_case.h"
 
 namespace pc {
 
@@ -36,7 +37,7 @@ bool MatchField(std::string_view name, std::string_view pattern) {
       if (i < name.size()) ++i;
       continue;
     }
-    if (i >= name.size() || FoldCase(p) != FoldCase(name[i])) return false;
+    if (i >= name.size() || UpCaseAscii(p) != UpCaseAscii(name[i])) return false;
     ++i;
   }
   return i == name.size();
@@ -84,7 +85,7 @@ bool Wanted(std::uint8_t attributes, std::uint8_t mask) {
 
 std::string FoldedCopy(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = FoldCase(c);
+  for (char& c : out) c = UpCaseAscii(c);
   return out;
 }
 

@@ -1,14 +1,12 @@
 #pragma once
-// Small helpers for DOS names: case folding of the letters a to z, and backslashes as the
-// path separator they are under DOS.
+// Small helpers for DOS names: backslashes as the path separator they are under DOS (names are
+// compared with the case rules of platform/types/ascii_case.h).
 #include <string>
 #include <string_view>
 
 #include "platform/types/ascii_case.h"
 
 namespace pc {
-
-inline char FoldCase(char c) { return UpCaseAscii(c); }
 
 inline std::string DosSlashes(std::string path) {
   for (char& c : path)

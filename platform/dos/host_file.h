@@ -1,6 +1,7 @@
 #pragma once
-// The few POSIX file calls the DOS services are built on, with the retries they need, so the
-// services themselves read as DOS calls. Names given here are host paths (already resolved).
+// The few POSIX file calls the DOS services (and the platform's other writers of descriptors) are
+// built on, with the retries they need, so the services themselves read as DOS calls. Names given
+// here are host paths (already resolved).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,7 +17,7 @@ void CloseFd(int fd);
 bool ReadAll(int fd, std::string& out);
 // Reads up to count bytes (fewer only at the end or on an error); the count read.
 std::size_t ReadSome(int fd, void* buffer, std::size_t count);
-// Writes all bytes unless an error stops it; the count written.
+// Writes all bytes unless an error stops it (a signal does not); the count written.
 std::size_t WriteAll(int fd, const void* bytes, std::size_t count);
 // The same at a file offset, leaving the file position alone (several threads may write at once).
 std::size_t WriteAllAt(int fd, const void* bytes, std::size_t count, std::uint64_t offset);

@@ -2,23 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 
 #include "platform/dos/file_ops.h"
 #include "platform/dos/host_file.h"
 
 namespace pc {
 
-namespace {
 // Windows are whole pages, so that every one starts where a mapping may.
-constexpr std::size_t kPage = 4096;
-}  // namespace
-
-void MappedFile::Free::operator()(char* p) const { ::operator delete[](p, std::align_val_t{kPage}); }
-
 MappedFile::MappedFile(std::size_t pieceSize, std::size_t windowSize)
     : pieceSize_(std::max<std::size_t>(pieceSize, 1)),
-      windowSize_(std::max((std::min(windowSize, SIZE_MAX - kPage) + kPage - 1) / kPage * kPage, kPage)) {}
+      windowSize_(std::max((std::min(windowSize, SIZE_MAX - kPageSize) + kPageSize - 1) /
+                               kPageSize * kPageSize,
+                           kPageSize)) {}
 
 MappedFile::~MappedFile() { Close(); }
 
@@ -52,8 +47,8 @@ void MappedFile::Unmap() {
 std::string_view MappedFile::Next() {
   if (fd_ < 0 || whole_) return {};
   if (reading_) {
-    if (!buffer_) buffer_.reset(static_cast<char*>(::operator new[](pieceSize_, std::align_val_t{kPage})));
-    return {buffer_.get(), hostfile::ReadSome(fd_, buffer_.get(), pieceSize_)};
+    if (!buffer_) buffer_ = PageBuffer(pieceSize_);
+    return {buffer_.data(), hostfile::ReadSome(fd_, buffer_.data(), pieceSize_)};
   }
   if (window_ != nullptr && windowUsed_ == windowLength_) {
     windowAt_ += windowLength_;
@@ -81,7 +76,7 @@ std::string_view MappedFile::Whole() {
 
 void MappedFile::Release(std::size_t upTo) {
   if (!whole_) return;
-  std::size_t end = std::min(upTo, windowLength_) / kPage * kPage;
+  std::size_t end = std::min(upTo, windowLength_) / kPageSize * kPageSize;
   if (end <= released_) return;
   hostfile::ReleaseView(window_ + released_, end - released_);
   released_ = end;

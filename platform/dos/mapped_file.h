@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/types/page_buffer.h"
+
 namespace pc {
 
 class MappedFile {
@@ -42,10 +44,6 @@ private:
   bool MapWindow();
   void Unmap();
 
-  struct Free {
-    void operator()(char* p) const;
-  };
-
   std::size_t pieceSize_;
   std::size_t windowSize_;
   int fd_ = -1;
@@ -57,7 +55,7 @@ private:
   bool reading_ = false;         // mapping gave way to reading
   bool whole_ = false;           // handed out whole: the view stays until Close()
   std::size_t released_ = 0;     // of the whole view
-  std::unique_ptr<char[], Free> buffer_;
+  PageBuffer buffer_;
 };
 
 }  // namespace pc

@@ -8,15 +8,16 @@
 
 namespace pc {
 
-// A file open for reading holds its whole text (read at open); one open for writing holds the
-// caller-sized buffer of what is not written out yet.
+// A file open for reading holds one piece of its text at a time (read in pieces of the caller's
+// size; at open, the start that decides the encoding); one open for writing holds the caller-sized
+// buffer of what is not written out yet.
 struct TextFile::Impl {
   int fd = -1;
   bool writing = false;
-  std::string text;  // reading: the prepared text; writing: the pending bytes
-  LineReader lines;
   std::size_t bufferSize = 128;
-  std::string name;  // as opened, for the write-failure notice
+  std::string pending;  // writing
+  std::string name;     // writing: as opened, for the write-failure notice
+  TextReader reader;    // reading
 };
 
 TextFile::~TextFile() { Close(); }
@@ -24,16 +25,11 @@ TextFile::~TextFile() { Close(); }
 bool TextFile::OpenRead(std::string_view name, std::size_t bufferSize, TextEncoding encoding) {
   Close();
   writeFailed_ = false;
-  (void)bufferSize;  // the whole text is read at open
   int fd = hostfile::Open(ResolveName(name), hostfile::Mode::Read);
   if (fd < 0) return false;
-  std::string bytes;
-  bool ok = hostfile::ReadAll(fd, bytes);
-  hostfile::CloseFd(fd);
-  if (!ok) return false;
-  impl_ = new Impl;
-  impl_->text = PrepareText(std::move(bytes), encoding == TextEncoding::UserText);
-  impl_->lines = LineReader(impl_->text);
+  impl_ = new Impl{fd, false, std::max<std::size_t>(bufferSize, 1)};
+  auto read = [fd](char* buffer, std::size_t n) { return hostfile::ReadSome(fd, buffer, n); };
+  impl_->reader = TextReader(read, impl_->bufferSize, encoding == TextEncoding::UserText);
   return true;
 }
 
@@ -51,9 +47,9 @@ bool TextFile::OpenForWriting(std::string_view name, std::size_t bufferSize, boo
       hostfile::Open(ResolveName(name), append ? hostfile::Mode::Append : hostfile::Mode::Create);
   if (fd < 0) return false;
   if (append) hostfile::CutTrailingCtrlZ(fd);
-  impl_ = new Impl{fd, true, {}, {}, std::max<std::size_t>(bufferSize, 1), std::string(name)};
+  impl_ = new Impl{fd, true, std::max<std::size_t>(bufferSize, 1), {}, std::string(name)};
   writeFailed_ = false;
-  impl_->text.reserve(impl_->bufferSize);
+  impl_->pending.reserve(impl_->bufferSize);
   return true;
 }
 
@@ -61,15 +57,15 @@ bool TextFile::IsOpen() const { return impl_ != nullptr; }
 
 Str255 TextFile::ReadLine() {
   if (!impl_ || impl_->writing) return {};
-  return impl_->lines.Next();
+  return impl_->reader.Next();
 }
 
-bool TextFile::Eof() { return !impl_ || impl_->writing || impl_->lines.AtEnd(); }
+bool TextFile::Eof() { return !impl_ || impl_->writing || impl_->reader.AtEnd(); }
 
 void TextFile::Write(std::string_view text) {
   if (!impl_ || !impl_->writing || writeFailed_) return;
-  impl_->text.append(text);
-  if (impl_->text.size() >= impl_->bufferSize) Flush();
+  impl_->pending.append(text);
+  if (impl_->pending.size() >= impl_->bufferSize) Flush();
 }
 
 void TextFile::WriteLine(std::string_view text) {
@@ -78,17 +74,18 @@ void TextFile::WriteLine(std::string_view text) {
 }
 
 void TextFile::Flush() {
-  if (!impl_ || !impl_->writing || impl_->text.empty()) return;
-  const std::size_t written = hostfile::WriteAll(impl_->fd, impl_->text.data(), impl_->text.size());
-  const bool failed = written != impl_->text.size();
-  impl_->text.clear();
+  if (!impl_ || !impl_->writing || impl_->pending.empty()) return;
+  const std::size_t written =
+      hostfile::WriteAll(impl_->fd, impl_->pending.data(), impl_->pending.size());
+  const bool failed = written != impl_->pending.size();
+  impl_->pending.clear();
   if (failed && !writeFailed_) {
     writeFailed_ = true;
     if (notice_) notice_(impl_->name);
   }
 }
 
-bool TextFile::HasUnwritten() const { return impl_ && impl_->writing && !impl_->text.empty(); }
+bool TextFile::HasUnwritten() const { return impl_ && impl_->writing && !impl_->pending.empty(); }
 
 void TextFile::Close() {
   if (!impl_) return;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/text_lines.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace pc {
@@ -12,14 +13,21 @@ using Lines = std::vector<std::string>;
 
 class TextFileTest : public testing::ScratchDir {
 protected:
-  // Every line the reader gives for the bytes, as the script reader loops: until Eof.
+  // Every line the reader gives for the bytes, as the script reader loops: until Eof. The file is
+  // read in pieces of several sizes, so that line ends, Ctrl-Z and UTF-8 characters also fall on
+  // the borders of pieces; every size must give the same lines.
   static Lines ReadAll(const std::string& bytes, TextEncoding encoding = TextEncoding::UserText) {
     Put("in.txt", bytes);
-    TextFile f;
-    EXPECT_TRUE(f.OpenRead("in.txt", 128, encoding));
-    Lines lines;
-    for (int guard = 0; !f.Eof() && guard < 1000; ++guard) lines.push_back(f.ReadLine().str());
-    return lines;
+    Lines first;
+    for (std::size_t bufferSize : {128, 1, 2, 3, 5, 4096, 70000}) {
+      TextFile f;
+      EXPECT_TRUE(f.OpenRead("in.txt", bufferSize, encoding));
+      Lines lines;
+      for (int guard = 0; !f.Eof() && guard < 1000; ++guard) lines.push_back(f.ReadLine().str());
+      if (bufferSize == 128) first = lines;
+      EXPECT_EQ(lines, first) << "pieces of " << bufferSize;
+    }
+    return first;
   }
 };
 
@@ -101,6 +109,27 @@ TEST_F(TextFileTest, UserTextInUtf8BecomesCp437) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ReadAll(c.bytes + "\r\n", c.encoding), Lines{c.line}) << c.what;
+}
+
+TEST_F(TextFileTest, TheFirst64KBDecideTheEncoding) {
+  const std::string ascii(kUtf8JudgedBytes - 1, 'a');
+  const std::string umlaut = "\xC3\xBC";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string lastLine;
+  } cases[] = {
+      {"UTF-8 start, an invalid byte later", umlaut + ascii + "\r\n\xFF" + umlaut, "?\x81"},
+      {"ASCII start, UTF-8 later", ascii + "a\r\n" + umlaut, umlaut},
+      {"a character across the border", ascii + umlaut + "\r\n" + umlaut, "\x81"},
+      {"byte-order mark skipped", "\xEF\xBB\xBF" + umlaut, "\x81"},
+      {"byte-order mark of an ASCII text", "\xEF\xBB\xBF" "ab", "ab"},
+  };
+  for (const Case& c : cases) {
+    Lines lines = ReadAll(c.bytes);
+    ASSERT_FALSE(lines.empty()) << c.what;
+    EXPECT_EQ(lines.back(), c.lastLine) << c.what;
+  }
 }
 
 TEST_F(TextFileTest, CutAt255AppliesAfterConversion) {

@@ -1,7 +1,9 @@
 #pragma once
 // The reading rules of text files, apart from any file: what a file's bytes mean as a text, and
-// how that text falls into lines. Kept pure so the loaders and the fuzz target share them.
+// how that text falls into lines, read piece by piece so that nothing holds a whole text. Kept
+// apart from the files so that the fuzz targets drive the same code.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,34 +12,49 @@
 namespace pc {
 
 inline constexpr char kCtrlZ = 26;
-
+// How much of a text's start decides whether it is read as UTF-8.
+inline constexpr std::size_t kUtf8JudgedBytes = 65536;
+// Skipped at the start of a text read as UTF-8.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// The text a file's bytes hold: everything before the first Ctrl-Z; when convertUtf8 is set and
-// that text is valid UTF-8 holding non-ASCII characters, converted to CP437 without the
-// byte-order mark it may start with.
-std::string PrepareText(std::string bytes, bool convertUtf8);
+// The number of bytes at the end that begin a UTF-8 character cut short there (0 to 3).
+std::size_t CutUtf8Tail(std::string_view bytes);
+// Whether a text is read as UTF-8, judged by its first kUtf8JudgedBytes bytes (before any Ctrl-Z):
+// valid UTF-8 holding non-ASCII characters. Unless `whole` says that the start is all of the text,
+// a character cut short at its end counts as valid.
+bool ReadAsUtf8(std::string_view start, bool whole);
 
-// Lines of a prepared text, one at a time. A line ends at CR LF, a lone CR or a lone LF; a line
-// longer than 255 characters keeps its first 255 and the rest of it is skipped. The text must
-// outlive the reader.
-class LineReader {
+// The lines of a text as its bytes come from a source, one piece at a time. The text is everything
+// before the first Ctrl-Z; with convertUtf8 it is converted from UTF-8 to CP437 (without its
+// byte-order mark) when ReadAsUtf8 says so. A line ends at CR LF, a lone CR or a lone LF; a line
+// longer than 255 characters keeps its first 255 and the rest of it is skipped.
+class TextReader {
 public:
-  LineReader() = default;
-  explicit LineReader(std::string_view text);
-  bool AtEnd() const { return pos_ >= text_.size(); }
-  Str255 Next();
-  // The same line as a view into the text, already cut to 255 (for loaders that keep their own).
+  // Fills the buffer with up to n bytes of the text; fewer only at its end.
+  using Source = std::function<std::size_t(char* buffer, std::size_t n)>;
+
+  TextReader() = default;  // no text
+  // Reads the start at once (pieces up to the bytes that decide the encoding).
+  TextReader(Source source, std::size_t pieceSize, bool convertUtf8);
+
+  bool AtEnd() { return !More(); }
+  Str255 Next() { return Str255(NextView()); }
+  // The same line as a view, valid until the next call.
   std::string_view NextView();
 
 private:
-  std::size_t Find(char c) const;
+  void ReadPiece(std::string& raw);
+  void Prepare(std::string raw);
+  bool More();
 
-  std::string_view text_;
+  Source source_;
+  std::size_t pieceSize_ = 1;
+  bool utf8_ = false;
+  bool ended_ = true;   // the source has no more text (its end, or a Ctrl-Z)
+  std::string text_;    // the current piece, prepared
   std::size_t pos_ = 0;
-  // Where the next CR and the next LF at or after pos_ are (the text's size when none is left);
-  // kept so that a file with only one kind of line end is not searched to its end for each line.
-  std::size_t nextCr_ = 0, nextLf_ = 0;
+  std::string carry_;   // the start of a UTF-8 character that the previous piece cut short
+  std::string line_;
 };
 
 }  // namespace pc

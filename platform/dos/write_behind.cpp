@@ -2,19 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace pc {
 
-namespace {
-constexpr std::size_t kPage = 4096;  // blocks start on a page: the kernel copies those fastest
-}
-
-void WriteBehind::Free::operator()(char* p) const { ::operator delete[](p, std::align_val_t{kPage}); }
-
 WriteBehind::WriteBehind(Sink sink, std::size_t blockSize)
     : sink_(std::move(sink)), blockSize_(std::max<std::size_t>(blockSize, 1)) {
-  for (auto& block : blocks_) block.reset(static_cast<char*>(::operator new[](blockSize_, std::align_val_t{kPage})));
+  for (auto& block : blocks_) block = PageBuffer(blockSize_);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -31,7 +24,7 @@ WriteBehind::~WriteBehind() {
 bool WriteBehind::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     std::size_t n = std::min(bytes.size(), blockSize_ - used_);
-    std::memcpy(blocks_[filling_].get() + used_, bytes.data(), n);
+    std::memcpy(blocks_[filling_].data() + used_, bytes.data(), n);
     used_ += n;
     bytes.remove_prefix(n);
     if (used_ == blockSize_) HandOver();
@@ -47,7 +40,7 @@ void WriteBehind::HandOver() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return handed_ == nullptr; });
     if (!failed_) {
-      handed_ = blocks_[filling_].get();
+      handed_ = blocks_[filling_].data();
       handedSize_ = used_;
     }
   }

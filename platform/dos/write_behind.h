@@ -13,6 +13,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/types/page_buffer.h"
+
 namespace pc {
 
 class WriteBehind {
@@ -32,16 +34,12 @@ public:
   bool Finish();
 
 private:
-  struct Free {
-    void operator()(char* p) const;
-  };
-
   void HandOver();
   void Run();
 
   Sink sink_;
   std::size_t blockSize_;
-  std::unique_ptr<char[], Free> blocks_[2];
+  PageBuffer blocks_[2];  // on a page: the kernel copies those fastest
   int filling_ = 0;
   std::size_t used_ = 0;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/host/host_line.h"
+#include "platform/host/host_line_factory.h"
 #include "platform/machine/machine.h"
 
 namespace pc {

@@ -35,8 +35,10 @@ TEST_F(ComSetup, LineThatCannotBeOpenedIsReportedAndThePortStaysWithout) {
   struct Case { const char* setting; const char* message; };
   const Case cases[] = {
       {"/dev/no-such-port", "PC_COM2: /dev/no-such-port nicht zu oeffnen: nicht vorhanden\n"},
-      {"modem", "PC_COM2: modem nicht zu oeffnen: unbekannte Art der Leitung (Geraet, pty, tcp:, "
-                "telnet:, exec: oder demo)\n"},
+      {"wire", "PC_COM2: wire nicht zu oeffnen: unbekannte Art der Leitung (Geraet, pty, tcp:, "
+               "telnet:, exec:, modem oder demo)\n"},
+      {"modem:no-such.book", "PC_COM2: modem:no-such.book nicht zu oeffnen: Telefonbuch no-such.book nicht zu lesen\n"},
+      {"modem:,listen=x", "PC_COM2: modem:,listen=x nicht zu oeffnen: listen=PORT oder listen=ADRESSE:PORT erwartet\n"},
       {"tcp:nowhere", "PC_COM2: tcp:nowhere nicht zu oeffnen: Rechner:Port erwartet\n"},
       {"exec:", "PC_COM2: exec: nicht zu oeffnen: kein Befehl angegeben\n"},
   };

@@ -1,5 +1,7 @@
 #include "platform/host/demo_mail_host.h"
 
+#include "platform/types/ascii_case.h"
+
 namespace pc {
 
 namespace {
@@ -7,13 +9,7 @@ constexpr std::string_view kPrompt = "> ";
 
 // The command word is matched without regard to case; what follows it is kept as typed.
 bool StartsWithWord(std::string_view line, std::string_view word) {
-  if (line.size() < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = line[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != word[i]) return false;
-  }
-  return true;
+  return EqualIgnoringCase(line.substr(0, word.size()), word);
 }
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The screen reaches a display at most once per frame and only when it changed.
 #include <gtest/gtest.h>
 
-#include "platform/host/display.h"
+#include "platform/machine/display.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -10,7 +10,7 @@ namespace {
 struct CountingDisplay : Display {
   int* renders;
   explicit CountingDisplay(int* count) : renders(count) {}
-  void Render(const VideoMemory&, const BiosDataArea&) override { ++*renders; }
+  void Render(const DisplayFrame&) override { ++*renders; }
   void Close() override {}
 };
 
@@ -23,7 +23,7 @@ TEST(DisplayFrames, AtMostOneRenderPerFrameAndNoneWithoutChange) {
     m->WaitMs(1);
   }
   EXPECT_GE(renders, 9);
-  EXPECT_LE(renders, 160 / Machine::kFrameMs + 1);
+  EXPECT_LE(renders, 160 * 7008 / 100000 + 1);  // 70.08 frames a second
   int before = renders;
   m->WaitMs(1000);  // the last change is drawn, then nothing more
   EXPECT_LE(renders, before + 1);

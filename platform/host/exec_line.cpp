@@ -13,7 +13,7 @@ extern char** environ;
 
 namespace pc::host {
 
-std::unique_ptr<ExecLine> ExecLine::Open(const std::string& command, std::string& error) {
+std::unique_ptr<ExecLine> ExecLine::Open(const std::string& command, Clock& clock, std::string& error) {
   if (command.empty()) {
     error = "kein Befehl angegeben";
     return nullptr;
@@ -29,6 +29,9 @@ std::unique_ptr<ExecLine> ExecLine::Open(const std::string& command, std::string
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, theirs.get(), STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, theirs.get(), STDOUT_FILENO);
+  // Standard error stays the program's; nothing else of the program's reaches the child, not even
+  // a descriptor that someone left open without close-on-exec.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults, none;
@@ -52,7 +55,7 @@ std::unique_ptr<ExecLine> ExecLine::Open(const std::string& command, std::string
   }
   theirs.Reset();
   SetNonBlocking(ours.get());
-  return std::unique_ptr<ExecLine>(new ExecLine(std::move(ours), pid));
+  return std::unique_ptr<ExecLine>(new ExecLine(std::move(ours), pid, clock));
 }
 
 ExecLine::~ExecLine() {

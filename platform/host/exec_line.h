@@ -19,13 +19,13 @@ public:
   static constexpr int kEndOfInputGraceMs = 1000;
   static constexpr int kHangUpGraceMs = 500;
 
-  static std::unique_ptr<ExecLine> Open(const std::string& command, std::string& error);
+  static std::unique_ptr<ExecLine> Open(const std::string& command, Clock& clock, std::string& error);
   ~ExecLine() override;
 
   pid_t pid() const { return pid_; }
 
 private:
-  ExecLine(UniqueFd fd, pid_t pid) : FdLine(std::move(fd), Kind::kSocket), pid_(pid) {}
+  ExecLine(UniqueFd fd, pid_t pid, Clock& clock) : FdLine(std::move(fd), Kind::kSocket, clock), pid_(pid) {}
   void OnHangUp() override;
   void EndChild();
 

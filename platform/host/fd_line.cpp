@@ -115,6 +115,7 @@ std::size_t FdLine::Read(std::uint8_t* buffer, std::size_t n) { return ReadRaw(b
 void FdLine::Write(const std::uint8_t* bytes, std::size_t n) { WriteRaw(bytes, n); }
 
 void FdLine::WriteRaw(const std::uint8_t* bytes, std::size_t n) {
+  Ms giveUp = -1;  // set when the far end first takes nothing
   while (n > 0 && fd_) {
     ssize_t put = kind_ == Kind::kSocket ? send(fd_.get(), bytes, n, MSG_NOSIGNAL)
                                          : write(fd_.get(), bytes, n);
@@ -122,6 +123,7 @@ void FdLine::WriteRaw(const std::uint8_t* bytes, std::size_t n) {
       bytes += put;
       n -= static_cast<std::size_t>(put);
       stalled_ = false;
+      giveUp = -1;
       continue;
     }
     if (put < 0 && errno == EINTR) continue;
@@ -131,14 +133,13 @@ void FdLine::WriteRaw(const std::uint8_t* bytes, std::size_t n) {
     }
     // The far end is not taking bytes now: wait for room, but not for ever.
     if (stalled_) return;
-    pollfd p{fd_.get(), POLLOUT, 0};
-    int ready = poll(&p, 1, kWriteStallMs);
-    if (ready < 0 && errno == EINTR) return;  // a signal: the program is about to end
-    if (ready <= 0) {
+    if (giveUp < 0) giveUp = clock_.Now() + kWriteStallMs;
+    if (clock_.Now() >= giveUp) {
       stalled_ = true;
       return;
     }
-    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+    clock_.BlockWritable(fd_.get(), giveUp);
+    if (HungUp()) {
       HangUp();
       return;
     }

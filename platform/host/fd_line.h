@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/host_line.h"
+#include "platform/devices/host_line.h"
+#include "platform/machine/clock.h"
 
 namespace pc::host {
 
@@ -43,15 +44,15 @@ public:
   // is waiting and report a hang-up as an error.
   enum class Kind { kSocket, kTerminal };
 
-  // A write that makes no progress this long ends in dropping the bytes; later writes are then
-  // dropped at once until the descriptor takes bytes again.
-  static constexpr int kWriteStallMs = 2000;
+  // A write that makes no progress this long (a wait of the program's clock) ends in dropping the
+  // bytes; later writes are then dropped at once until the descriptor takes bytes again.
+  static constexpr Ms kWriteStallMs = 2000;
 
   // Bytes still on their way may take this long to leave when the line closes; a far end that
   // takes nothing holds the program up no longer.
   static constexpr int kFinishMs = 2000;
 
-  FdLine(UniqueFd fd, Kind kind) : fd_(std::move(fd)), kind_(kind) {}
+  FdLine(UniqueFd fd, Kind kind, Clock& clock) : fd_(std::move(fd)), kind_(kind), clock_(clock) {}
   ~FdLine() override { FinishSending(); }
 
   int Fd() const override { return fd_.get(); }
@@ -79,6 +80,7 @@ protected:
 private:
   UniqueFd fd_;
   Kind kind_;
+  Clock& clock_;
   bool stalled_ = false;
 };
 

@@ -2,7 +2,8 @@
 
 #include "platform/host/demo_line.h"
 #include "platform/host/exec_line.h"
-#include "platform/host/host_line.h"
+#include "platform/host/host_line_factory.h"
+#include "platform/host/modem_setup.h"
 #include "platform/host/pty_line.h"
 #include "platform/host/serial_device_line.h"
 #include "platform/host/tcp_line.h"
@@ -32,23 +33,29 @@ constexpr Form kForms[] = {
     {"demo", true, [](const Opening& o) -> std::unique_ptr<HostLine> {
        return std::make_unique<DemoLine>(o.clock);
      }},
+    {"modem", true, [](const Opening& o) -> std::unique_ptr<HostLine> {
+       return OpenModemLine("", o.clock, o.error, o.portName, o.notice);
+     }},
+    {"modem:", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
+       return OpenModemLine(o.rest, o.clock, o.error, o.portName, o.notice);
+     }},
     {"pty", true, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::PtyLine::Open(std::string(o.portName), o.error, o.notice);
+       return host::PtyLine::Open(std::string(o.portName), o.clock, o.error, o.notice);
      }},
     {"tcp:", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::TcpLine::Open(o.rest, o.error);
+       return host::TcpLine::Open(o.rest, o.clock, o.error);
      }},
     {"telnet:", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::TelnetLine::Open(o.rest, o.error);
+       return host::TelnetLine::Open(o.rest, o.clock, o.error);
      }},
     {"exec:", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::ExecLine::Open(o.rest, o.error);
+       return host::ExecLine::Open(o.rest, o.clock, o.error);
      }},
     {"/", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::SerialDeviceLine::Open("/" + o.rest, o.error);
+       return host::SerialDeviceLine::Open("/" + o.rest, o.clock, o.error);
      }},
     {"./", false, [](const Opening& o) -> std::unique_ptr<HostLine> {
-       return host::SerialDeviceLine::Open("./" + o.rest, o.error);
+       return host::SerialDeviceLine::Open("./" + o.rest, o.clock, o.error);
      }},
 };
 
@@ -62,7 +69,7 @@ std::unique_ptr<HostLine> OpenHostLine(const std::string& setting, Clock& clock,
     std::string rest = setting.substr(form.prefix.size());
     return form.open(Opening{rest, clock, portName, notice, error});
   }
-  error = "unbekannte Art der Leitung (Geraet, pty, tcp:, telnet:, exec: oder demo)";
+  error = "unbekannte Art der Leitung (Geraet, pty, tcp:, telnet:, exec:, modem oder demo)";
   return nullptr;
 }
 

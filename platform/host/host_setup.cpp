@@ -12,6 +12,7 @@
 #include "platform/host/key_script.h"
 #include "platform/host/screen_dump.h"
 #include "platform/host/sdl_audio.h"
+#include "platform/host/sdl_window.h"
 #include "platform/host/terminal_display.h"
 #include "platform/machine/machine.h"
 
@@ -26,29 +27,37 @@ std::string Env(const char* name) {
 
 void Warn(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
 
-// PC_DISPLAY: terminal (the default where there is one), sdl (drawn on the terminal as well, as
-// there is no window yet) or none. Returns the terminal when one was opened.
-TerminalDisplay* ConfigureDisplay(Machine& machine) {
+InteractiveDisplay* Show(Machine& machine, std::unique_ptr<InteractiveDisplay> display) {
+  InteractiveDisplay* shown = display.get();
+  machine.SetDisplay(std::move(display));
+  return shown;
+}
+
+// PC_DISPLAY: terminal (the default where there is one), sdl (a window; the terminal when no
+// window can be opened) or none. With windowByDefault, an unset PC_DISPLAY takes the window where a
+// display server is reachable. Returns the display that was opened.
+InteractiveDisplay* ConfigureDisplay(Machine& machine, const HostOptions& options) {
   std::string choice = Env("PC_DISPLAY");
   if (choice == "none") return nullptr;
   bool asked = choice == "terminal" || choice == "sdl";
-  if (choice == "sdl") Warn("PC_DISPLAY=sdl: kein Fenster vorhanden, es wird das Terminal benutzt");
   if (!choice.empty() && !asked) Warn("PC_DISPLAY=" + choice + ": unbekannt (terminal, sdl oder none)");
   std::string error;
+  if (choice == "sdl" || (choice.empty() && options.windowByDefault && WindowSystemReachable())) {
+    if (auto window = OpenSdlWindow(options.title, error)) return Show(machine, std::move(window));
+    if (choice == "sdl") Warn("PC_DISPLAY=sdl: " + error + ", es wird das Terminal benutzt");
+  }
   std::unique_ptr<TerminalDisplay> terminal = OpenTerminalDisplay(error);
   if (!terminal) {
     if (!error.empty()) Warn(error);
     else if (asked) Warn("PC_DISPLAY=" + choice + ": kein Terminal");
     return nullptr;
   }
-  TerminalDisplay* shown = terminal.get();
-  machine.SetDisplay(std::move(terminal));
-  return shown;
+  return Show(machine, std::move(terminal));
 }
 
 // PC_KEYS, or else the terminal's keys. A key file that cannot be read types nothing, so the
 // first key read ends the program as when the keys are used up.
-void ConfigureKeys(Machine& machine, TerminalDisplay* terminal) {
+void ConfigureKeys(Machine& machine, InteractiveDisplay* terminal) {
   std::string path = Env("PC_KEYS");
   if (terminal) machine.AddSource(terminal);
   if (path.empty()) {
@@ -65,17 +74,17 @@ void ConfigureKeys(Machine& machine, TerminalDisplay* terminal) {
   machine.AddSource(script.get());
   machine.keyboard.AddSource(script.get());
   // The machine keeps its shutdown steps to the end; the step holds the script that long.
-  machine.AddShutdownStep([script] {});
+  machine.AddShutdownStep([&machine, script] { script->TakeRemainingCaptures(machine); });
 }
 
 }  // namespace
 
-void ConfigureHost(Machine& machine) {
+void ConfigureHost(Machine& machine, const HostOptions& options) {
   if (!isatty(STDOUT_FILENO)) {
     machine.standardOutput.SetTarget(StandardOutput::Target::HostFd, STDOUT_FILENO);
     machine.AddSource(&machine.standardOutput);  // flushed within a frame, before long waits
   }
-  TerminalDisplay* terminal = ConfigureDisplay(machine);
+  InteractiveDisplay* terminal = ConfigureDisplay(machine, options);
   ConfigureKeys(machine, terminal);
 
   std::shared_ptr<ToneSink> audio = MakeSdlAudio();
@@ -87,7 +96,7 @@ void ConfigureHost(Machine& machine) {
     if (auto absolute = std::filesystem::absolute(screenPath, ignored); !ignored) screenPath = absolute.string();
     machine.AddShutdownStep([&machine, screenPath] {
       std::string error;
-      if (!WriteScreenDump(screenPath, machine.video, error)) Warn(error);
+      if (!WriteScreenDump(screenPath, machine.NextScreen(), error)) Warn(error);
     });
   }
   machine.AddShutdownStep([&machine, audio] {

@@ -1,8 +1,14 @@
 #include "platform/host/key_script.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
+#include "platform/devices/vga_raster.h"
 #include "platform/dos/host_file.h"
+#include "platform/host/console_font.h"
+#include "platform/host/screen_dump.h"
 #include "platform/machine/machine.h"
 #include "platform/types/cp437.h"
 
@@ -69,6 +75,25 @@ bool AppendNamedKey(std::string_view name, std::vector<std::uint8_t>& codes) {
   return false;
 }
 
+// "<screen FILE>" or "<frame FILE>" at text[i]: the item, and i moved to its '>'.
+std::optional<KeyGroup> CaptureItem(std::string_view text, std::size_t& i) {
+  static constexpr struct { std::string_view word; Capture kind; } kItems[] = {
+      {"screen ", Capture::Screen}, {"frame ", Capture::Frame}};
+  for (const auto& item : kItems) {
+    std::string_view rest = text.substr(i + 1);
+    if (rest.size() < item.word.size() || Lower(rest.substr(0, item.word.size())) != item.word) continue;
+    std::size_t close = text.find('>', i + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    std::string_view path = text.substr(i + 1 + item.word.size(), close - i - 1 - item.word.size());
+    while (!path.empty() && path.front() == ' ') path.remove_prefix(1);
+    while (!path.empty() && path.back() == ' ') path.remove_suffix(1);
+    if (path.empty()) return std::nullopt;
+    i = close;
+    return KeyGroup{0, {}, item.kind, std::string(path)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<KeyGroup> ParseKeyScript(std::string_view text) {
@@ -78,6 +103,13 @@ std::vector<KeyGroup> ParseKeyScript(std::string_view text) {
     char c = text[i];
     if (c == '\r' || c == '\n') continue;
     if (c == '<') {
+      if (std::optional<KeyGroup> item = CaptureItem(text, i)) {
+        if (groups.back().codes.empty()) groups.pop_back();
+        item->due = due;
+        groups.push_back(std::move(*item));
+        groups.emplace_back().due = due;
+        continue;
+      }
       std::size_t close = text.find('>', i + 1);
       if (close != std::string_view::npos && close - i <= kLongestItem + 1) {
         std::string name = Lower(text.substr(i + 1, close - i - 1));
@@ -112,20 +144,90 @@ std::unique_ptr<KeyScript> KeyScript::FromFile(const std::string& path, Ms start
     error = "PC_KEYS: Datei " + path + " nicht lesbar";
     return nullptr;
   }
-  if (IsUtf8WithNonAscii(bytes)) bytes = Utf8ToCp437(bytes);
-  return std::make_unique<KeyScript>(ParseKeyScript(bytes), start);
+  std::vector<KeyGroup> groups;
+  if (IsUtf8WithNonAscii(bytes)) {
+    groups = ParseKeyScript(Utf8ToCp437(bytes));
+    // File names stay as the file wrote them; only the keys are CP437.
+    std::vector<KeyGroup> raw = ParseKeyScript(bytes);
+    for (std::size_t g = 0, r = 0; g < groups.size(); ++g) {
+      if (groups[g].capture == Capture::None) continue;
+      while (r < raw.size() && raw[r].capture == Capture::None) ++r;
+      if (r < raw.size()) groups[g].path = raw[r++].path;
+    }
+  } else {
+    groups = ParseKeyScript(bytes);
+  }
+  for (KeyGroup& g : groups) {
+    std::error_code ignored;  // a path that cannot be made absolute is used as it stands
+    if (g.capture != Capture::None)
+      if (auto absolute = std::filesystem::absolute(g.path, ignored); !ignored) g.path = absolute.string();
+  }
+  return std::make_unique<KeyScript>(std::move(groups), start);
 }
 
 void KeyScript::Gather(Machine& machine) {
   while (next_ < groups_.size() && start_ + groups_[next_].due <= machine.Now()) {
-    for (std::uint8_t code : groups_[next_].codes) machine.keyboard.Push(code);
+    const KeyGroup& group = groups_[next_];
+    if (group.capture != Capture::None && !CaptureWhenDue(machine, group)) return;
+    for (std::uint8_t code : group.codes) machine.keyboard.Push(code);
     ++next_;
   }
 }
 
-std::optional<Ms> KeyScript::NextDue(Ms) const {
+bool KeyScript::CaptureWhenDue(Machine& machine, const KeyGroup& item) {
+  if (!armed_) {
+    if (!machine.keyboard.Empty()) return false;
+    armed_ = true;
+    armedLooks_ = machine.keyboard.emptyLooks();
+  }
+  if (!captureAt_) {
+    if (machine.keyboard.emptyLooks() == armedLooks_ && !machine.keyboard.waiting()) return false;
+    captureAt_ = machine.vga.NextFrameAt();
+  }
+  if (machine.Now() < *captureAt_) return false;
+  Take(machine, item, false);
+  armed_ = false;
+  captureAt_.reset();
+  return true;
+}
+
+void KeyScript::Take(Machine& machine, const KeyGroup& item, bool last) {
+  const DisplayRegisters registers = last ? machine.vga.Current() : machine.vga.Displayed();
+  std::int64_t frame = machine.vga.FrameShown() + (last ? 1 : 0);
+  std::string error;
+  if (item.capture == Capture::Screen) {
+    if (!WriteScreenDump(item.path, ScanOut(machine.video, registers), error))
+      std::fprintf(stderr, "PC_KEYS: %s\n", error.c_str());
+    return;
+  }
+  static VgaFont font;
+  static bool fontLoaded = LoadConsoleFont(kVgaFontPath, font, error);
+  if (!fontLoaded) {
+    std::fprintf(stderr, "PC_KEYS: <frame %s>: %s\n", item.path.c_str(), error.c_str());
+    return;
+  }
+  VgaPicture picture;
+  Rasterize(machine.video, registers, font, frame, picture);
+  std::vector<std::uint8_t> ppm = PictureAsPpm(picture);
+  std::ofstream file(item.path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
+  file.close();
+  if (!file) std::fprintf(stderr, "PC_KEYS: Datei %s nicht schreibbar\n", item.path.c_str());
+}
+
+void KeyScript::TakeRemainingCaptures(Machine& machine) {
+  for (; next_ < groups_.size(); ++next_)
+    if (groups_[next_].capture != Capture::None) Take(machine, groups_[next_], true);
+}
+
+std::optional<Ms> KeyScript::NextDue(Ms now) const {
   if (next_ >= groups_.size()) return std::nullopt;
-  return start_ + groups_[next_].due;
+  if (captureAt_) return captureAt_;
+  Ms due = start_ + groups_[next_].due;
+  // A screen item whose time has come waits for the program to look at the keyboard, which
+  // needs no wake of its own.
+  if (groups_[next_].capture != Capture::None && due <= now) return std::nullopt;
+  return due;
 }
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "platform/machine/machine.h"
 
@@ -85,6 +86,48 @@ TEST(KeyScript, FileInUtf8BecomesCp437) {
   EXPECT_EQ(m->keyboard.ReadKey(), '?');
   EXPECT_EQ(m->keyboard.ReadKey(), key::kEnter);
   std::remove(path.c_str());
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(KeyScript, ScreenAndFrameItemsBetweenTheKeys) {
+  std::vector<KeyGroup> groups = ParseKeyScript("a<screen  s.txt ><wait 5><FRAME f.ppm>b");
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups[0].codes, Codes{'a'});
+  EXPECT_EQ(groups[1].capture, Capture::Screen);
+  EXPECT_EQ(groups[1].path, "s.txt");
+  EXPECT_EQ(groups[2].capture, Capture::Frame);
+  EXPECT_EQ(groups[2].due, 5);
+  EXPECT_EQ(groups[3].codes, Codes{'b'});
+  EXPECT_EQ(ParseKeyScript("<screen >")[0].codes.size(), 9u);  // no file: typed as it stands
+}
+
+// The screen item waits until the program has read the keys before it and looks again, takes
+// the next frame, and only then lets the keys after it come.
+TEST(KeyScript, ScreenItemTakesTheNextFrameAfterTheProgramReadTheKeys) {
+  std::string screen = testing::TempDir() + "keys_screen.txt";
+  std::string frame = testing::TempDir() + "keys_frame.ppm";
+  auto m = MakeTestMachine();
+  KeyScript script(ParseKeyScript("xy<screen " + screen + "><frame " + frame + ">z"), m->Now());
+  m->AddSource(&script);
+  m->keyboard.AddSource(&script);
+  EXPECT_EQ(m->keyboard.ReadKey(), 'x');
+  m->console.Write("got x");
+  EXPECT_EQ(m->keyboard.ReadKey(), 'y');
+  m->console.Write(" and y");
+  Ms before = m->Now();
+  EXPECT_EQ(m->keyboard.ReadKey(), 'z');
+  EXPECT_EQ(m->Now(), Vga::FrameTakenAt(2));  // one frame for each item
+  EXPECT_GT(m->Now(), before);
+  EXPECT_EQ(ReadAll(screen).substr(0, 12), "got x and y\n");
+  std::string ppm = ReadAll(frame);
+  EXPECT_EQ(ppm.substr(0, 15), "P6\n720 400\n255\n");
+  EXPECT_EQ(ppm.size(), 15u + 720u * 400u * 3u);
+  std::remove(screen.c_str());
+  std::remove(frame.c_str());
 }
 
 TEST(KeyScript, MissingFileOrDirectoryIsReported) {

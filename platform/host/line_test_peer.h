@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/host/host_line.h"
+#include "platform/devices/host_line.h"
 
 namespace pc::testing {
 

@@ -13,14 +13,15 @@
 
 namespace pc::host {
 
-std::unique_ptr<PtyLine> PtyLine::Open(std::string portName, std::string& error, Announce announce) {
-  std::unique_ptr<PtyLine> line(new PtyLine(std::move(portName), std::move(announce)));
+std::unique_ptr<PtyLine> PtyLine::Open(std::string portName, Clock& clock, std::string& error,
+                                       Announce announce) {
+  std::unique_ptr<PtyLine> line(new PtyLine(std::move(portName), std::move(announce), clock));
   if (!line->OpenPair(error)) return nullptr;
   return line;
 }
 
-PtyLine::PtyLine(std::string portName, Announce announce)
-    : FdLine(UniqueFd(), Kind::kTerminal), portName_(std::move(portName)), announce_(std::move(announce)) {
+PtyLine::PtyLine(std::string portName, Announce announce, Clock& clock)
+    : FdLine(UniqueFd(), Kind::kTerminal, clock), portName_(std::move(portName)), announce_(std::move(announce)) {
   if (!announce_)
     announce_ = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
 }

@@ -18,7 +18,8 @@ class PtyLine final : public FdLine {
 public:
   // announce receives the line "COM2: /dev/pts/7" (without line end); by default standard error.
   using Announce = std::function<void(const std::string&)>;
-  static std::unique_ptr<PtyLine> Open(std::string portName, std::string& error, Announce announce = {});
+  static std::unique_ptr<PtyLine> Open(std::string portName, Clock& clock, std::string& error,
+                                       Announce announce = {});
 
   ~PtyLine() override;
 
@@ -28,7 +29,7 @@ public:
   void SetModemLines(bool dtr, bool rts) override;
 
 private:
-  PtyLine(std::string portName, Announce announce);
+  PtyLine(std::string portName, Announce announce, Clock& clock);
   bool OpenPair(std::string& error);
   void Tell();
   // Before the master closes (the far side's reads then end), it may read what waits for it,

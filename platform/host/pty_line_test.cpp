@@ -13,6 +13,9 @@
 namespace pc::host {
 namespace {
 
+// The lines wait for their real far ends on the real clock.
+RealClock clock;
+
 using pc::testing::ReadFromFd;
 using pc::testing::ReadFromLine;
 using pc::testing::WriteToFd;
@@ -20,7 +23,7 @@ using pc::testing::WriteToFd;
 TEST(PtyLine, AnnouncesTheSlaveOnceAndCarriesBytesRaw) {
   std::vector<std::string> told;
   std::string error;
-  auto line = PtyLine::Open("COM2", error, [&](const std::string& t) { told.push_back(t); });
+  auto line = PtyLine::Open("COM2", clock, error, [&](const std::string& t) { told.push_back(t); });
   ASSERT_TRUE(line) << error;
   EXPECT_TRUE(told.empty());  // only when the port is set up
   line->Configure({9600, 8, 'N', 1});
@@ -42,7 +45,7 @@ TEST(PtyLine, TheFarSideReadsWhatWasSentBeforeTheLineCloses) {
   for (bool byDtr : {true, false}) {
     SCOPED_TRACE(byDtr ? "DTR drops" : "line closes");
     std::string error;
-    auto line = PtyLine::Open("COM1", error, [](const std::string&) {});
+    auto line = PtyLine::Open("COM1", clock, error, [](const std::string&) {});
     ASSERT_TRUE(line) << error;
     line->Configure({});
     line->SetModemLines(true, true);
@@ -68,7 +71,7 @@ TEST(PtyLine, TheFarSideReadsWhatWasSentBeforeTheLineCloses) {
 TEST(PtyLine, DroppingDtrHangsTheFarSideUpAndRaisingItOpensAFreshPty) {
   std::vector<std::string> told;
   std::string error;
-  auto line = PtyLine::Open("COM1", error, [&](const std::string& t) { told.push_back(t); });
+  auto line = PtyLine::Open("COM1", clock, error, [&](const std::string& t) { told.push_back(t); });
   ASSERT_TRUE(line) << error;
   line->SetModemLines(false, false);  // DTR was never up: nothing happens
   ASSERT_FALSE(line->Closed());

@@ -2,24 +2,26 @@
 
 #include <fstream>
 
+#include "platform/console/row_trim.h"
 #include "platform/types/cp437.h"
 
 namespace pc {
 
-std::string ScreenDumpText(const VideoMemory& video) {
+std::string ScreenDumpText(const ShownScreen& screen) {
   std::string out;
   for (int row = 0; row < kScreenRows; ++row) {
-    int length = kScreenColumns;
-    while (length > 0 && (video.Char(length - 1, row) == ' ' || video.Char(length - 1, row) == 0)) --length;
-    for (int col = 0; col < length; ++col) AppendUtf8(out, Cp437ToUnicode(video.Char(col, row)));
+    int length = TrimmedLength(kScreenColumns, [&](int col) {
+      return screen.Char(col, row) == ' ' || screen.Char(col, row) == 0;
+    });
+    for (int col = 0; col < length; ++col) AppendUtf8(out, Cp437ToUnicode(screen.Char(col, row)));
     out.push_back('\n');
   }
   return out;
 }
 
-bool WriteScreenDump(const std::string& path, const VideoMemory& video, std::string& error) {
+bool WriteScreenDump(const std::string& path, const ShownScreen& screen, std::string& error) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << ScreenDumpText(video);
+  file << ScreenDumpText(screen);
   file.close();
   if (!file) {
     error = "PC_SCREEN: Datei " + path + " nicht schreibbar";

@@ -14,9 +14,9 @@ TEST(ScreenDump, TwentyFiveUtf8RowsWithoutTrailingBlanks) {
   auto m = MakeTestMachine();
   m->console.Write("Gr\x81\xE1" "e  \r\n\r\n");
   m->console.Write("\xC9\xCD\xBB");
-  m->video.Set(79, 24, '!', 0x07);
-  m->video.Set(5, 3, 0, 0x07);  // a NUL cell reads as a blank
-  std::string text = ScreenDumpText(m->video);
+  m->screen.Set(79, 24, '!', 0x07);
+  m->screen.Set(5, 3, 0, 0x07);  // a NUL cell reads as a blank
+  std::string text = ScreenDumpText(m->NextScreen());
   std::istringstream lines(text);
   std::vector<std::string> rows;
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
@@ -32,7 +32,7 @@ TEST(ScreenDump, TwentyFiveUtf8RowsWithoutTrailingBlanks) {
 TEST(ScreenDump, UnwritablePathIsReported) {
   auto m = MakeTestMachine();
   std::string error;
-  EXPECT_FALSE(WriteScreenDump("/nonexistent/dir/screen.txt", m->video, error));
+  EXPECT_FALSE(WriteScreenDump("/nonexistent/dir/screen.txt", m->NextScreen(), error));
   EXPECT_FALSE(error.empty());
 }
 

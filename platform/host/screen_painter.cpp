@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/console/pc_colours.h"
+#include "platform/console/row_trim.h"
 #include "platform/types/cp437.h"
 
 namespace pc {
@@ -15,7 +17,6 @@ bool BlankOnBlack(const ScreenCells& cells, int row, int col) {
 }
 
 // PC colour numbers as SGR colour numbers (the mapping is its own inverse).
-constexpr int kPcToSgr[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void AppendSgr(std::string& out, std::uint8_t attr, bool brightColours) {
   if (attr == 0x07) {
@@ -26,32 +27,58 @@ void AppendSgr(std::string& out, std::uint8_t attr, bool brightColours) {
   out += "\x1b[0;";
   if (fore >= 8) out += brightColours ? "9" : "1;3";
   else out += "3";
-  out += std::to_string(kPcToSgr[fore & 7]) + ";4" + std::to_string(kPcToSgr[back]) + "m";
+  out += std::to_string(kPcAnsiColour[fore & 7]) + ";4" + std::to_string(kPcAnsiColour[back]) + "m";
 }
 }  // namespace
 
+bool ScreenPainter::FollowCursor(int cursorCol, int cursorRow, int windowRows, int showColumns, int stillRows) {
+  int top = top_, left = left_;
+  if (cursorRow < kScreenRows - stillRows) {
+    if (cursorRow < top) top = cursorRow;
+    if (cursorRow >= top + windowRows) top = cursorRow - windowRows + 1;
+  }
+  top = std::clamp(top, 0, std::max(kScreenRows - stillRows - windowRows, 0));
+  if (cursorCol < left) left = cursorCol;
+  if (cursorCol >= left + showColumns) left = cursorCol - showColumns + 1;
+  left = std::clamp(left, 0, std::max(kScreenColumns - showColumns, 0));
+  bool moved = top != top_ || left != left_;
+  top_ = top;
+  left_ = left;
+  return moved;
+}
+
 void ScreenPainter::Paint(const ScreenCells& cells, int cursorCol, int cursorRow, bool cursorVisible,
-                          PaintSurface& surface) {
+                          PaintSurface& surface, int stillRows) {
   int rows = surface.Rows(), columns = surface.Columns();
-  if (rows != rows_ || columns != columns_) {
+  int showRows = std::clamp(rows, 0, kScreenRows), showColumns = std::clamp(columns, 0, kScreenColumns);
+  // Still rows are kept only where the surface is short, and never all of it.
+  int still = showRows < kScreenRows ? std::clamp(stillRows, 0, std::max(showRows - 1, 0)) : 0;
+  int windowRows = showRows - still;
+  if (rows != rows_ || columns != columns_ || still != still_) {
     rows_ = rows;
     columns_ = columns;
+    still_ = still;
     valid_ = false;
   }
+  if (FollowCursor(cursorCol, cursorRow, windowRows, showColumns, still)) valid_ = false;
   if (!valid_) surface.Clear();
-  int showRows = std::min(rows, kScreenRows), showColumns = std::min(columns, kScreenColumns);
+  auto screenRow = [&](int r) { return r < windowRows ? top_ + r : kScreenRows - still + (r - windowRows); };
   for (int r = 0; r < showRows; ++r) {
+    int sr = screenRow(r);
     for (int c = 0; c < showColumns; ++c) {
-      std::size_t i = At(r, c);
+      std::size_t i = At(sr, left_ + c);
       if (valid_ && cells[i] == shown_[i] && cells[i + 1] == shown_[i + 1]) continue;
       surface.Put(r, c, cells[i], cells[i + 1]);
     }
   }
   shown_ = cells;
   valid_ = true;
-  bool onSurface = cursorRow >= 0 && cursorRow < showRows && cursorCol >= 0 && cursorCol < showColumns;
-  surface.PlaceCursor(std::clamp(cursorRow, 0, std::max(showRows - 1, 0)),
-                      std::clamp(cursorCol, 0, std::max(showColumns - 1, 0)), cursorVisible && onSurface);
+  int cursorAt = cursorRow >= kScreenRows - still ? windowRows + cursorRow - (kScreenRows - still) : cursorRow - top_;
+  int cursorColumn = cursorCol - left_;
+  bool onSurface = cursorAt >= 0 && cursorAt < showRows && cursorColumn >= 0 && cursorColumn < showColumns &&
+                   cursorRow >= 0 && cursorRow < kScreenRows;
+  surface.PlaceCursor(std::clamp(cursorAt, 0, std::max(showRows - 1, 0)),
+                      std::clamp(cursorColumn, 0, std::max(showColumns - 1, 0)), cursorVisible && onSurface);
   surface.Present();
 }
 
@@ -69,8 +96,7 @@ std::string FinalScreenText(const ScreenCells& cells, int cursorRow, int columns
   }
   std::string out;
   for (int r = 0; r <= lastRow; ++r) {
-    int length = columns;
-    while (length > 0 && BlankOnBlack(cells, r, length - 1)) --length;
+    int length = TrimmedLength(columns, [&](int c) { return BlankOnBlack(cells, r, c); });
     int attr = -1;
     for (int c = 0; c < length; ++c) {
       std::uint8_t cellAttr = cells[At(r, c) + 1] & 0x7F;

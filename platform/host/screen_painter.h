@@ -1,12 +1,14 @@
 #pragma once
-// The renderer's logic, without the host: compares page 0 of video memory with what a surface
-// shows and draws only the cells that changed, clipped to the surface's size (a terminal smaller
-// than 80x25 shows what fits). The ncurses surface is one implementation; tests record.
+// The renderer's logic, without the host: compares the shown screen with what a surface
+// shows and draws only the cells that changed. A surface smaller than 80 x 25 shows the part of
+// the screen that holds the cursor and moves with it; still rows at the bottom of the screen
+// (the lower part of a split, such as a status line) stay on the surface's last rows. The
+// ncurses surface is one implementation; tests record.
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "platform/types/units.h"
+#include "platform/machine/scan_out.h"
 
 namespace pc {
 
@@ -23,19 +25,24 @@ public:
   virtual void Present() = 0;
 };
 
-inline constexpr std::size_t kScreenBytes = kScreenColumns * kScreenRows * 2;
-using ScreenCells = std::array<std::uint8_t, kScreenBytes>;
-
 class ScreenPainter {
 public:
-  void Paint(const ScreenCells& cells, int cursorCol, int cursorRow, bool cursorVisible, PaintSurface& surface);
+  void Paint(const ScreenCells& cells, int cursorCol, int cursorRow, bool cursorVisible, PaintSurface& surface,
+             int stillRows = 0);
   // The next paint draws every cell (the surface was resized or disturbed).
   void Invalidate() { valid_ = false; }
+  // The surface is smaller than the screen, so only a part of it shows.
+  bool ShowsPart() const { return rows_ >= 0 && (rows_ < kScreenRows || columns_ < kScreenColumns); }
 
 private:
+  // Moves the part shown so that the cursor is in it; true when it moved.
+  bool FollowCursor(int cursorCol, int cursorRow, int windowRows, int showColumns, int stillRows);
+
   ScreenCells shown_{};
   bool valid_ = false;
   int rows_ = -1, columns_ = -1;
+  int top_ = 0, left_ = 0;  // the screen cell shown in the surface's top left corner
+  int still_ = 0;
 };
 
 // The screen as it stays in the terminal after the program: the rows down to the cursor or the

@@ -61,21 +61,22 @@ TEST(ScreenPainter, DrawsEverythingFirstThenOnlyChangedCells) {
   EXPECT_EQ(surface.presents, 2);
 }
 
-TEST(ScreenPainter, SmallSurfaceShowsWhatFitsAndGrowingRepaints) {
+TEST(ScreenPainter, SmallSurfaceShowsThePartWithTheCursorAndGrowingRepaints) {
   ScreenPainter painter;
   RecordingSurface surface;
   surface.rows = 20;
   surface.columns = 60;
   ScreenCells cells = Blank();
-  painter.Paint(cells, 70, 22, true, surface);  // cursor beyond the surface
+  painter.Paint(cells, 70, 22, true, surface);  // the part from row 3, column 11 holds the cursor
+  EXPECT_TRUE(painter.ShowsPart());
   EXPECT_EQ(surface.puts.size(), 20u * 60u);
   for (auto [r, c] : surface.puts) {
     ASSERT_LT(r, 20);
     ASSERT_LT(c, 60);
   }
-  EXPECT_FALSE(surface.cursorVisible);
-  EXPECT_LT(surface.cursorRow, 20);
-  EXPECT_LT(surface.cursorCol, 60);
+  EXPECT_TRUE(surface.cursorVisible);
+  EXPECT_EQ(surface.cursorRow, 19);
+  EXPECT_EQ(surface.cursorCol, 59);
 
   surface.puts.clear();
   surface.rows = 30;
@@ -89,6 +90,41 @@ TEST(ScreenPainter, SmallSurfaceShowsWhatFitsAndGrowingRepaints) {
   surface.columns = 0;
   painter.Paint(cells, 0, 0, true, surface);
   EXPECT_FALSE(surface.cursorVisible);
+}
+
+// Each row names itself; where does each surface row come from?
+struct Drawn : RecordingSurface {
+  std::vector<int> rowOf = std::vector<int>(25, -1);
+  void Put(int row, int col, std::uint8_t ch, std::uint8_t) override {
+    if (col == 0) rowOf[static_cast<std::size_t>(row)] = ch;
+  }
+};
+
+TEST(ScreenPainter, ShortTerminalFollowsTheCursorAndKeepsTheStatusRowAtTheBottom) {
+  ScreenCells cells = Blank();
+  for (int r = 0; r < 25; ++r) SetCell(cells, r, 0, static_cast<std::uint8_t>(r));
+  ScreenPainter painter;
+  Drawn surface;
+  surface.rows = 24;
+  painter.Paint(cells, 0, 5, true, surface);
+  EXPECT_EQ(surface.rowOf[0], 0);
+  EXPECT_EQ(surface.rowOf[23], 23);
+  painter.Paint(cells, 0, 24, true, surface);  // the prompt on the last row comes into view
+  EXPECT_EQ(surface.rowOf[0], 1);
+  EXPECT_EQ(surface.rowOf[23], 24);
+  EXPECT_EQ(surface.cursorRow, 23);
+  painter.Paint(cells, 0, 10, true, surface);  // moving up within the part shown moves nothing
+  EXPECT_EQ(surface.rowOf[0], 1);
+  EXPECT_EQ(surface.cursorRow, 9);
+  // A split's lower part (the status line) stays on the last row; the window above follows.
+  Drawn split;
+  split.rows = 24;
+  ScreenPainter painter2;
+  painter2.Paint(cells, 0, 23, true, split, 1);
+  EXPECT_EQ(split.rowOf[23], 24);
+  EXPECT_EQ(split.rowOf[22], 23);
+  EXPECT_EQ(split.rowOf[0], 1);
+  EXPECT_EQ(split.cursorRow, 22);
 }
 
 TEST(ScreenPainter, InvalidateRepaintsAll) {

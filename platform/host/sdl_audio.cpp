@@ -20,7 +20,7 @@ constexpr std::int16_t kAmplitude = 4000;
 // silent, so their messages go to /dev/null while the device is looked for and opened.
 class QuietStandardError {
 public:
-  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+  QuietStandardError() : saved_(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) {
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) {
       ::dup2(null, STDERR_FILENO);

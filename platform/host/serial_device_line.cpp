@@ -33,7 +33,8 @@ speed_t SerialDeviceLine::SpeedFor(int baud) {
   return best;
 }
 
-std::unique_ptr<SerialDeviceLine> SerialDeviceLine::Open(const std::string& path, std::string& error) {
+std::unique_ptr<SerialDeviceLine> SerialDeviceLine::Open(const std::string& path, Clock& clock,
+                                                         std::string& error) {
   UniqueFd fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!fd) {
     error = GermanReason(errno);
@@ -44,13 +45,13 @@ std::unique_ptr<SerialDeviceLine> SerialDeviceLine::Open(const std::string& path
     error = GermanReason(errno == ENOTTY || errno == EINVAL ? ENOTTY : errno);
     return nullptr;
   }
-  std::unique_ptr<SerialDeviceLine> line(new SerialDeviceLine(std::move(fd), original));
+  std::unique_ptr<SerialDeviceLine> line(new SerialDeviceLine(std::move(fd), original, clock));
   line->Configure(LineSettings{});  // raw from the start, so that nothing is cooked before SETUP
   return line;
 }
 
-SerialDeviceLine::SerialDeviceLine(UniqueFd fd, const termios& original)
-    : FdLine(std::move(fd), Kind::kTerminal), original_(original) {}
+SerialDeviceLine::SerialDeviceLine(UniqueFd fd, const termios& original, Clock& clock)
+    : FdLine(std::move(fd), Kind::kTerminal, clock), original_(original) {}
 
 SerialDeviceLine::~SerialDeviceLine() {
   FinishSending();

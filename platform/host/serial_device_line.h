@@ -14,7 +14,8 @@ namespace pc::host {
 class SerialDeviceLine final : public FdLine {
 public:
   // Null with error set when the device cannot be opened or is no terminal.
-  static std::unique_ptr<SerialDeviceLine> Open(const std::string& path, std::string& error);
+  static std::unique_ptr<SerialDeviceLine> Open(const std::string& path, Clock& clock,
+                                                std::string& error);
   ~SerialDeviceLine() override;
 
   void Configure(const LineSettings& settings) override;
@@ -28,7 +29,7 @@ public:
   static termios RawSettings(termios base, const LineSettings& settings);
 
 private:
-  SerialDeviceLine(UniqueFd fd, const termios& original);
+  SerialDeviceLine(UniqueFd fd, const termios& original, Clock& clock);
   void RestoreOriginal();
   void OnHangUp() override { RestoreOriginal(); }
 

@@ -10,6 +10,9 @@
 namespace pc::host {
 namespace {
 
+// The lines wait for their real far ends on the real clock.
+RealClock clock;
+
 using pc::testing::ReadFromFd;
 using pc::testing::ReadFromLine;
 using pc::testing::WriteToFd;
@@ -68,7 +71,7 @@ TEST(SerialDeviceLine, DeviceInRawModeCarriesBytesAndGetsItsSettingsBack) {
   termios before = dev.Settings();
   ASSERT_TRUE(before.c_lflag & ECHO);
   std::string error;
-  auto line = SerialDeviceLine::Open(dev.path, error);
+  auto line = SerialDeviceLine::Open(dev.path, clock, error);
   ASSERT_TRUE(line) << error;
   line->Configure({2400, 8, 'N', 1});
   termios t = dev.Settings();
@@ -92,7 +95,7 @@ TEST(SerialDeviceLine, DeviceInRawModeCarriesBytesAndGetsItsSettingsBack) {
 TEST(SerialDeviceLine, WhatWasSentLeavesBeforeDtrDropsAndTheDeviceCloses) {
   FakeDevice dev;
   std::string error;
-  auto line = SerialDeviceLine::Open(dev.path, error);
+  auto line = SerialDeviceLine::Open(dev.path, clock, error);
   ASSERT_TRUE(line) << error;
   line->Configure({9600, 8, 'N', 1});
   const std::string bytes = "hello\r";
@@ -105,7 +108,7 @@ TEST(SerialDeviceLine, WhatWasSentLeavesBeforeDtrDropsAndTheDeviceCloses) {
 TEST(SerialDeviceLine, UnpluggedDeviceIsSilence) {
   FakeDevice dev;
   std::string error;
-  auto line = SerialDeviceLine::Open(dev.path, error);
+  auto line = SerialDeviceLine::Open(dev.path, clock, error);
   ASSERT_TRUE(line) << error;
   dev.device.Reset();
   dev.far.Reset();  // the device goes away under the open line
@@ -123,7 +126,7 @@ TEST(SerialDeviceLine, OpenFailuresSayWhy) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(SerialDeviceLine::Open(c.path, error)) << c.path;
+    EXPECT_FALSE(SerialDeviceLine::Open(c.path, clock, error)) << c.path;
     EXPECT_EQ(error, c.reason) << c.path;
   }
 }

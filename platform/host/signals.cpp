@@ -55,4 +55,15 @@ bool SignalPending() { return pendingSignal != 0; }
 
 int SignalWakeFd() { return wakePipe[0]; }
 
+TerminationNotice& TerminationSignals() {
+  class Notice final : public TerminationNotice {
+  public:
+    int Take() override { return TakePendingSignal(); }
+    bool Pending() const override { return SignalPending(); }
+    int WakeFd() const override { return SignalWakeFd(); }
+  };
+  static Notice notice;
+  return notice;
+}
+
 }  // namespace pc::host

@@ -1,7 +1,6 @@
 #include "platform/host/tcp_line.h"
 
 #include <errno.h>
-#include <libtelnet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -9,8 +8,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 namespace pc::host {
 
@@ -36,8 +33,9 @@ bool ConnectWithin(int fd, const sockaddr* addr, socklen_t len, int& err) {
   return err == 0;
 }
 
-// Every option is refused: no entry but the end marker.
-constexpr telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
+// A read that brings only protocol bytes yields no data; this many reads are tried in one go, so
+// a host that sends nothing but protocol cannot hold the program.
+constexpr int kProtocolReads = 8;
 }  // namespace
 
 bool SplitHostPort(const std::string& text, std::string& host, std::string& port) {
@@ -86,63 +84,45 @@ UniqueFd ConnectTcp(const std::string& hostPort, std::string& error) {
   return fd;
 }
 
-std::unique_ptr<TcpLine> TcpLine::Open(const std::string& hostPort, std::string& error) {
+std::unique_ptr<TcpLine> TcpLine::Open(const std::string& hostPort, Clock& clock, std::string& error) {
   UniqueFd fd = ConnectTcp(hostPort, error);
   if (!fd) return nullptr;
-  return std::make_unique<TcpLine>(std::move(fd));
+  return std::make_unique<TcpLine>(std::move(fd), clock);
 }
 
-std::unique_ptr<TelnetLine> TelnetLine::Open(const std::string& hostPort, std::string& error) {
+std::unique_ptr<TelnetLine> TelnetLine::Open(const std::string& hostPort, Clock& clock,
+                                             std::string& error) {
   UniqueFd fd = ConnectTcp(hostPort, error);
   if (!fd) return nullptr;
-  return std::make_unique<TelnetLine>(std::move(fd));
+  return std::make_unique<TelnetLine>(std::move(fd), clock);
 }
 
-TelnetLine::TelnetLine(UniqueFd fd) : FdLine(std::move(fd), Kind::kSocket) {
-  telnet_ = telnet_init(kNoOptions, &TelnetLine::OnEvent, 0, this);
+TelnetLine::TelnetLine(UniqueFd fd, Clock& clock) : FdLine(std::move(fd), Kind::kSocket, clock) {
+  session_.Start();
+  Flush();
 }
 
-TelnetLine::~TelnetLine() {
-  if (telnet_) telnet_free(telnet_);
-}
-
-void TelnetLine::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
-  auto* line = static_cast<TelnetLine*>(self);
-  switch (event->type) {
-    case TELNET_EV_DATA: {
-      // Data never outgrows what was read, so it always fits the caller's buffer.
-      std::size_t n = std::min(event->data.size, line->outRoom_ - line->outLength_);
-      std::memcpy(line->out_ + line->outLength_, event->data.buffer, n);
-      line->outLength_ += n;
-      break;
-    }
-    case TELNET_EV_SEND:
-      line->WriteRaw(reinterpret_cast<const std::uint8_t*>(event->data.buffer), event->data.size);
-      break;
-    default:
-      break;  // negotiation is answered by libtelnet itself; commands carry nothing for the line
-  }
+void TelnetLine::Flush() {
+  std::string& out = session_.Outgoing();
+  if (out.empty()) return;
+  WriteRaw(reinterpret_cast<const std::uint8_t*>(out.data()), out.size());
+  out.clear();
 }
 
 std::size_t TelnetLine::Read(std::uint8_t* buffer, std::size_t n) {
-  if (!telnet_) return ReadRaw(buffer, n);
-  out_ = buffer;
-  outRoom_ = n;
-  outLength_ = 0;
-  // A read that brings only protocol bytes yields no data; read again while there is more.
-  std::array<std::uint8_t, 4096> raw;
-  while (outLength_ == 0 && Fd() >= 0) {
-    std::size_t got = ReadRaw(raw.data(), std::min(raw.size(), n));
+  for (int i = 0; i < kProtocolReads && Fd() >= 0; ++i) {
+    std::size_t got = ReadRaw(buffer, n);
     if (got == 0) break;
-    telnet_recv(telnet_, reinterpret_cast<const char*>(raw.data()), got);
+    std::size_t data = session_.Receive(buffer, got, buffer);  // data never outgrows what was read
+    Flush();
+    if (data > 0) return data;
   }
-  out_ = nullptr;
-  return outLength_;
+  return 0;
 }
 
 void TelnetLine::Write(const std::uint8_t* bytes, std::size_t n) {
-  if (!telnet_) return WriteRaw(bytes, n);
-  telnet_send(telnet_, reinterpret_cast<const char*>(bytes), n);
+  session_.Send(bytes, n);
+  Flush();
 }
 
 }  // namespace pc::host

@@ -1,15 +1,13 @@
 #pragma once
 // A TCP connection as the line: "tcp:HOST:PORT" carries the bytes raw; "telnet:HOST:PORT" speaks
-// the telnet protocol through libtelnet: IAC is doubled on sending and taken out on receiving
-// (also when a sequence is split across reads), and every option the far end asks for or offers
-// is refused, which a BBS accepts. DTR is not passed on: the connection ends with the line.
+// the telnet protocol (see telnet_session.h: binary, the host echoing, terminal type ANSI, window
+// 80x25, IAC doubled and taken out also when a sequence is split across reads). DTR is not passed
+// on: the connection ends with the line.
 #include <memory>
 #include <string>
 
 #include "platform/host/fd_line.h"
-
-struct telnet_t;
-union telnet_event_t;
+#include "platform/host/telnet_session.h"
 
 namespace pc::host {
 
@@ -20,26 +18,22 @@ UniqueFd ConnectTcp(const std::string& hostPort, std::string& error);
 
 class TcpLine : public FdLine {
 public:
-  static std::unique_ptr<TcpLine> Open(const std::string& hostPort, std::string& error);
-  explicit TcpLine(UniqueFd fd) : FdLine(std::move(fd), Kind::kSocket) {}
+  static std::unique_ptr<TcpLine> Open(const std::string& hostPort, Clock& clock, std::string& error);
+  TcpLine(UniqueFd fd, Clock& clock) : FdLine(std::move(fd), Kind::kSocket, clock) {}
 };
 
 class TelnetLine final : public FdLine {
 public:
-  static std::unique_ptr<TelnetLine> Open(const std::string& hostPort, std::string& error);
-  explicit TelnetLine(UniqueFd fd);
-  ~TelnetLine() override;
+  static std::unique_ptr<TelnetLine> Open(const std::string& hostPort, Clock& clock, std::string& error);
+  TelnetLine(UniqueFd fd, Clock& clock);
 
   std::size_t Read(std::uint8_t* buffer, std::size_t n) override;
   void Write(const std::uint8_t* bytes, std::size_t n) override;
 
 private:
-  static void OnEvent(::telnet_t* telnet, ::telnet_event_t* event, void* self);
+  void Flush();
 
-  ::telnet_t* telnet_ = nullptr;
-  // Where data events put the received bytes during one Read.
-  std::uint8_t* out_ = nullptr;
-  std::size_t outRoom_ = 0, outLength_ = 0;
+  TelnetSession session_;
 };
 
 }  // namespace pc::host

@@ -12,6 +12,9 @@
 namespace pc::host {
 namespace {
 
+// The lines wait for their real far ends on the real clock.
+RealClock clock;
+
 using pc::testing::ReadFromFd;
 using pc::testing::ReadFromLine;
 using pc::testing::WaitLineClosed;
@@ -47,7 +50,7 @@ private:
 TEST(TcpLine, RawBytesBothWaysAndHangUpBecomesSilence) {
   LoopbackServer server;
   std::string error;
-  auto line = TcpLine::Open(server.Address(), error);
+  auto line = TcpLine::Open(server.Address(), clock, error);
   ASSERT_TRUE(line) << error;
   int peer = server.Accept();
   std::string all256;
@@ -76,9 +79,9 @@ TEST(TcpLine, WhatWasSentReachesTheFarEndBeforeTheConnectionEnds) {
     std::string error;
     std::unique_ptr<FdLine> line;
     if (telnet) {
-      line = TelnetLine::Open(server.Address(), error);
+      line = TelnetLine::Open(server.Address(), clock, error);
     } else {
-      line = TcpLine::Open(server.Address(), error);
+      line = TcpLine::Open(server.Address(), clock, error);
     }
     ASSERT_TRUE(line) << error;
     int peer = server.Accept();
@@ -90,7 +93,13 @@ TEST(TcpLine, WhatWasSentReachesTheFarEndBeforeTheConnectionEnds) {
     ssize_t n = 0;
     while ((n = read(peer, buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
     EXPECT_EQ(n, 0) << "a reset instead of the end: " << std::strerror(errno);
-    EXPECT_TRUE(got == bytes) << got.size();
+    // Telnet opens with its requests (WILL and DO BINARY, DO SUPPRESS-GO-AHEAD) and, binary not
+    // agreed, sends CR as CR NUL.
+    const std::string expected =
+        telnet ? std::string("\xff\xfb\x00\xff\xfd\x00\xff\xfd\x03", 9) + "hello\r" + std::string(1, '\0') +
+                     std::string(10000, 'x')
+               : bytes;
+    EXPECT_TRUE(got == expected) << got.size();
   }
 }
 
@@ -109,7 +118,7 @@ TEST(TcpLine, OpenFailuresSayWhy) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(TcpLine::Open(c.address, error)) << c.address;
+    EXPECT_FALSE(TcpLine::Open(c.address, clock, error)) << c.address;
     EXPECT_EQ(error, c.reason) << c.address;
   }
 }
@@ -120,27 +129,28 @@ std::string Bytes(std::initializer_list<int> codes) {
   return s;
 }
 
-constexpr int IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
+constexpr int IAC = 255, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
 
-TEST(TelnetLine, DoublesIacOnSendingAndRefusesOptions) {
+TEST(TelnetLine, OpensWithItsRequestsDoublesIacAndAnswersTheHost) {
   LoopbackServer server;
   std::string error;
-  auto line = TelnetLine::Open(server.Address(), error);
+  auto line = TelnetLine::Open(server.Address(), clock, error);
   ASSERT_TRUE(line) << error;
   int peer = server.Accept();
+  EXPECT_EQ(ReadFromFd(peer, 9), Bytes({IAC, WILL, 0, IAC, DO, 0, IAC, DO, 3}));
   std::string sent = Bytes({'a', IAC, 'b'});
   line->Write(reinterpret_cast<const std::uint8_t*>(sent.data()), sent.size());
   EXPECT_EQ(ReadFromFd(peer, 4), Bytes({'a', IAC, IAC, 'b'}));
 
-  WriteToFd(peer, Bytes({IAC, WILL, 1, IAC, DO, 24, 'x'}));  // echo offered, terminal type asked
+  WriteToFd(peer, Bytes({IAC, WILL, 1, IAC, DO, 24, IAC, DO, 5, 'x'}));  // echo, terminal type, status
   EXPECT_EQ(ReadFromLine(*line, 1), "x");
-  EXPECT_EQ(ReadFromFd(peer, 6), Bytes({IAC, DONT, 1, IAC, WONT, 24}));
+  EXPECT_EQ(ReadFromFd(peer, 9), Bytes({IAC, DO, 1, IAC, WILL, 24, IAC, WONT, 5}));
 }
 
 TEST(TelnetLine, TakesProtocolOutOfDataSplitAcrossReads) {
   LoopbackServer server;
   std::string error;
-  auto line = TelnetLine::Open(server.Address(), error);
+  auto line = TelnetLine::Open(server.Address(), clock, error);
   ASSERT_TRUE(line) << error;
   int peer = server.Accept();
   // Each piece arrives on its own read: a doubled IAC, a negotiation and a sub-negotiation cut
@@ -157,7 +167,7 @@ TEST(TelnetLine, TakesProtocolOutOfDataSplitAcrossReads) {
     got.append(reinterpret_cast<char*>(buf), n);
   }
   EXPECT_EQ(got, Bytes({'A', IAC, 'B', 'C', 'D'}));
-  EXPECT_EQ(ReadFromFd(peer, 3), Bytes({IAC, WONT, 3}));
+  EXPECT_EQ(ReadFromFd(peer, 12).substr(9), Bytes({IAC, WILL, 3}));
 }
 
 }  // namespace

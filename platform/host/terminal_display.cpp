@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/dos/host_file.h"
 #include "platform/host/screen_painter.h"
 #include "platform/host/terminal_keys.h"
 #include "platform/machine/machine.h"
@@ -102,13 +103,8 @@ private:
   ColourMode mode_;
 };
 
-void WriteAll(int fd, std::string_view bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
+// A signal during the last screen printed at exit must not cut it short.
+void WriteAll(int fd, std::string_view bytes) { hostfile::WriteAll(fd, bytes.data(), bytes.size()); }
 
 // While the screen is drawn on the terminal that is also standard error, messages written there
 // would land on the alternate screen and vanish with it; they are kept and shown afterwards.
@@ -120,8 +116,9 @@ public:
     if (!isatty(STDERR_FILENO) || tcgetpgrp(STDERR_FILENO) == -1) return;
     keep_ = std::tmpfile();
     if (keep_ == nullptr) return;
+    ::fcntl(::fileno(keep_), F_SETFD, FD_CLOEXEC);  // a program on a line gets standard error only
     std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
+    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     ::dup2(::fileno(keep_), STDERR_FILENO);
   }
   // Puts standard error back and shows what was written meanwhile.
@@ -149,12 +146,20 @@ public:
       : fd_(fd), file_(file), screen_(screen), mode_(mode), surface_(mode), deferredErrors_() {}
   ~CursesTerminal() override { Close(); }
 
-  void Render(const VideoMemory& video, const BiosDataArea& bda) override {
+  void Render(const DisplayFrame& frame) override {
     if (!open_) return;
-    std::copy_n(video.bytes.begin(), kScreenBytes, last_.begin());
-    cursorCol_ = bda.Read8(bda::kCursorPos);
-    cursorRow_ = bda.Read8(bda::kCursorPos + 1);
-    cursorVisible_ = (bda.Read8(bda::kCursorShape + 1) & 0x20) == 0;
+    last_ = frame.screen.cells;
+    cursorCol_ = frame.screen.cursorCol;
+    cursorRow_ = frame.screen.cursorRow;
+    cursorVisible_ = frame.screen.cursorVisible;
+    if (frame.screen.cursorIsBar) {
+      // A one-line cursor marks a position (the viewer's scroll marker): a terminal cursor would
+      // stand for a caret, so the cell is shown highlighted instead.
+      std::uint8_t& attr = last_[ShownScreen::CellIndex(cursorCol_, cursorRow_) + 1];
+      attr = static_cast<std::uint8_t>((attr & 0x80) | (attr & 0x07) << 4 | (attr >> 4 & 0x07));
+      cursorVisible_ = false;
+    }
+    stillRows_ = frame.screen.splitRow > 0 ? kScreenRows - frame.screen.splitRow : 0;
     Paint();
   }
 
@@ -162,6 +167,7 @@ public:
     if (!open_) return;
     open_ = false;
     int columns = getmaxx(stdscr);
+    if (mouseOn_) mousemask(0, nullptr);
     endwin();
     std::string text = FinalScreenText(last_, cursorRow_, columns, mode_ != ColourMode::None,
                                        mode_ == ColourMode::Sixteen);
@@ -179,12 +185,20 @@ public:
     // a read, and a poll point costs no system call otherwise.
     const Ms now = machine.Now();
     const bool readable = machine.ShouldRead(fd_);
-    if (!readable && now < readAt_ + Machine::kFrameMs) return;
+    if (!readable && now < readAt_ + kFrameMs) return;
     readAt_ = now;
     codes_.clear();
+    if (machine.wheel.wanted() && !mouseOn_) {
+      mousemask(BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+      mouseOn_ = true;
+    }
     for (int i = 0; i < 256; ++i) {
       int k = wgetch(stdscr);
       if (k == ERR) break;
+      if (k == KEY_MOUSE) {
+        TakeMouseReport(machine);
+        continue;
+      }
       decoder_.Feed(k, codes_);
     }
     decoder_.EndOfInput(codes_);
@@ -218,7 +232,22 @@ public:
   bool Exhausted() const override { return !open_ || hungUp_; }
 
 private:
-  void Paint() { painter_.Paint(last_, cursorCol_, cursorRow_, cursorVisible_, surface_); }
+  void Paint() {
+    painter_.Paint(last_, cursorCol_, cursorRow_, cursorVisible_, surface_, stillRows_);
+    if (painter_.ShowsPart() && !smallNoticed_) {
+      // Standard error is held back while the screen is drawn: the notice is read afterwards.
+      std::fprintf(stderr, "Terminal %dx%d kleiner als 80x25: gezeigt wurde der Teil mit dem Cursor.\n",
+                   surface_.Columns(), surface_.Rows());
+      smallNoticed_ = true;
+    }
+  }
+
+  static void TakeMouseReport(Machine& machine) {
+    MEVENT event;
+    if (getmouse(&event) != OK) return;
+    if (event.bstate & BUTTON4_PRESSED) machine.wheel.Add(1);
+    if (event.bstate & BUTTON5_PRESSED) machine.wheel.Add(-1);
+  }
 
   int fd_;
   std::FILE* file_;
@@ -235,7 +264,10 @@ private:
   bool open_ = true;
   bool hungUp_ = false;
   bool ignoreKeys_ = false;
-  Ms readAt_ = -Machine::kFrameMs;  // when the terminal was last read
+  bool mouseOn_ = false;
+  bool smallNoticed_ = false;
+  int stillRows_ = 0;
+  Ms readAt_ = -kFrameMs;  // when the terminal was last read
 };
 
 }  // namespace

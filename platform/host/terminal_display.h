@@ -8,17 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/console/keyboard.h"
-#include "platform/host/display.h"
+#include "platform/host/interactive_display.h"
 
 namespace pc {
 
-class TerminalDisplay : public Display, public KeySource {
-public:
-  // Keys typed on the terminal are dropped (a key script types instead); a resize is still
-  // followed, so the terminal stays a source of the machine.
-  virtual void IgnoreKeys() = 0;
-};
+class TerminalDisplay : public InteractiveDisplay {};
 
 // Null when there is no terminal to draw on; error then says why when there is a terminal that
 // cannot be used (unknown TERM, no cursor addressing) and is empty when there is none at all.

@@ -13,6 +13,9 @@ long long MonotonicNs() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
+
+// Round the time-out up so that a wait never ends a fraction of a millisecond early.
+int PollTimeout(Ms now, Ms until) { return static_cast<int>(std::min<Ms>(until - now, 1000LL * 3600)) + 1; }
 }  // namespace
 
 RealClock::RealClock() : startNs_(MonotonicNs()) {}
@@ -21,8 +24,7 @@ Ms RealClock::Now() const { return (MonotonicNs() - startNs_) / 1000000LL; }
 
 Readiness RealClock::Block(std::span<const int> fds, Ms until) {
   Ms now = Now();
-  // Round the time-out up so that a wait never ends a fraction of a millisecond early.
-  int timeout = until <= now ? 0 : static_cast<int>(std::min<Ms>(until - now, 1000LL * 3600)) + 1;
+  int timeout = until <= now ? 0 : PollTimeout(now, until);
   constexpr std::size_t kWatched = 64;
   pollfd pfds[kWatched];
   std::size_t position[kWatched];
@@ -40,6 +42,13 @@ Readiness RealClock::Block(std::span<const int> fds, Ms until) {
   return found;
 }
 
+void RealClock::BlockWritable(int fd, Ms until) {
+  Ms now = Now();
+  if (until <= now) return;
+  pollfd p{fd, POLLOUT, 0};
+  poll(&p, fd >= 0 ? 1 : 0, PollTimeout(now, until));
+}
+
 DateTime RealClock::Wall() const {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
@@ -54,6 +63,12 @@ VirtualClock::VirtualClock(DateTime start) : wallBase_(start) {}
 Readiness VirtualClock::Block(std::span<const int>, Ms until) {
   if (until > now_) now_ = until;
   return {};
+}
+
+void VirtualClock::BlockWritable(int fd, Ms until) {
+  pollfd p{fd, POLLOUT, 0};
+  if (fd >= 0 && poll(&p, 1, 0) == 1) return;
+  Block({}, until);
 }
 
 DateTime VirtualClock::Wall() const { return AddMs(wallBase_, now_ - wallBaseAt_); }

@@ -32,6 +32,8 @@ public:
   // `until` not after now, looks at them without waiting. May return early (a signal); callers
   // re-check their condition.
   virtual Readiness Block(std::span<const int> fds, Ms until) = 0;
+  // Blocks until fd can take bytes or the clock reaches `until`; may return early as Block does.
+  virtual void BlockWritable(int fd, Ms until) = 0;
   // The local calendar date and time now.
   virtual DateTime Wall() const = 0;
   virtual bool IsVirtual() const = 0;
@@ -42,6 +44,7 @@ public:
   RealClock();
   Ms Now() const override;
   Readiness Block(std::span<const int> fds, Ms until) override;
+  void BlockWritable(int fd, Ms until) override;
   DateTime Wall() const override;
   bool IsVirtual() const override { return false; }
 
@@ -56,6 +59,8 @@ public:
   explicit VirtualClock(DateTime start = {2026, 3, 14, 12, 0, 0, 0});
   Ms Now() const override { return now_; }
   Readiness Block(std::span<const int> fds, Ms until) override;
+  // A far end cannot be waited for in virtual time: unless fd takes bytes now, the time passes.
+  void BlockWritable(int fd, Ms until) override;
   DateTime Wall() const override;
   bool IsVirtual() const override { return true; }
 

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/bios/video_services.h"
+#include "platform/devices/host_line.h"
 #include "platform/devices/uart8250.h"
-#include "platform/host/display.h"
-#include "platform/host/host_line.h"
-#include "platform/host/signals.h"
+#include "platform/machine/display.h"
 
 namespace pc {
+
+namespace {
+// Frames between two changes of the blink phase (the cursor blinks 8 on, 8 off).
+constexpr std::int64_t kBlinkFrames = 8;
+}  // namespace
 
 Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
   bus.Map(Pic8259::kCommandPort, Pic8259::kMaskPort, &pic);
@@ -17,7 +22,6 @@ Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
   bus.Map(Vga::kCrtcIndexPort, Vga::kCrtcDataPort, &vga);
   bus.Map(Vga::kInputStatus1Port, Vga::kInputStatus1Port, &vga);
   InitBiosDataArea();
-  shownCells_.fill(0);
   com_[0] = std::make_unique<Uart8250>(*this, 0x3F8, 4);
   com_[1] = std::make_unique<Uart8250>(*this, 0x2F8, 3);
 }
@@ -39,36 +43,45 @@ void Machine::RemoveSource(EventSource* source) { std::erase(sources_, source); 
 
 void Machine::Poll() {
   if (!exiting_) {
-    if (int sig = host::TakePendingSignal()) Exit(128 + sig);
+    if (int sig = termination_ ? termination_->Take() : 0) Exit(128 + sig);
   }
   LookIfStale();
-  // A source may add or remove sources while it gathers; walk a snapshot.
-  EventSource* snapshot[32];
-  std::size_t n = std::min<std::size_t>(sources_.size(), 32);
-  std::copy_n(sources_.begin(), n, snapshot);
-  for (std::size_t i = 0; i < n; ++i) snapshot[i]->Gather(*this);
+  // A source may add or remove sources while it gathers; walk a snapshot, on the stack for the
+  // usual few sources.
+  constexpr std::size_t kOnStack = 32;
+  EventSource* onStack[kOnStack];
+  std::vector<EventSource*> onHeap;
+  std::span<EventSource*> snapshot(onStack, sources_.size());
+  if (sources_.size() > kOnStack) {
+    onHeap = sources_;
+    snapshot = onHeap;
+  } else {
+    std::copy(sources_.begin(), sources_.end(), onStack);
+  }
+  for (EventSource* source : snapshot) source->Gather(*this);
+  keyboard.Admit();
   DeliverInterrupts();
-  if (display_ && Now() >= nextFrame_ && ScreenChanged()) RenderNow();
+  if (display_ && vga.FrameShown() != shownFrame_ && ScreenChanged()) RenderNow();
 }
 
 void Machine::CollectWaitFds(std::vector<int>& fds) const {
   fds.clear();
   for (EventSource* s : sources_)
     if (int fd = s->WaitFd(); fd >= 0) fds.push_back(fd);
-  if (!exiting_)
-    if (int fd = host::SignalWakeFd(); fd >= 0) fds.push_back(fd);
+  if (!exiting_ && termination_)
+    if (int fd = termination_->WakeFd(); fd >= 0) fds.push_back(fd);
 }
 
 void Machine::NoteLook(const std::vector<int>& fds, Readiness found) {
+  lookedAtMs_ = Now();
   lookKnown_ = found.known;
   if (!found.known) return;
   lookedAt_ = fds;
   mayRead_ = found.readable;
-  lookedAtMs_ = Now();
 }
 
 void Machine::LookIfStale() {
-  if (clock_->IsVirtual() || (lookKnown_ && Now() < lookedAtMs_ + kFrameMs)) return;
+  if (clock_->IsVirtual() || Now() < lookedAtMs_ + kFrameMs) return;
   std::vector<int> fds;
   CollectWaitFds(fds);
   NoteLook(fds, clock_->Block(fds, Now()));
@@ -96,9 +109,11 @@ bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
     Ms until = deadline;
     for (EventSource* s : sources_)
       if (auto due = s->NextDue(now)) until = std::min(until, std::max(*due, now));
-    if (display_ && ScreenChanged()) until = std::min(until, std::max(nextFrame_, now));
+    if (display_ && ScreenChanged()) until = std::min(until, std::max(vga.NextFrameAt(), now));
+    if (display_ && display_->ShowsBlinking() && shown_.blinks && !clock_->IsVirtual())
+      until = std::min(until, Vga::FrameTakenAt((vga.FrameShown() / kBlinkFrames + 1) * kBlinkFrames));
     // A signal noted since the poll point ends the program now, not after the wait.
-    if (!exiting_ && host::SignalPending()) continue;
+    if (!exiting_ && termination_ && termination_->Pending()) continue;
     if (clock_->IsVirtual() && until >= kForever) return false;  // nothing can ever happen
     for (EventSource* s : sources_) s->BeforeWait(*this, until);
     CollectWaitFds(fds);
@@ -152,7 +167,7 @@ void Machine::Exit(int code) {
       }
     }
     standardOutput.Flush();
-    RenderNow();
+    RenderNow(true);
     for (auto& step : shutdownSteps_) {
       try {
         step();
@@ -165,20 +180,31 @@ void Machine::Exit(int code) {
 
 void Machine::SetDisplay(std::unique_ptr<Display> display) {
   display_ = std::move(display);
-  shownCursor_ = 0xFFFF;
+  shownValid_ = false;
 }
 
-bool Machine::ScreenChanged() const {
-  return std::memcmp(shownCells_.data(), video.bytes.data(), shownCells_.size()) != 0 ||
-         shownCursor_ != bda.Read16(bda::kCursorPos);
+ShownScreen Machine::FrameScreen() { return ScanOut(video, vga.Displayed()); }
+
+bool Machine::ScreenChanged() {
+  if (!shownValid_) return true;
+  if (display_ && display_->ShowsBlinking() && shown_.blinks &&
+      vga.FrameShown() / kBlinkFrames != shownFrame_ / kBlinkFrames)
+    return true;
+  return FrameScreen() != shown_;
 }
 
-void Machine::RenderNow() {
-  if (!display_ || !ScreenChanged()) return;
-  display_->Render(video, bda);
-  std::memcpy(shownCells_.data(), video.bytes.data(), shownCells_.size());
-  shownCursor_ = bda.Read16(bda::kCursorPos);
-  nextFrame_ = Now() + kFrameMs;
+void Machine::RenderNow(bool final) {
+  if (!display_) return;
+  // The last frame shows the registers as the program left them, the frame that would come next.
+  DisplayRegisters registers = final ? vga.Current() : vga.Displayed();
+  std::int64_t number = vga.FrameShown() + (final ? 1 : 0);
+  ShownScreen now = ScanOut(video, registers);
+  bool blinkMoved = display_->ShowsBlinking() && now.blinks && number / kBlinkFrames != shownFrame_ / kBlinkFrames;
+  if (shownValid_ && now == shown_ && !blinkMoved) return;
+  display_->Render(DisplayFrame{now, video, registers, number});
+  shown_ = now;
+  shownValid_ = true;
+  shownFrame_ = number;
 }
 
 Uart8250& Machine::Com(int index) { return *com_[index == 0 ? 0 : 1]; }

@@ -9,6 +9,7 @@
 
 #include "platform/console/ansi_console.h"
 #include "platform/console/keyboard.h"
+#include "platform/console/mouse_wheel.h"
 #include "platform/console/screen_console.h"
 #include "platform/console/standard_output.h"
 #include "platform/devices/pic8259.h"
@@ -21,6 +22,9 @@
 #include "platform/machine/exit_chain.h"
 #include "platform/machine/frame_deadline.h"
 #include "platform/machine/port_bus.h"
+#include "platform/machine/scan_out.h"
+#include "platform/machine/text_plane.h"
+#include "platform/machine/termination_notice.h"
 #include "platform/machine/vector_table.h"
 #include "platform/machine/video_memory.h"
 
@@ -32,9 +36,6 @@ class Uart8250;
 
 class Machine {
 public:
-  // Frame period of the renderer: the display is drawn at most this often.
-  static constexpr Ms kFrameMs = pc::kFrameMs;
-
   explicit Machine(std::unique_ptr<Clock> clock);
   ~Machine();
   Machine(const Machine&) = delete;
@@ -80,10 +81,15 @@ public:
   bool exiting() const { return exiting_; }
 
   // --- host ---
+  // Where termination signals are noted (the host's handler); none: they never end the program.
+  void SetTerminationNotice(TerminationNotice* notice) { termination_ = notice; }
   void SetDisplay(std::unique_ptr<Display> display);
   Display* display() { return display_.get(); }
-  // Draws the screen now if it changed (also used at program end).
-  void RenderNow();
+  // Draws the screen now if it changed; at program end with the registers as they stand (the
+  // frame that would come next).
+  void RenderNow(bool final = false);
+  // The screen as the next frame shows it: video memory through the registers as they stand now.
+  ShownScreen NextScreen() const { return ScanOut(video, vga.Current()); }
 
   // --- serial ports: COM1 at 0x3F8 (IRQ 4), COM2 at 0x2F8 (IRQ 3), bases in the BIOS data area ---
   Uart8250& Com(int index);
@@ -92,6 +98,7 @@ public:
   // --- the PC's parts ---
   BiosDataArea bda;
   VideoMemory video;
+  TextScreen screen{video, bda};
   PortBus bus;
   Vga vga{*this};
   VectorTable vectors;
@@ -100,20 +107,25 @@ public:
   ProgramArgs args;
   Speaker speaker;
   Keyboard keyboard{*this};
+  MouseWheel wheel;
   AnsiConsole ansi{*this};
   StandardOutput standardOutput{ansi};
   Console console{*this};
 
-  // Cursor of page 0, 0-based, as kept in the BIOS data area.
+  // The console's cursor, 0-based, as kept in the BIOS data area for page 0; moving it also moves
+  // the hardware cursor (CRT controller 0Eh/0Fh), which is what the displays show.
   int CursorCol0() const { return bda.Read8(bda::kCursorPos); }
   int CursorRow0() const { return bda.Read8(bda::kCursorPos + 1); }
   void SetCursor0(int col0, int row0) {
     bda.Write8(bda::kCursorPos, static_cast<std::uint8_t>(col0));
     bda.Write8(bda::kCursorPos + 1, static_cast<std::uint8_t>(row0));
+    vga.SetCursorLocation(screen.Plane().CellAddress(col0, row0));
   }
 
 private:
-  bool ScreenChanged() const;
+  // The screen of the frame on the display now, as the display will be given it.
+  ShownScreen FrameScreen();
+  bool ScreenChanged();
   // The descriptors the sources wait on, and the signals' wake-up descriptor.
   void CollectWaitFds(std::vector<int>& fds) const;
   void NoteLook(const std::vector<int>& fds, Readiness found);
@@ -125,18 +137,19 @@ private:
   std::vector<EventSource*> sources_;
   std::vector<std::function<void()>> shutdownSteps_;
   std::unique_ptr<Display> display_;
+  TerminationNotice* termination_ = nullptr;
   std::array<std::unique_ptr<Uart8250>, 2> com_;
   bool interruptsEnabled_ = true;
   bool delivering_ = false;
   bool exiting_ = false;
-  Ms nextFrame_ = 0;
+  std::int64_t shownFrame_ = -1;
+  ShownScreen shown_{};
+  bool shownValid_ = false;
   // The latest look at the descriptors: which were looked at, which of them may still be read.
   std::vector<int> lookedAt_;
   std::uint64_t mayRead_ = 0;
   bool lookKnown_ = false;
   Ms lookedAtMs_ = 0;
-  std::array<std::uint8_t, 4000> shownCells_{};
-  std::uint16_t shownCursor_ = 0xFFFF;
 };
 
 // A fresh machine on the virtual clock, for tests.

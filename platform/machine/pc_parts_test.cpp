@@ -25,9 +25,9 @@ TEST(PcParts, BiosDataAreaAtItsRealOffsets) {
 TEST(PcParts, VideoMemoryStartsBlank) {
   auto m = MakeTestMachine();
   EXPECT_EQ(m->video.bytes.size(), 65536u);
-  EXPECT_EQ(m->video.Char(79, 24), ' ');
-  EXPECT_EQ(m->video.Attr(0, 0), 0x07);
-  m->video.Set(1, 2, 'A', 0x1E);
+  EXPECT_EQ(m->screen.Char(79, 24), ' ');
+  EXPECT_EQ(m->screen.Attr(0, 0), 0x07);
+  m->screen.Set(1, 2, 'A', 0x1E);
   EXPECT_EQ(m->video.bytes[(2 * 80 + 1) * 2], 'A');
   EXPECT_EQ(m->video.bytes[(2 * 80 + 1) * 2 + 1], 0x1E);
 }
@@ -59,20 +59,37 @@ TEST(PcParts, PortBusDispatchesByAddress) {
   EXPECT_EQ(bus.In8(0x301), 0xFF);
 }
 
-void Mark(void* context) { ++*static_cast<int*>(context); }
+// A handler as a driver's: it counts, quiets its device and ends the interrupt at the controller.
+struct Irq4Handler {
+  Machine* m;
+  int count = 0;
+};
+void Serve(void* context) {
+  auto* h = static_cast<Irq4Handler*>(context);
+  ++h->count;
+  h->m->pic.SetLine(4, false);
+  h->m->bus.Out8(Pic8259::kCommandPort, 0x20);
+}
 
 TEST(PcParts, VectorsCanBeSavedAndPutBack) {
   auto m = MakeTestMachine();
-  int count = 0;
+  m->bus.Out8(Pic8259::kMaskPort, static_cast<std::uint8_t>(m->pic.mask() & ~0x10));
+  auto raise = [&] {
+    m->pic.SetLine(4, true);
+    m->DeliverInterrupts();
+  };
+  Irq4Handler handler{m.get()};
   InterruptVector saved = m->vectors.Get(0x0C);
-  m->vectors.Set(0x0C, {&Mark, &count});
-  m->vectors.Invoke(0x0C);
-  EXPECT_EQ(count, 1);
+  m->vectors.Set(0x0C, {&Serve, &handler});
+  raise();
+  EXPECT_EQ(handler.count, 1);
   EXPECT_NE(m->vectors.Get(0x0C), saved);
   m->vectors.Set(0x0C, saved);
   EXPECT_EQ(m->vectors.Get(0x0C), saved);
-  m->vectors.Invoke(0x0C);  // an empty vector returns at once
-  EXPECT_EQ(count, 1);
+  raise();  // an empty vector: the BIOS default ends the interrupt
+  m->pic.SetLine(4, false);
+  EXPECT_EQ(handler.count, 1);
+  EXPECT_EQ(m->pic.inService(), 0);
 }
 
 }  // namespace

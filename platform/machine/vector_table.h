@@ -16,11 +16,6 @@ class VectorTable {
 public:
   InterruptVector Get(std::uint8_t number) const { return vectors_[number]; }
   void Set(std::uint8_t number, InterruptVector v) { vectors_[number] = v; }
-  // Runs the routine installed on the vector, if any.
-  void Invoke(std::uint8_t number) const {
-    const InterruptVector& v = vectors_[number];
-    if (v.routine) v.routine(v.context);
-  }
 
 private:
   std::array<InterruptVector, 256> vectors_{};

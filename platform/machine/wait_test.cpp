@@ -48,6 +48,15 @@ TEST(VirtualClockWait, WakesAtTheEventNotTheDeadline) {
   m->RemoveSource(&ticks);
 }
 
+TEST(VirtualClockWait, EverySourceIsGatheredHoweverMany) {
+  auto m = MakeTestMachine();
+  std::vector<Ticks> sources(100, Ticks({10}));
+  for (Ticks& t : sources) m->AddSource(&t);
+  m->WaitMs(10);
+  for (std::size_t i = 0; i < sources.size(); ++i) EXPECT_EQ(sources[i].fired, 1) << i;
+  for (Ticks& t : sources) m->RemoveSource(&t);
+}
+
 TEST(VirtualClockWait, AWaitForeverWithNothingToComeReturns) {
   auto m = MakeTestMachine();
   EXPECT_TRUE(m->Idle());

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/host_line.h"
+#include "platform/devices/host_line.h"
+#include "platform/machine/clock.h"
 
 namespace pc {
 

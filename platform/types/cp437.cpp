@@ -129,6 +129,10 @@ void Utf8ToCp437InPlace(std::string& text) {
   text.resize(ConvertUtf8(text.data(), text.size(), text.data()));
 }
 
+std::size_t Utf8ToCp437InPlace(char* text, std::size_t length) {
+  return ConvertUtf8(text, length, text);
+}
+
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out.push_back(static_cast<char>(ch));

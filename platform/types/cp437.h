@@ -17,6 +17,8 @@ bool IsUtf8WithNonAscii(std::string_view bytes);
 std::string Utf8ToCp437(std::string_view utf8);
 // The same, in the text's own storage (the CP437 form is never longer).
 void Utf8ToCp437InPlace(std::string& text);
+// The same on bytes held elsewhere; returns the converted length.
+std::size_t Utf8ToCp437InPlace(char* text, std::size_t length);
 // CP437 bytes as UTF-8 text (for the host terminal and PC_SCREEN).
 std::string Cp437ToUtf8(std::string_view cp437);
 void AppendUtf8(std::string& out, char32_t ch);

@@ -9,10 +9,7 @@ namespace pc {
 using Ms = std::int64_t;
 inline constexpr Ms kForever = std::numeric_limits<Ms>::max() / 4;
 
-// Screen positions as the programs count them: column 1..80, row 1..25.
-struct Column { int value; };
-struct Row { int value; };
-
+// The text screen as the programs count it: column 1..80, row 1..25.
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 

@@ -1,6 +1,7 @@
 #include "velmora/serial/serial_driver.h"
 
 #include "platform/bios/serial_services.h"
+#include "platform/devices/uart_registers.h"
 #include "platform/machine/machine.h"
 #include "velmora/serial/serial_port.h"
 
@@ -8,14 +9,8 @@ namespace velmora {
 
 namespace {
 
-// UART registers (offsets from the base) and their bits.
-constexpr std::uint16_t kData = 0;
-constexpr std::uint16_t kIer = 1;
-constexpr std::uint16_t kMcr = 4;
-constexpr std::uint16_t kLsr = 5;
-constexpr std::uint8_t kIerReceivedData = 0x01;
-constexpr std::uint8_t kMcrDtrRtsOut2 = 0x0B;
-constexpr std::uint8_t kLsrTransmitEmpty = 0x20;
+using namespace pc::uart;
+constexpr std::uint8_t kMcrDtrRtsOut2 = kMcrDtr | kMcrRts | kMcrOut2;
 constexpr std::uint8_t kSerialIrqBits = 0x18;  // IRQ 3 and IRQ 4 in the 8259 mask
 constexpr std::uint8_t kEndOfInterrupt = 0x20;
 constexpr std::uint8_t kTimeOut = 0x80;
@@ -50,7 +45,7 @@ void AttachToPort(std::uint8_t portIndex) {
   M().vectors.Set(driver.irqVector, {&ReceiveInterrupt, &driver});
   driver.vectorHooked = true;
   pc::PortBus& bus = M().bus;
-  bus.Out8(driver.portBase + kIer, kIerReceivedData);
+  bus.Out8(driver.portBase + kIer, kIerReceive);
   bus.Out8(driver.portBase + kMcr, kMcrDtrRtsOut2);
   (void)bus.In8(driver.portBase + kData);
   bus.Out8(pc::Pic8259::kMaskPort,
@@ -117,8 +112,8 @@ void SendByte(SerialPort& port, std::uint8_t b) {
   if (driver.portBase == 0) return;
   pc::PortBus& bus = M().bus;
   std::uint16_t lsr = driver.portBase + kLsr;
-  if (!(bus.In8(lsr) & kLsrTransmitEmpty)) {
-    M().WaitUntil(M().Now() + kTransmitWaitMs, [&] { return (bus.In8(lsr) & kLsrTransmitEmpty) != 0; });
+  if (!(bus.In8(lsr) & kLsrThrEmpty)) {
+    M().WaitUntil(M().Now() + kTransmitWaitMs, [&] { return (bus.In8(lsr) & kLsrThrEmpty) != 0; });
   }
   bus.Out8(driver.portBase + kData, b);
 }

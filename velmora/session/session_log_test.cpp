@@ -130,6 +130,7 @@ TEST_F(SessionLog, EveryReceivedByteIsInTheLogAfterEveryWayOut) {
   };
   for (const Case& c : cases) {
     machine = pc::MakeTestMachine();
+    machine->SetTerminationNotice(&pc::host::TerminationSignals());
     line = &pc::AttachScriptedLine(*machine, 1);
     machine->AddSource(&keys);
     machine->keyboard.AddSource(&keys);
@@ -196,12 +197,12 @@ TEST_F(SessionLog, AStreamReachesTheLogAndStandardOutputWithinAFrame) {
     for (const SizeProbe::Look& look : probe->seen) {
       if (look.at > 200 + 1400 * byteMs) break;  // the end of the stream and of the run
       const auto t = static_cast<double>(look.at);
-      ASSERT_GE(look.size, arrived(t - pc::Machine::kFrameMs)) << "at " << look.at;
+      ASSERT_GE(look.size, arrived(t - pc::kFrameMs)) << "at " << look.at;
       ASSERT_LE(look.size, arrived(t)) << "at " << look.at;
       if (look.size != before) writes.insert(look.at);
       before = look.size;
     }
-    EXPECT_LE(writes.size(), static_cast<std::size_t>(1400 * byteMs / pc::Machine::kFrameMs) + 2);
+    EXPECT_LE(writes.size(), static_cast<std::size_t>(1400 * byteMs / pc::kFrameMs) + 2);
   }
   machine->RemoveSource(&log);
   machine->RemoveSource(&shown);

@@ -6,24 +6,27 @@
 #include <memory>
 #include <new>
 
-namespace quernel {
+namespace pc {
 
 inline constexpr std::size_t kPageSize = 4096;
 
 class PageBuffer {
 public:
+  PageBuffer() = default;  // none yet
   explicit PageBuffer(std::size_t size)
       : data_(static_cast<char*>(::operator new[](size, std::align_val_t{kPageSize}))), size_(size) {}
 
   char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
   std::size_t size() const { return size_; }
+  explicit operator bool() const { return data_ != nullptr; }
 
 private:
   struct Free {
     void operator()(char* p) const { ::operator delete[](p, std::align_val_t{kPageSize}); }
   };
   std::unique_ptr<char[], Free> data_;
-  std::size_t size_;
+  std::size_t size_ = 0;
 };
 
-}  // namespace quernel
+}  // namespace pc

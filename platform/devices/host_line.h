@@ -1,19 +1,14 @@
 #pragma once
-// The host end of a serial line: what stands behind a UART (a device, a pty, a socket, a program,
-// the built-in demo). All calls are non-blocking; the machine waits on Fd() through its clock.
+// The far end of a serial line as the UART sees it: what stands behind it (a device, a pty, a
+// socket, a program, the built-in demo), implemented on the host. All calls are non-blocking; the
+// machine waits on Fd() through its clock.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "platform/types/units.h"
 
 namespace pc {
-
-class Clock;
 
 struct LineSettings {
   int baud = 2400;
@@ -50,12 +45,5 @@ public:
   virtual std::optional<Ms> NextDue(Ms now) const { (void)now; return std::nullopt; }
   virtual bool Closed() const = 0;
 };
-
-// Opens the line a PC_COMn setting names. On failure returns null and sets error to a message.
-// portName ("COM1") is how the line names itself in what it tells the user (the pty's slave
-// path); notice receives such a text (by default it goes to standard error).
-using LineNotice = std::function<void(const std::string&)>;
-std::unique_ptr<HostLine> OpenHostLine(const std::string& setting, Clock& clock, std::string& error,
-                                       std::string_view portName = "COM", LineNotice notice = {});
 
 }  // namespace pc

@@ -1,72 +1,51 @@
-#include "platform/host/demo_modem.h"
+#include "platform/host/demo_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/bios/serial_services.h"
-#include "platform/host/demo_line.h"
+#include "platform/host/demo_call.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
 namespace {
 
-std::string TakeAll(DemoModem& modem, Ms now) {
-  std::string out;
-  std::uint8_t buf[64];
-  while (std::size_t n = modem.Take(buf, sizeof buf, now)) out.append(reinterpret_cast<char*>(buf), n);
-  return out;
-}
-
-void Type(DemoModem& modem, std::string_view text, Ms now) {
-  for (char c : text) modem.Receive(static_cast<std::uint8_t>(c), now);
-}
-
-TEST(DemoModem, CommandModeEchoesAndAnswers) {
-  struct Case { const char* typed; const char* answer; };
-  const Case cases[] = {
-      {"AT\r", "AT\r\r\nOK\r\n"},
-      {"atz\r\n", "atz\r\r\nOK\r\n\n"},
-      {"ATH\r", "ATH\r\r\nOK\r\n"},
-      {"hello\r", "hello\r\r\nERROR\r\n"},
-      {"A\r", "A\r\r\nERROR\r\n"},
-      {"\r", "\r"},  // an empty line is only echoed
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    DemoModem modem;
-    Type(modem, c.typed, 0);
-    EXPECT_EQ(TakeAll(modem, 0), c.answer);
+// The demo line on its own: the modem's answers with the demo exchange, on a virtual clock.
+class DemoAlone : public ::testing::Test {
+protected:
+  std::string TakeAll() {
+    std::string out;
+    std::uint8_t buf[64];
+    while (std::size_t n = line.Read(buf, sizeof buf)) out.append(reinterpret_cast<char*>(buf), n);
+    return out;
   }
-}
+  void Type(std::string_view text) { line.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); }
+  VirtualClock clock;
+  DemoLine line{clock};
+};
 
-TEST(DemoModem, DialAnswersAfterThePauseAndIgnoresBytesMeanwhile) {
-  DemoModem modem;
-  Type(modem, "ATDT 0123\r", 100);
-  EXPECT_EQ(TakeAll(modem, 100), "ATDT 0123\r");
-  EXPECT_EQ(modem.NextDue(), 100 + DemoModem::kDialMs);
-  Type(modem, "x\r", 1000);
-  EXPECT_EQ(TakeAll(modem, 2099), "");
-  EXPECT_FALSE(modem.Carrier(2099));
-  EXPECT_EQ(TakeAll(modem, 2100), "\r\nCONNECT 9600\r\n\r\nDemo-Postamt\r\nName: ");
-  EXPECT_TRUE(modem.Carrier(2100));
-}
-
-TEST(DemoModem, DroppingDtrOnLineGivesNoCarrierAndCommandMode) {
-  DemoModem modem;
-  modem.SetDtr(true, 0);
-  Type(modem, "ATD5\r", 0);
-  modem.SetDtr(false, 500);  // while dialing: the connect never comes
-  EXPECT_EQ(TakeAll(modem, 5000), "ATD5\r\r\nNO CARRIER\r\n");
-  modem.SetDtr(true, 5000);
-  Type(modem, "ATD5\r", 5000);
-  TakeAll(modem, 7000);
-  Type(modem, "any", 7000);
-  modem.SetDtr(false, 7100);
-  EXPECT_EQ(TakeAll(modem, 7100), "\r\nNO CARRIER\r\n");
-  EXPECT_FALSE(modem.Carrier(7100));
-  Type(modem, "AT\r", 7200);
-  EXPECT_EQ(TakeAll(modem, 7200), "AT\r\r\nOK\r\n");
+TEST_F(DemoAlone, DialAnswersAfterThePauseAndNamesGoNowhere) {
+  clock.Advance(100);
+  Type("ATDT 0123\r");
+  EXPECT_EQ(TakeAll(), "ATDT 0123\r");
+  EXPECT_EQ(line.NextDue(clock.Now()), 100 + DemoCall::kDialMs);
+  clock.Advance(1999);
+  EXPECT_EQ(TakeAll(), "");
+  EXPECT_FALSE(line.Status().dcd);
+  clock.Advance(1);
+  EXPECT_EQ(TakeAll(), "\r\nCONNECT 9600\r\n\r\nDemo-Postamt\r\nName: ");
+  EXPECT_TRUE(line.Status().dcd);
+  line.SetModemLines(true, true);
+  line.SetModemLines(false, true);
+  EXPECT_EQ(TakeAll(), "\r\nNO CARRIER\r\n");
+  Type("ATDdemo\r");  // the demo host by name
+  clock.Advance(DemoCall::kDialMs);
+  EXPECT_EQ(TakeAll(), "ATDdemo\r\r\nCONNECT 9600\r\n\r\nDemo-Postamt\r\nName: ");
+  line.SetModemLines(true, true);
+  line.SetModemLines(false, true);
+  Type("ATDbbs.example.org\r");  // the demo line reaches no other host
+  EXPECT_EQ(TakeAll(), "\r\nNO CARRIER\r\nATDbbs.example.org\r\r\nNO CARRIER\r\n");
 }
 
 // The whole demo dialogue as a script drives it: BIOS services on COM2 at 9600 baud, every byte
@@ -103,7 +82,7 @@ TEST_F(DemoThroughUart, DialLoginMailAndGoodbye) {
   Send("ATDT 4711\r");
   Ms dialed = m->Now();
   Ms connected = ReceiveUntil("CONNECT 9600\r\n");
-  EXPECT_GE(connected - dialed, DemoModem::kDialMs);
+  EXPECT_GE(connected - dialed, DemoCall::kDialMs);
   ASSERT_GE(ReceiveUntil("Name: "), 0);
   Send("gast\r");
   ASSERT_GE(ReceiveUntil("Passwort: "), 0);
@@ -117,7 +96,7 @@ TEST_F(DemoThroughUart, DialLoginMailAndGoodbye) {
   Ms bye = m->Now();
   ASSERT_GE(ReceiveUntil("Auf Wiedersehen.\r\n"), 0);
   Ms noCarrier = ReceiveUntil("NO CARRIER\r\n");
-  EXPECT_GE(noCarrier - bye, DemoModem::kHangUpMs);
+  EXPECT_GE(noCarrier - bye, DemoCall::kHangUpMs);
   Send("AT\r");
   ASSERT_GE(ReceiveUntil("OK\r\n"), 0);
 

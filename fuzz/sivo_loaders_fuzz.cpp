@@ -1,0 +1,67 @@
+// Sivo's two loaders and the store's lookup on arbitrary bytes. The first byte picks the Readln
+// read size, whether the memory budget is small, and whether the rest is repeated past the end of
+// the first 65000-byte piece, so that lines cut by a piece's end are reached from small inputs.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "viewer/loaders.h"
+
+namespace {
+
+class BytesReader final : public sivo::ByteReader {
+public:
+  explicit BytesReader(const std::string& bytes) : bytes_(bytes) {}
+  std::size_t Read(void* buffer, std::size_t count) override {
+    std::size_t n = std::min(count, bytes_.size() - pos_);
+    bytes_.copy(static_cast<char*>(buffer), n, pos_);
+    pos_ += n;
+    return n;
+  }
+
+private:
+  const std::string& bytes_;
+  std::size_t pos_ = 0;
+};
+
+void Check(sivo::ReadMode mode, const std::string& text, std::size_t chunk, std::uint64_t budgetBytes) {
+  sivo::TextStore store;
+  BytesReader reader(text);
+  sivo::MemoryBudget budget(budgetBytes);
+  sivo::LoadOptions options;
+  options.readlnChunk = chunk;
+  std::int32_t real = sivo::LoadText(mode, store, reader, budget, options);
+  std::size_t most = mode == sivo::ReadMode::Readln ? sivo::kMaxLineChars : sivo::kBlockreadLineChars;
+  if (real < 0 || store.lineCount < 25 || real > store.lineCount) std::abort();
+  if (static_cast<std::size_t>(real) > text.size() + 1) std::abort();
+  std::size_t chars = 0;
+  sivo::LinePlace place = sivo::LineAt(store, 0);
+  for (std::int32_t n = 0; n < store.lineCount; ++n, place = sivo::NextPlace(place)) {
+    if (!place.block) std::abort();
+    std::string_view line = place.Text();
+    if (line.size() > most || (n >= real && !line.empty())) std::abort();
+    chars += line.size();
+  }
+  // Only tabs make a text longer (in Readln mode).
+  if (mode == sivo::ReadMode::Blockread && chars > text.size()) std::abort();
+  sivo::LineAt(store, store.lineCount + 16000);
+  sivo::ReleaseText(store);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::uint8_t control = data[0];
+  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  if ((control & 0x80) && !text.empty())
+    while (text.size() < 70000) text += text;
+  std::size_t chunk = 1 + (control & 0x3F);
+  std::uint64_t budget = (control & 0x40) ? sizeof(sivo::LineBlock) + 3 * sizeof(sivo::RawBuffer) + 70000
+                                          : std::uint64_t{1} << 32;
+  Check(sivo::ReadMode::Readln, text, chunk, budget);
+  Check(sivo::ReadMode::Blockread, text, chunk, budget);
+  return 0;
+}

@@ -1,0 +1,223 @@
+#include "platform/host/sdl_window.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/devices/vga_raster.h"
+#include "platform/host/console_font.h"
+#include "platform/host/screen_painter.h"
+#include "platform/host/sdl_keys.h"
+#include "platform/machine/machine.h"
+#include "platform/types/cp437.h"
+
+// Last: the window system's headers define macros that clash with names of the machine.
+#include <SDL_syswm.h>
+
+namespace pc {
+
+namespace {
+
+constexpr int kStartWidth = 960, kStartHeight = 720;  // 4:3, as a monitor shows 720 x 400
+constexpr Ms kEventPollMs = 10;  // where the window system gives no descriptor to wait on
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The descriptor of the X11 connection, so that a wait wakes for the window's events; -1 where
+// the window system gives none.
+int WindowSystemFd(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+  return -1;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+class SdlWindow final : public InteractiveDisplay {
+public:
+  SdlWindow(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, const VgaFont& font)
+      : window_(window), renderer_(renderer), texture_(texture), font_(font), fd_(WindowSystemFd(window)) {
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    pollEvents_ = fd_ < 0 && driver != "offscreen" && driver != "dummy";
+    SDL_StartTextInput();
+  }
+  ~SdlWindow() override { Close(); }
+
+  void Render(const DisplayFrame& frame) override {
+    last_ = frame.screen;
+    haveLast_ = true;
+    if (window_ == nullptr) return;
+    Rasterize(frame.video, frame.registers, font_, frame.number, picture_);
+    SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), VgaPicture::kWidth * 4);
+    Present();
+  }
+  bool ShowsBlinking() const override { return true; }
+
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    DestroyWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (haveLast_) PrintLastScreen();
+  }
+
+  void Gather(Machine& machine) override {
+    if (window_ == nullptr) return;
+    codes_.clear();
+    SDL_Event e;
+    bool textTaken = false;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: Closed(); break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) Closed();
+          else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Present();
+          break;
+        case SDL_KEYDOWN:
+          // Ctrl-C in the window ends the program as it does on the terminal (an interrupt).
+          if (e.key.keysym.sym == SDLK_c && (e.key.keysym.mod & KMOD_CTRL) && !(e.key.keysym.mod & KMOD_ALT)) {
+            std::raise(SIGINT);
+            break;
+          }
+          // A key that makes its codes here types no text as well (Alt or Ctrl with a letter).
+          if (SdlKeyCodes(e.key.keysym.sym, e.key.keysym.mod, codes_)) textTaken = true;
+          break;
+        case SDL_TEXTINPUT:
+          if (!textTaken) for (char c : Utf8ToCp437(e.text.text)) codes_.push_back(static_cast<std::uint8_t>(c));
+          textTaken = false;
+          break;
+        case SDL_MOUSEWHEEL:
+          machine.wheel.Add(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+          break;
+        default: break;
+      }
+      if (window_ == nullptr) break;
+    }
+    if (!ignoreKeys_)
+      for (std::uint8_t c : codes_) machine.keyboard.Push(c);
+  }
+
+  int WaitFd() const override { return window_ != nullptr ? fd_ : -1; }
+  std::optional<Ms> NextDue(Ms now) const override {
+    if (window_ == nullptr || !pollEvents_) return std::nullopt;
+    return now + kEventPollMs;
+  }
+  bool Exhausted() const override { return window_ == nullptr; }
+  void IgnoreKeys() override { ignoreKeys_ = true; }
+
+private:
+  // The user closed the window: Alt-X is the last key it types.
+  void Closed() {
+    codes_.push_back(0);
+    codes_.push_back(scan::kAltX);
+    DestroyWindow();
+  }
+
+  void DestroyWindow() {
+    if (window_ == nullptr) return;
+    SDL_StopTextInput();
+    SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+
+  // The frame in the largest 4:3 box that fits the window, black around it.
+  void Present() {
+    if (window_ == nullptr) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Rect box{0, 0, w, h};
+    if (w * 3 > h * 4) box.w = h * 4 / 3;
+    else box.h = w * 3 / 4;
+    box.x = (w - box.w) / 2;
+    box.y = (h - box.h) / 2;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &box);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // What the window showed last stays readable where the program was started: its rows down to
+  // the last one that holds text (none when it showed nothing).
+  void PrintLastScreen() {
+    int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return;
+    std::string term = Env("TERM");
+    bool colours = !term.empty() && term != "dumb";
+    std::string text = FinalScreenText(last_.cells, 0, kScreenColumns, colours, true);
+    if (text.find_first_not_of("\r\n") != std::string::npos) WriteAll(tty, text);
+    ::close(tty);
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
+  VgaFont font_;
+  int fd_;
+  bool pollEvents_ = false;
+  VgaPicture picture_;
+  ShownScreen last_{};
+  bool haveLast_ = false;
+  bool closed_ = false;
+  bool ignoreKeys_ = false;
+  std::vector<std::uint8_t> codes_;
+};
+
+}  // namespace
+
+bool WindowSystemReachable() {
+  return !Env("SDL_VIDEODRIVER").empty() || !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty();
+}
+
+std::unique_ptr<InteractiveDisplay> OpenSdlWindow(const std::string& title, std::string& error) {
+  VgaFont font;
+  if (!LoadConsoleFont(kVgaFontPath, font, error)) return nullptr;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Scaling 720 x 400 to the window in software costs about a millisecond a frame, the same on
+  // every machine, and never waits for a GPU driver or its vertical sync; the window's surface
+  // is the window system's own, not one emulated through OpenGL. The environment (SDL_RENDER_DRIVER
+  // and the like) still chooses otherwise.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("Fenster nicht moeglich: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
+                                        kStartHeight, SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                      VgaPicture::kWidth, VgaPicture::kHeight)
+                                  : nullptr;
+  if (texture == nullptr) {
+    error = std::string("Fenster nicht moeglich: ") + SDL_GetError();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::make_unique<SdlWindow>(window, renderer, texture, font);
+}
+
+}  // namespace pc

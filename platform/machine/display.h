@@ -1,0 +1,31 @@
+#pragma once
+// A display of the screen on the host (terminal or window). The machine gives it each frame that
+// differs from the one before, at most once per frame of the VGA (70.08 a second), at the moment
+// the frame is taken.
+#include <cstdint>
+
+#include "platform/machine/display_registers.h"
+#include "platform/machine/scan_out.h"
+#include "platform/machine/video_memory.h"
+
+namespace pc {
+
+// One frame as the display hardware would show it.
+struct DisplayFrame {
+  const ShownScreen& screen;             // at cell resolution
+  const VideoMemory& video;              // for displays that draw pixels
+  const DisplayRegisters& registers;
+  std::int64_t number;                   // frame count since the start (blinking)
+};
+
+class Display {
+public:
+  virtual ~Display() = default;
+  virtual void Render(const DisplayFrame& frame) = 0;
+  // Leaves the host as it was (terminal modes), keeping the last screen visible where it can.
+  virtual void Close() = 0;
+  // A display that shows blinking is given a frame also when only the blink phase changed.
+  virtual bool ShowsBlinking() const { return false; }
+};
+
+}  // namespace pc

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Sivo as a user runs it: usage, a pattern without files, files shown in turn until no key can
+# come, standard input as a text, Alt-X, Ctrl-C, and the options record in the executable.
+# Arguments: the bin directory and the source directory.
+set -euo pipefail
+BIN=$1
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+export PC_DISPLAY=none
+fail() { echo "FAIL: $*" >&2; exit 1; }
+run() {  # run EXPECTED_CODE ARGS...: sivo with standard output in out.txt
+  local want=$1 rc=0
+  shift
+  "$BIN/sivo" "$@" > out.txt || rc=$?
+  [[ $rc -eq $want ]] || fail "sivo $*: exit code $rc, wanted $want"
+}
+
+run 1 < /dev/null
+[[ "$(tr -d '\r' < out.txt)" == $'SIVO 1.0 - Textdateien weich scrollen\nSIVO Name' ]] || fail "usage lines"
+
+run 1 fehlt.txt < /dev/null
+[[ "$(tr -d '\r' < out.txt)" == "Text nicht gefunden" ]] || fail "missing file message"
+
+printf 'eins\nzwei\n' > a.txt
+printf 'drei\r\n' > b.TXT
+run 0 '*.txt' a.txt < /dev/null  # no key can come: every file is left as with Esc
+
+printf 'aus der Pipe\n' | run 0
+printf 'aus der Pipe\n' | run 0 -
+
+# The screen mid-run: after PgDn, in the F1 window, and the frame at the end of the text.
+for i in $(seq 1 300); do echo "Dies ist Zeile $i"; done > lang.txt
+printf '<PgDn><screen pgdn.txt><F1><screen f1.txt><Esc><End><frame end.ppm><Esc>' > look.keys
+PC_KEYS=look.keys run 0 lang.txt < /dev/null
+[[ "$(head -1 pgdn.txt)" == "Dies ist Zeile 25" ]] || fail "PgDn: $(head -1 pgdn.txt)"
+[[ "$(sed -n 25p pgdn.txt)" == " F1 Hilfe │ Name: lang.txt     Größe:    5592 Zeile:     25 Spalte:   1" ]] || fail "status line: $(sed -n 25p pgdn.txt)"
+grep -q '│  Name: lang.txt      Größe:    5592 Byte  Zeilen:    300   ║' f1.txt || fail "F1 window"
+[[ "$(head -c 14 end.ppm)" == $'P6\n720 400\n255' && $(stat -c %s end.ppm) -eq 864015 ]] || fail "frame"
+
+printf '<End><Alt-X>' > altx.keys
+PC_KEYS=altx.keys run 1 a.txt < /dev/null
+[[ "$(tr -d '\r' < out.txt)" == "" ]] || fail "Alt-X writes an empty line"
+
+# Ctrl-C ends the program through the exit chain.
+printf '<wait 600000><Esc>' > wait.keys
+PC_KEYS=wait.keys "$BIN/sivo" a.txt < /dev/null > out.txt &
+pid=$!
+sleep 0.3
+kill -INT $pid
+rc=0
+wait $pid || rc=$?
+[[ $rc -eq 130 ]] || fail "Ctrl-C: exit code $rc"
+
+# The options record is in the executable once, marker and defaults as laid out.
+count=$(grep -a -o 'SIVOKEN 1.0' "$BIN/sivo" | wc -l)
+[[ $count -eq 1 ]] || fail "marker found $count times"
+offset=$(grep -a -b -o 'SIVOKEN 1.0' "$BIN/sivo" | cut -d: -f1)
+record=$(od -A n -t x1 -j $((offset - 1)) -N 28 "$BIN/sivo" | tr -d ' \n')
+[[ $record == 0b5349564f4b454e20312e301e383a1a00000000e8030000e8030001 ]] || fail "record $record"
+echo "sivo program tests passed"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sivo on a 2 GB file under a 600 MB address-space limit: the load stops with what fits, the text
+# is shown and the program ends normally. (An address-space limit does not
+# work under the sanitizers, so their build skips this.) Arguments: the bin directory and the
+# source directory.
+set -euo pipefail
+BIN=$1
+if ldd "$BIN/sivo" | grep -q libasan || grep -q -a AddressSanitizer "$BIN/sivo"; then echo "skipped under the sanitizers"; exit 0; fi
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+export PC_DISPLAY=none
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+truncate -s 2G zeros.txt
+printf '<End><Esc>' > end.keys
+rc=0
+(ulimit -v 600000; PC_KEYS=end.keys "$BIN/sivo" zeros.txt < /dev/null > out.txt) || rc=$?
+[[ $rc -eq 0 ]] || fail "Blockread: exit code $rc"
+echo "sivo memory tests passed"

@@ -1,0 +1,184 @@
+#include "viewer/control_loop.h"
+
+#include "platform/machine/machine.h"
+#include "viewer/display/status_line.h"
+#include "viewer/display/text_window.h"
+#include "viewer/fatal_error.h"
+
+namespace sivo {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 27, kEnter = 13;
+constexpr std::int32_t kPageLines = 24, kWheelLines = 3;
+
+std::uint8_t UpCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
+
+bool PauseEachLine(const Viewer& v) { return v.options.pauseEachLine != 0; }
+
+void RenderWindow(Viewer& v) { RenderLines(v, v.view.topLine, v.view.topLine + kWindowRows - 1, true); }
+
+std::uint8_t Toggled(std::uint8_t flag) { return flag ? 0 : 1; }
+
+}  // namespace
+
+void ApplyMotion(Viewer& v, MotionState& motion) {
+  ViewState& view = v.view;
+  if (view.panOffset < 0) view.panOffset = 0;
+  if (view.panOffset > static_cast<std::int16_t>(view.maxPan)) view.panOffset = static_cast<std::int16_t>(view.maxPan);
+  v.positionUpdate = true;
+  const int height = view.charHeight;
+  if (view.fineOffset > 0 && view.fineOffset >= height) {
+    int rows = view.fineOffset / height;
+    if (std::int64_t{view.topLine} + rows + 24 < v.store.lineCount) {
+      view.topLine += rows;
+      view.fineOffset = static_cast<std::int16_t>(view.fineOffset % height);
+      if (PauseEachLine(v)) motion.direction = direction::kStopped;
+      ScrollRowsDown(v, rows);
+    } else {
+      view.fineOffset = kEndFineOffset;
+      motion.direction = direction::kStopped;
+    }
+  } else {
+    while (view.fineOffset < 0) {
+      if (view.topLine > 0) {
+        --view.topLine;
+        view.fineOffset = static_cast<std::int16_t>(view.fineOffset + height);
+        if (PauseEachLine(v)) motion.direction = direction::kStopped;
+        ScrollRowsUp(v, 1);
+      } else {
+        view.fineOffset = 0;
+        ScrollRowsUp(v, 0);
+      }
+    }
+  }
+  if (v.positionUpdate) {
+    SetScrollPosition(v.machine, v.vga, view.panOffset, view.fineOffset);
+    UpdatePositionMarker(v);
+  }
+}
+
+void MovePass(Viewer& v, MotionState& motion) {
+  motion.accumulator = static_cast<std::uint16_t>(motion.accumulator + motion.speed);
+  int step = motion.accumulator / 32;
+  motion.accumulator = static_cast<std::uint16_t>(motion.accumulator - step * 32);
+  ViewState& view = v.view;
+  switch (motion.direction) {
+    case direction::kLeft: view.panOffset = static_cast<std::int16_t>(view.panOffset - step); break;
+    case direction::kRight: view.panOffset = static_cast<std::int16_t>(view.panOffset + step); break;
+    case direction::kUp: view.fineOffset = static_cast<std::int16_t>(view.fineOffset - step); break;
+    case direction::kDown: view.fineOffset = static_cast<std::int16_t>(view.fineOffset + step); break;
+    default: break;
+  }
+  ApplyMotion(v, motion);
+}
+
+void GoToStart(Viewer& v) {
+  v.view.topLine = 0;
+  v.view.fineOffset = 0;
+  v.view.panOffset = 0;
+  RenderLines(v, 0, kWindowRows - 1, true);
+}
+
+void GoToEnd(Viewer& v) {
+  v.view.topLine = v.store.lineCount - kPageLines;
+  v.view.fineOffset = 0;
+  v.view.panOffset = 0;
+  RenderLines(v, v.view.topLine, v.store.lineCount, true);
+}
+
+void MoveUp(Viewer& v, std::int32_t lines) {
+  v.view.topLine = v.view.topLine > lines ? v.view.topLine - lines : 0;
+  RenderWindow(v);
+}
+
+void MoveDown(Viewer& v, std::int32_t lines) {
+  std::int32_t last = v.store.lineCount - kPageLines;
+  if (std::int64_t{v.view.topLine} + lines > last) {
+    v.view.topLine = last;
+    RenderLines(v, v.view.topLine, v.store.lineCount, true);
+  } else {
+    v.view.topLine += lines;
+    RenderWindow(v);
+  }
+}
+
+bool ExtendedKey(Viewer& v, MotionState& motion, std::uint8_t scanCode) {
+  switch (scanCode) {
+    case 0x3B: ShowInfoWindow(v); break;
+    case 0x3C: break;  // search dialog: not yet
+    case 0x3D: break;  // range window: not yet
+    case 0x3E: break;  // colour window: not yet
+    case 0x3F: ShowControlWindow(v); break;
+    case 0x2D: FatalError(v.machine, "");
+    case 0x47: GoToStart(v); break;
+    case 0x4F: GoToEnd(v); break;
+    case 0x49: MoveUp(v, kPageLines); break;
+    case 0x51: MoveDown(v, kPageLines); break;
+    case direction::kUp:
+    case direction::kDown:
+    case direction::kLeft:
+    case direction::kRight: motion.direction = scanCode; break;
+    default: break;
+  }
+  return scanCode != kEsc;
+}
+
+bool NormalKey(Viewer& v, MotionState& motion, std::uint8_t key) {
+  ViewerOptions& o = v.options;
+  if (key >= '1' && key <= '9') motion.speed = static_cast<std::uint16_t>(2 << (key - '1'));
+  switch (key) {
+    case '0': motion.speed = 2048; break;
+    case 'Q': motion.speed = 4096; break;
+    case 'W': motion.speed = 8192; break;
+    case '+':
+      if (motion.speed < 8193) motion.speed = static_cast<std::uint16_t>(motion.speed + motion.speed / 8 + 1);
+      break;
+    case '-':
+      if (motion.speed > 0) motion.speed = static_cast<std::uint16_t>(motion.speed - (motion.speed / 8 + 1));
+      break;
+    case kEnter:
+    case ' ': motion.direction = direction::kStopped; break;
+    case 'P': o.pauseEachLine = Toggled(o.pauseEachLine); break;
+    case 'J': o.joystickOn = Toggled(o.joystickOn); break;
+    case 'M':
+      if (v.mouseFound) o.mouseOn = Toggled(o.mouseOn);
+      break;
+    case 'L': o.readMode = o.readMode == ReadMode::Blockread ? ReadMode::Readln : ReadMode::Blockread; break;
+    default: break;  // K, O, the colour keys, A, E and D: not yet
+  }
+  switch (key) {
+    case 'X': case 'Y': case 'C': case 'V': case 'A': case 'E': RenderWindow(v); break;
+    case 'F': case 'G': case ',': case '.': Recolour(v); break;
+    case 'J': case 'M': case 'L': ShowControlWindow(v); break;
+    default: break;
+  }
+  return key != kEsc;
+}
+
+void RunControlLoop(Viewer& v) {
+  v.view.fineOffset = 0;
+  v.view.panOffset = 0;
+  MotionState motion;
+  pc::Keyboard& keyboard = v.machine.keyboard;
+  for (;;) {
+    MovePass(v, motion);
+    ShowPosition(v);
+    // The wheel: three lines a notch, up for a notch away from the user.
+    for (int notches = v.machine.wheel.Take(); notches != 0; notches -= notches > 0 ? 1 : -1) {
+      if (notches > 0) MoveUp(v, kWheelLines);
+      else MoveDown(v, kWheelLines);
+    }
+    bool goOn = true;
+    if (keyboard.KeyPressed()) {
+      std::uint8_t key = UpCase(keyboard.ReadKey());
+      if (keyboard.KeyPressed()) goOn = ExtendedKey(v, motion, UpCase(keyboard.ReadKey()));
+      else goOn = NormalKey(v, motion, key);
+    } else if (keyboard.NoMoreKeys()) {
+      goOn = false;  // no key can come any more: as if Esc was pressed
+    }
+    if (!goOn) return;
+  }
+}
+
+}  // namespace sivo

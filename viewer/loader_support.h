@@ -1,0 +1,111 @@
+#pragma once
+// What both loaders share: where the bytes come from, the memory they may take, the writer that
+// puts finished lines into the block chain, and the UTF-8 rule applied piece by piece.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "viewer/text_store.h"
+
+namespace sivo {
+
+// The bytes of a text in order. Read gives fewer than asked only at the end (or on an error).
+class ByteReader {
+public:
+  virtual ~ByteReader() = default;
+  virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+};
+
+class EmptyReader final : public ByteReader {
+public:
+  std::size_t Read(void*, std::size_t) override { return 0; }
+};
+
+// The memory a load may still take. Loading stops at the viewer's limits measured against it, so
+// memory running short ends a load with what was read instead of failing it.
+class MemoryBudget {
+public:
+  explicit MemoryBudget(std::uint64_t bytes) : bytes_(bytes) {}
+  bool MoreThan(std::uint64_t n) const { return bytes_ > n; }
+  bool AtLeast(std::uint64_t n) const { return bytes_ >= n; }
+  // Allocates n bytes (zeroed when asked) and charges them; null when they are not in the budget
+  // or the host has none.
+  void* Allocate(std::size_t n, bool zeroed = false);
+  std::uint64_t left() const { return bytes_; }
+
+private:
+  std::uint64_t bytes_;
+};
+
+// The viewer's limits: a Readln line needs more than 256 bytes free, a Blockread piece at least
+// 65536, a new block more than 64012 (and at least its own size on this host).
+inline constexpr std::uint64_t kLineReserve = 256;
+inline constexpr std::uint64_t kPieceReserve = 65536;
+inline constexpr std::uint64_t kBlockReserve = 64012;
+
+// Puts finished lines into the store's chain, block after block.
+class SlotWriter {
+public:
+  SlotWriter(TextStore& store, MemoryBudget& budget);
+  // False when the first block could not be had; nothing can be stored then.
+  bool ok() const { return block_ != nullptr; }
+  // Counts the line and stores it in the next slot; false once loading has to stop (the next
+  // block could not be had).
+  bool Add(const std::uint8_t* line);
+  bool stopped() const { return stopped_; }
+  // Loading stops here (memory ran short); the lines stored so far stay.
+  void Stop() { stopped_ = true; }
+  // The store's last steps: the last slot, the filling up to a page, the end of the chain.
+  // Returns the number of lines actually read.
+  std::int32_t Finish();
+
+private:
+  TextStore& store_;
+  MemoryBudget& budget_;
+  LineBlock* block_ = nullptr;
+  std::int32_t slot_ = 0;
+  bool stopped_ = false;
+};
+
+// A text is taken as UTF-8 when the first piece that holds non-ASCII bytes is valid UTF-8 (a
+// byte-order mark at the text's start then goes); from there on it is converted to CP437 piece by
+// piece, with a character cut at a piece's end finished in the next one. The text is read once.
+class Utf8Pieces {
+public:
+  explicit Utf8Pieces(bool allowed, bool ctrlZEnds) : state_(allowed ? Undecided : No), ctrlZEnds_(ctrlZEnds) {}
+  struct Result {
+    std::size_t converted;  // CP437 bytes now at the piece's start
+    std::size_t tail;       // raw bytes of a cut character right behind them
+  };
+  // bytes[0, n) are raw; atEnd says no more bytes follow them.
+  Result Convert(char* bytes, std::size_t n, bool atEnd);
+  bool converting() const { return state_ == Yes; }
+
+private:
+  enum State { Undecided, Yes, No } state_;
+  bool ctrlZEnds_;
+  bool atStart_ = true;
+};
+
+// Room for copies of lines (Readln mode) and of long-line pieces (Blockread mode), in chunks of
+// 64 KB on the store's chain (each copy in a chunk of its own near the budget's end).
+class CopyArena {
+public:
+  CopyArena(TextStore& store, MemoryBudget& budget) : store_(store), budget_(budget) {}
+  // n bytes (at most a buffer's size); null when no new buffer is in the budget.
+  std::uint8_t* Take(std::size_t n);
+
+private:
+  TextStore& store_;
+  MemoryBudget& budget_;
+  CopyChunk* current_ = nullptr;
+  std::size_t used_ = 0;
+};
+
+// True when every byte is below 0x80.
+bool IsAscii(std::string_view bytes);
+
+// The number of bytes at the end of the view that start a UTF-8 character not finished in it.
+std::size_t CutCharacterTail(std::string_view bytes);
+
+}  // namespace sivo

@@ -1,0 +1,41 @@
+#pragma once
+// The two ways of reading a text into the store. Both end lines at CR LF, a lone CR and a lone LF
+// (the line end of the last line starts no further line), take a UTF-8 text as CP437 (see
+// Utf8Pieces), and stop at the viewer's memory limits with the lines read so far.
+//
+// Readln: a text file. Ctrl-Z ends the text; a line keeps its first 255 characters, then every
+// tab becomes eight spaces and the result is cut at 255 again; each line is a copy of its own
+// (a line whose copy cannot be made shows as empty but counts).
+//
+// Blockread: raw pieces of up to 65000 bytes in buffers of their own, lines cut out in place:
+// the byte in front of each line (offset 0 of a buffer, or the byte that ended the line before)
+// takes its length. A line holds at most 160 characters; the text after the 160th goes on as the
+// next line. Such a 160-character piece is copied out beside the buffers, so that its last
+// character can become the length byte of the continuation and nothing is lost. A line cut by the
+// end of a piece is carried whole to the start of the next buffer.
+#include <cstddef>
+#include <cstdint>
+
+#include "viewer/loader_support.h"
+#include "viewer/text_store.h"
+
+namespace sivo {
+
+inline constexpr std::size_t kMaxLineChars = 255;
+inline constexpr std::size_t kBlockreadLineChars = 160;
+inline constexpr std::size_t kTabSpaces = 8;
+
+struct LoadOptions {
+  bool convertUtf8 = true;
+  std::size_t readlnChunk = 65536;  // bytes per read in Readln mode (small in tests)
+};
+
+// Each loads into an empty store and finishes it; returns the number of lines actually read.
+std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budget,
+                        const LoadOptions& options = {});
+std::int32_t LoadBlockread(TextStore& store, ByteReader& reader, MemoryBudget& budget,
+                           const LoadOptions& options = {});
+std::int32_t LoadText(ReadMode mode, TextStore& store, ByteReader& reader, MemoryBudget& budget,
+                      const LoadOptions& options = {});
+
+}  // namespace sivo

@@ -1,0 +1,32 @@
+#include "platform/host/program_main.h"
+#include "platform/host/standard_input.h"
+#include "viewer/loader_support.h"
+#include "viewer/sivo.h"
+
+namespace {
+
+// The host's standard input as the text behind the pattern "-".
+class StandardInputText final : public sivo::ByteReader {
+public:
+  explicit StandardInputText(pc::Machine& machine) : machine_(machine) {}
+  std::size_t Read(void* buffer, std::size_t count) override {
+    return pc::ReadStandardInput(machine_, buffer, count);
+  }
+
+private:
+  pc::Machine& machine_;
+};
+
+void Run(pc::Machine& machine) {
+  StandardInputText input(machine);
+  sivo::HostAccess host;
+  host.standardInputHoldsText = pc::StandardInputHoldsText();
+  host.standardInput = &input;
+  host.memoryAvailable = [] { return pc::AvailableMemory(); };
+  sivo::RunSivo(machine, host);
+}
+
+}  // namespace
+
+// Sivo scrolls by pixels: an unset PC_DISPLAY means the window where a display server is reachable.
+int main(int argc, char** argv) { return pc::RunProgram(argc, argv, Run, pc::HostOptions{"Sivo", true}); }

@@ -1,0 +1,58 @@
+#include "viewer/sivo.h"
+
+#include "platform/machine/machine.h"
+#include "viewer/control_loop.h"
+#include "viewer/display/status_line.h"
+#include "viewer/display/text_window.h"
+#include "viewer/fatal_error.h"
+#include "viewer/file_walk.h"
+
+namespace sivo {
+
+void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
+  pc::Machine& m = v.machine;
+  v.appliedMenuColour = v.options.menuColour;
+  v.appliedInfoColour = v.options.infoColour;
+  if (patterns.empty()) {
+    for (std::string_view line : kUsage) m.standardOutput.WriteLine(line);
+    m.Exit(1);
+  }
+  m.wheel.Want();
+  v.view.charHeight = m.bda.Read16(pc::bda::kCharHeight);
+  v.view.maxPan = 720;
+  if (!InitVirtualScreen(m, v.vga, 160, 26, 160)) FatalError(m, kPanningFailed);
+  // Every way out (Ctrl-C and the other termination signals too) leaves the screen in text mode;
+  // a way out that set it already (with its message on the screen) is left as it is.
+  pc::ExitHandler previous = m.exitChain.Install([&m, &previous] {
+    if (m.bda.Read16(pc::bda::kColumns) != pc::kScreenColumns) SetTextMode(m);
+    m.exitChain.Install(previous);
+  });
+  SetLineCompare(m, kSplitScanLine);
+  for (const std::string& pattern : patterns) {
+    PatternWalk walk(pattern);
+    while (LoadNextFile(v, walk)) {
+      v.view.topLine = 0;
+      v.view.fineOffset = 0;
+      v.view.panOffset = 0;
+      v.view.ringTop = 0;
+      RenderLines(v, 0, kWindowRows - 1, true);
+      ShowStatusLine(v);
+      RunControlLoop(v);
+    }
+  }
+  SetLineCompare(m, 0);
+  SetTextMode(m);
+  m.exitChain.Install(previous);
+}
+
+void RunSivo(pc::Machine& machine, const HostAccess& host) {
+  std::vector<std::string> patterns;
+  for (int i = 1; i <= machine.args.Count(); ++i) patterns.push_back(machine.args.Param(i));
+  if (patterns.empty() && host.standardInputHoldsText) patterns.emplace_back(kStandardInputName);
+  Viewer v(machine, viewerOptions);
+  v.standardInput = host.standardInput;
+  v.memoryAvailable = host.memoryAvailable;
+  RunViewer(v, patterns);
+}
+
+}  // namespace sivo

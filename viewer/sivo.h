@@ -1,0 +1,44 @@
+#pragma once
+// Sivo, the smooth-scrolling text viewer.
+//
+//   sivo PATTERN...    every file that each pattern matches (DOS wildcards), in turn
+//   sivo -             the text on standard input (also `sivo` alone when standard input is
+//                      a pipe or a file); the keys then come from the terminal
+//
+// Exit codes: 0 after the last file; 1 for the usage lines, "Text nicht gefunden", a failed
+// set-up of the virtual screen and Alt-X.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+class Machine;
+}
+
+namespace sivo {
+
+struct Viewer;
+class ByteReader;
+
+// What the program takes from the host: standard input as a text, and the memory a load may take.
+struct HostAccess {
+  bool standardInputHoldsText = false;
+  ByteReader* standardInput = nullptr;
+  std::function<std::uint64_t()> memoryAvailable;
+};
+
+inline constexpr std::array<std::string_view, 2> kUsage = {
+    "SIVO 1.0 - Textdateien weich scrollen",
+    "SIVO Name",
+};
+inline constexpr std::string_view kPanningFailed = "Konnte Panning nicht benutzen!";
+
+// The program on machine.args.
+void RunSivo(pc::Machine& machine, const HostAccess& host);
+// The program's start and file walk on a viewer set up by the caller; patterns as given.
+void RunViewer(Viewer& v, const std::vector<std::string>& patterns);
+
+}  // namespace sivo

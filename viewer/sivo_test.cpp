@@ -1,0 +1,123 @@
+#include "viewer/sivo.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/console/keyboard.h"
+#include "viewer/testing/viewer_fixture.h"
+
+namespace sivo {
+namespace {
+
+using Program = testing::ViewerFixture;
+using testing::Extended;
+using testing::Look;
+using testing::Step;
+using testing::Typed;
+
+constexpr char kEsc = 27;
+
+TEST_F(Program, WithoutPatternsTheUsageLines) {
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {}); }), 1);
+  EXPECT_EQ(machine->standardOutput.captured(), "SIVO 1.0 - Textdateien weich scrollen\r\nSIVO Name\r\n");
+}
+
+// Every file of each pattern in turn, Esc moving on; the screen is back in text mode at the end.
+TEST_F(Program, FilesOfSeveralPatternsOneAfterTheOther) {
+  Put("b.txt", "zwei\n");
+  Put("a.txt", "eins\n");
+  Put("c.log", "drei\r\n");
+  std::vector<std::string> seen;
+  auto look = [&] { seen.push_back(StatusText().substr(18, 5) + "|" + WindowText(0, 0, 4)); };
+  Type({Look(look), Typed(kEsc), Look(look), Typed(kEsc), Look(look), Typed(kEsc)});
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"*.TXT", "c.*"}); }), -1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a.txt|eins", "b.txt|zwei", "c.log|drei"}));
+  EXPECT_EQ(machine->bda.Read16(pc::bda::kColumns), 80);
+  EXPECT_EQ(machine->vga.crtc(0x18), 0xFF);
+  EXPECT_EQ(machine->vga.crtc(0x13), 0x28);
+  EXPECT_EQ(viewer.store.firstBlock, nullptr);  // released
+}
+
+TEST_F(Program, APatternWithoutFilesEndsTheProgramEvenAfterOthers) {
+  Put("a.txt", "eins\n");
+  std::filesystem::create_directory("ordner");
+  for (const std::vector<std::string>& patterns : {std::vector<std::string>{"a.txt", "fehlt*.txt"},
+                                                   std::vector<std::string>{"ordner"}}) {
+    std::size_t before = machine->standardOutput.captured().size();
+    EXPECT_EQ(Run([&] { RunViewer(viewer, patterns); }), 1);
+    EXPECT_EQ(machine->standardOutput.captured().substr(before), "Text nicht gefunden\r\n");
+    EXPECT_EQ(machine->bda.Read16(pc::bda::kColumns), 80);
+    // On the console the message stays on the screen after the exit chain.
+    machine->standardOutput.SetTarget(pc::StandardOutput::Target::Console);
+    EXPECT_EQ(Run([&] { RunViewer(viewer, patterns); }), 1);
+    char row[80];
+    EXPECT_EQ(machine->console.TrimmedRowText(1, row), "Text nicht gefunden");
+    machine->standardOutput.SetTarget(pc::StandardOutput::Target::Capture);
+  }
+}
+
+// L switches the reading mode for the next file; the text shown is released by the mode it was
+// loaded with (the sanitizer build sees any slip).
+TEST_F(Program, TheReadingModeTakesEffectWithTheNextFile) {
+  Put("a.txt", "a\tb\n");
+  Put("b.txt", "a\tb\n");
+  std::vector<std::string> rows;
+  auto look = [&] { rows.push_back(WindowText(0, 0, 3)); };
+  Type({Look(look), Typed('l'), Look(look), Typed(kEsc), Look(look), Typed(kEsc)});
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"*.txt"}); }), -1);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "a\tb");
+  EXPECT_EQ(rows[2], "a  ");  // Readln: the tab became eight spaces
+  EXPECT_EQ(options.readMode, ReadMode::Readln);
+}
+
+TEST_F(Program, EscInAWindowLeavesTheFile) {
+  Put("a.txt", testing::NumberedLines(40));
+  Type({Extended(pc::scan::kF1), Typed(kEsc)});
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"a.txt"}); }), -1);
+  EXPECT_TRUE(machine->keyboard.Empty());
+}
+
+TEST_F(Program, HeadlessTheProgramEndsByItself) {
+  Put("a.txt", "eins\n");
+  Put("b.txt", "zwei\n");
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"*.txt"}); }), -1);
+}
+
+TEST_F(Program, StandardInputAsAText) {
+  testing::StringReader input("von der Pipe\n\xC3\xA4" "\n");
+  viewer.standardInput = &input;
+  machine->clock().Block({}, 90000);
+  std::string status, first, second;
+  Type({Look([&] {
+          status = StatusText();
+          first = WindowText(0, 0, 12);
+          second = WindowText(1, 0, 1);
+        }),
+        Typed(kEsc)});
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"-"}); }), -1);
+  EXPECT_EQ(status.substr(12, 30), "Name: -            Gr\x94\xE1" "e:     ");
+  EXPECT_EQ(status.substr(38, 7), "     16");
+  EXPECT_EQ(first, "von der Pipe");
+  EXPECT_EQ(second, "\x84");
+  EXPECT_EQ(viewer.file.time.minute, 1);  // read a minute and a half after the start
+}
+
+// A file that cannot be read shows as an empty text, and the viewer goes on to the next.
+TEST_F(Program, AnUnreadableFileShowsEmpty) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  Put("a.txt", "geheim\n");
+  Put("b.txt", "offen\n");
+  ASSERT_EQ(chmod("a.txt", 0), 0);
+  std::vector<std::string> seen;
+  auto look = [&] { seen.push_back(WindowText(0, 0, 5)); };
+  Type({Look(look), Typed(kEsc), Look(look), Typed(kEsc)});
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"*.txt"}); }), -1);
+  EXPECT_EQ(seen, (std::vector<std::string>{std::string(5, '\0'), "offen"}));
+}
+
+}  // namespace
+}  // namespace sivo

@@ -1,0 +1,82 @@
+#pragma once
+// The viewer's records for one run: the options, the text now shown and the facts of its file,
+// the scroll position, the row ring, the marked range, the colours last applied to the screen and
+// the state of the video layer. One instance, made by the program start; tests make their own.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/machine/clock.h"
+#include "viewer/display/vga_ops.h"
+#include "viewer/loader_support.h"
+#include "viewer/options.h"
+#include "viewer/text_store.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace sivo {
+
+inline constexpr int kWindowRows = 26;       // rows of the text window in video memory
+inline constexpr int kVirtualColumns = 160;  // cells per row of the virtual screen
+inline constexpr int kRowBytes = kVirtualColumns * 2;
+inline constexpr int kWindowOffset = kRowBytes;  // the text window begins one row into memory
+inline constexpr int kSplitScanLine = 384;
+inline constexpr int kMarkerCellHeight = 16;
+inline constexpr int kEndFineOffset = 15;
+
+// Facts of the file now shown.
+struct FileInfo {
+  std::string name;
+  std::uint64_t size = 0;
+  pc::DateTime time;
+  std::int32_t realLineCount = 0;
+};
+
+struct ViewState {
+  std::int32_t topLine = 0;
+  std::int16_t fineOffset = 0;
+  std::int16_t panOffset = 0;
+  std::uint8_t ringTop = 0;
+  std::uint16_t charHeight = 16;
+  std::uint16_t maxPan = 720;
+};
+
+// The 26 rows of the text window off screen; window row r is ring row (ringTop + r) mod 26.
+struct RowRing {
+  std::array<std::uint8_t, kWindowRows * kRowBytes> cells{};
+  std::uint8_t* Row(int ringRow) { return cells.data() + ringRow * kRowBytes; }
+};
+
+struct MarkedRange {
+  std::int32_t markBegin = 1;
+  std::int32_t markEnd = 0;
+  bool Holds(std::int32_t line) const { return markBegin <= line && line <= markEnd; }
+};
+
+struct Viewer {
+  Viewer(pc::Machine& m, ViewerOptions& o) : machine(m), options(o) {}
+  Viewer(const Viewer&) = delete;
+  Viewer& operator=(const Viewer&) = delete;
+  ~Viewer() { ReleaseText(store); }
+
+  pc::Machine& machine;
+  ViewerOptions& options;
+  TextStore store;
+  FileInfo file;
+  ViewState view;
+  RowRing ring;
+  MarkedRange mark;
+  VgaState vga;
+  std::uint8_t appliedMenuColour = 0, appliedInfoColour = 0;  // last brought to the screen
+  bool positionUpdate = false;  // set by ApplyMotion, cleared once the hardware position is set
+  bool mouseFound = false;
+  // What a load may take (the least of the host's limits); unlimited when not set.
+  std::function<std::uint64_t()> memoryAvailable;
+  // The text behind the pattern "-".
+  ByteReader* standardInput = nullptr;
+};
+
+}  // namespace sivo
