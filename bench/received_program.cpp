@@ -37,7 +37,9 @@ double Now() {
 }
 
 double CpuSeconds(const rusage& r) {
-  auto s = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  auto s = [](timeval t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
   return s(r.ru_utime) + s(r.ru_stime);
 }
 
@@ -85,13 +87,15 @@ struct Child {
   }
 };
 
-// Runs argv with the given descriptors as standard input and output, in a session of its own
-// (no controlling terminal, so velmora draws no screen).
-Child Spawn(std::vector<std::string> args, int in, int out, const std::vector<std::string>& env) {
+// Runs argv with the given descriptors as standard input and output (and error, unless -1), in a
+// session of its own (no controlling terminal, so velmora draws no screen).
+Child Spawn(std::vector<std::string> args, int in, int out, const std::vector<std::string>& env,
+            int err = -1) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in, 0);
   posix_spawn_file_actions_adddup2(&actions, out, 1);
+  if (err >= 0) posix_spawn_file_actions_adddup2(&actions, err, 2);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
@@ -121,9 +125,11 @@ int CatThroughPty(const std::string& outPath, Child& cat) {
   cfmakeraw(&t);
   tcsetattr(slave, TCSANOW, &t);
   int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  cat = Spawn({"cat"}, slave, out, {});
+  int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);  // cat tells the hang-up at the end
+  cat = Spawn({"cat"}, slave, out, {}, quiet);
   close(slave);
   close(out);
+  close(quiet);
   return master;
 }
 

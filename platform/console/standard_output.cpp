@@ -39,11 +39,13 @@ void StandardOutput::Flush() {
 }
 
 void StandardOutput::Gather(Machine& machine) {
-  if (deadline_.DueAtPoll(machine.Now(), !pending_.empty())) Flush();
+  if (pending_.empty()) return deadline_.Done();
+  if (deadline_.DueAtPoll(machine.Now())) Flush();
 }
 
 void StandardOutput::BeforeWait(Machine& machine, Ms until) {
-  if (deadline_.DueBeforeWait(machine.Now(), until, !pending_.empty())) Flush();
+  if (pending_.empty()) return deadline_.Done();
+  if (deadline_.DueBeforeWait(machine.Now(), until)) Flush();
 }
 
 }  // namespace pc

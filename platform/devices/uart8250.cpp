@@ -163,7 +163,8 @@ void Uart8250::Gather(Machine& machine) {
       // whatever its descriptor says.
       const bool readable = machine.ShouldRead(line_->Fd());
       const auto lineDue = line_->NextDue(now);
-      if (readable || (lineDue && *lineDue <= now)) bufferEnd_ = line_->Read(buffer_.data(), buffer_.size());
+      if (readable || (lineDue && *lineDue <= now))
+        bufferEnd_ = line_->Read(buffer_.data(), buffer_.size());
       if (bufferEnd_ == 0) {
         lineWasIdle_ = true;
         break;

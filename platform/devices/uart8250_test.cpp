@@ -215,7 +215,9 @@ TEST(Uart8250, AStreamTakenByTheHandlerIsHandedOverOnceAFrameAtTheWiresPace) {
   Moments midFrame({507, 1203, 1777});
   m->AddSource(&midFrame);
   const double byteMs = 10.0 * 12 * 1000 / Uart8250::kClockHz;
-  auto dueBy = [&](Ms t) { return static_cast<std::size_t>((static_cast<double>(t - 100)) / byteMs) + 1; };
+  auto dueBy = [&](Ms t) {
+    return static_cast<std::size_t>(static_cast<double>(t - 100) / byteMs) + 1;
+  };
   for (std::size_t k = 1; k <= 3; ++k) {
     ASSERT_TRUE(m->WaitUntil(10000, [&] { return midFrame.passed() == k; }));
     EXPECT_EQ(c.got.size(), dueBy(m->Now())) << "at " << m->Now();

@@ -10,32 +10,23 @@
 
 namespace pc {
 
-// Frame period: the display is drawn, and a stream of received bytes handed over, at most this often.
+// The frame of streams: received bytes are handed over, and buffered output written, at most
+// this often while they stream.
 inline constexpr Ms kFrameMs = 16;
 
 class FrameDeadline {
 public:
-  // At a poll point: true when output that is waiting must go out now.
-  bool DueAtPoll(Ms now, bool waiting) {
-    if (!Note(now, waiting)) return false;
-    return now >= *since_ + kFrameMs;
-  }
-  // Before a wait until `until`: true when output that is waiting must go out before it.
-  bool DueBeforeWait(Ms now, Ms until, bool waiting) {
-    if (!Note(now, waiting)) return false;
-    return until >= *since_ + kFrameMs;
-  }
-  // The output went out (or there is none any more).
+  // At a poll point, with output waiting: true when it must go out now.
+  bool DueAtPoll(Ms now) { return now >= Since(now) + kFrameMs; }
+  // Before a wait until `until`, with output waiting: true when it must go out before it.
+  bool DueBeforeWait(Ms now, Ms until) { return until >= Since(now) + kFrameMs; }
+  // The output went out, or none is waiting.
   void Done() { since_.reset(); }
 
 private:
-  bool Note(Ms now, bool waiting) {
-    if (!waiting) {
-      since_.reset();
-      return false;
-    }
+  Ms Since(Ms now) {
     if (!since_) since_ = now;
-    return true;
+    return *since_;
   }
 
   std::optional<Ms> since_;  // the poll point that first found output waiting

@@ -129,7 +129,8 @@ private:
   // The descriptors the sources wait on, and the signals' wake-up descriptor.
   void CollectWaitFds(std::vector<int>& fds) const;
   void NoteLook(const std::vector<int>& fds, Readiness found);
-  // On the real clock, looks at the descriptors without waiting when the latest look is a frame old.
+  // On the real clock, looks at the descriptors without waiting when the latest look is a frame
+  // old.
   void LookIfStale();
   void InitBiosDataArea();
 

@@ -11,17 +11,18 @@ LiveFile::LiveFile(pc::Machine& machine, pc::TextFile& file) : machine_(machine)
 LiveFile::~LiveFile() { machine_.RemoveSource(this); }
 
 void LiveFile::Gather(pc::Machine& machine) {
-  if (deadline_.DueAtPoll(machine.Now(), file_.HasUnwritten())) {
-    file_.Flush();
-    deadline_.Done();
-  }
+  if (!file_.HasUnwritten()) return deadline_.Done();
+  if (deadline_.DueAtPoll(machine.Now())) Flush();
 }
 
 void LiveFile::BeforeWait(pc::Machine& machine, pc::Ms until) {
-  if (deadline_.DueBeforeWait(machine.Now(), until, file_.HasUnwritten())) {
-    file_.Flush();
-    deadline_.Done();
-  }
+  if (!file_.HasUnwritten()) return deadline_.Done();
+  if (deadline_.DueBeforeWait(machine.Now(), until)) Flush();
+}
+
+void LiveFile::Flush() {
+  file_.Flush();
+  deadline_.Done();
 }
 
 }  // namespace velmora

@@ -23,6 +23,8 @@ public:
   void BeforeWait(pc::Machine& machine, pc::Ms until) override;
 
 private:
+  void Flush();
+
   pc::Machine& machine_;
   pc::TextFile& file_;
   pc::FrameDeadline deadline_;

@@ -175,7 +175,8 @@ TEST_F(SessionLog, AStreamReachesTheLogAndStandardOutputWithinAFrame) {
   machine->standardOutput.SetTarget(pc::StandardOutput::Target::HostFd, out);
   machine->AddSource(&machine->standardOutput);
   std::string text;
-  for (int i = 0; i < 1500; ++i) text.push_back(i % 50 == 49 ? '\n' : static_cast<char>('a' + i % 26));
+  for (int i = 0; i < 1500; ++i)
+    text.push_back(i % 50 == 49 ? '\n' : static_cast<char>('a' + i % 26));
   text += "ENDE";
   line->DeliverAt(200, text);
   SizeProbe log("VELMORA.LOG"), shown("STDOUT.TXT");
@@ -189,7 +190,8 @@ TEST_F(SessionLog, AStreamReachesTheLogAndStandardOutputWithinAFrame) {
   EXPECT_EQ(Get("STDOUT.TXT"), text);
   const double byteMs = 10000.0 / 9600;
   auto arrived = [&](double t) {
-    return t < 200 ? std::size_t{0} : std::min(text.size(), static_cast<std::size_t>((t - 200) / byteMs) + 1);
+    if (t < 200) return std::size_t{0};
+    return std::min(text.size(), static_cast<std::size_t>((t - 200) / byteMs) + 1);
   };
   for (const SizeProbe* probe : {&log, &shown}) {
     std::set<pc::Ms> writes;
