@@ -16,8 +16,8 @@ struct DateTime {
 };
 
 // What a wait found on its descriptors: bit i of `readable` is set when fds[i] could be read (the
-// first 64). `known` is false when the wait looked at none of them (the virtual clock, a wait
-// that was already over, one cut short by a signal).
+// first 64). `known` is false when the wait did not look at them (the virtual clock, a wait cut
+// short by a signal).
 struct Readiness {
   std::uint64_t readable = 0;
   bool known = false;
