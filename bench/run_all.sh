@@ -105,6 +105,12 @@ row "quernel to stdout vs to a file (s)" "$(q 'quernel to standard output')" "$(
 row "quernel to stdout vs to a file (MB resident)" "$(qmem 'quernel to standard output')" \
     "$(qmem 'quernel to a file')" ratio 1.2
 
+rounds bench_startup 200
+row "start-up: quernel 10 KB folder vs cat (ms)" "$(med bench_startup 'quernel: +')" \
+    "$(med bench_startup 'cat: +')" time "3 ms"
+row "start-up: quernel 10 KB folder vs tclsh (ms)" "$(med bench_startup 'quernel: +')" \
+    "$(med bench_startup 'tclsh: +')" - -
+
 bash "$HERE/sivoirc_replay.sh" "$BIN" 100 "$DATA" > "$SCRATCH/sivoirc.txt"
 cat "$SCRATCH/sivoirc.txt" >> "$LOG"
 row "sivoirc 100 MB headless vs tmux pane (s)" "$(after "$SCRATCH/sivoirc.txt" 'headless +')" \
@@ -113,7 +119,7 @@ row "sivoirc 100 MB headless vs tmux pane (s)" "$(after "$SCRATCH/sivoirc.txt" '
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
 for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame bench_received_program \
-         bench_text_load bench_quernel_convert script_loop_program.sh quernel_folder.sh sivoirc_replay.sh timing.sh run_all.sh; do
+         bench_text_load bench_quernel_convert bench_startup script_loop_program.sh quernel_folder.sh sivoirc_replay.sh timing.sh run_all.sh; do
   known[$n]=1
 done
 others=()

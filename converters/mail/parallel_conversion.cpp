@@ -19,7 +19,9 @@ ParallelConversion::ParallelConversion(std::string_view folder, PlacedSink sink,
       sink_(std::move(sink)),
       stretchSize_(stretch == 0 ? 1 : stretch),
       order_(order) {
-  for (unsigned i = 1; i < threads; ++i) helpers_.emplace_back([this] { Help(); });
+  // A stretch is at least stretchSize_ long but for the last, so no more threads can have one.
+  const std::size_t stretches = folder.size() / stretchSize_ + 1;
+  for (std::size_t i = 1; i < threads && i < stretches; ++i) helpers_.emplace_back([this] { Help(); });
 }
 
 ParallelConversion::~ParallelConversion() { Stop(); }

@@ -30,7 +30,8 @@ class ParallelConversion {
 public:
   static constexpr std::size_t kStretch = std::size_t{1} << 18;
 
-  // `threads` counts the calling thread; 1 converts on it alone.
+  // `threads` counts the calling thread; 1 converts on it alone. A folder of fewer stretches
+  // than threads starts only as many (a small folder none but the caller).
   ParallelConversion(std::string_view folder, PlacedSink sink, unsigned threads, std::size_t stretch = kStretch,
                      SinkOrder order = SinkOrder::AnyOrder);
   // Lets every helper finish the stretch it is on, then waits for them.

@@ -1,6 +1,5 @@
 #include "platform/host/sdl_audio.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -8,6 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <initializer_list>
+#include <string>
+
+#include "platform/host/sdl_library.h"
 
 namespace pc {
 
@@ -43,22 +45,22 @@ class SdlAudio final : public ToneSink {
 public:
   ~SdlAudio() override {
     if (state_ != State::Open) return;
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl_.CloseAudioDevice(device_);
+    sdl_.QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   void Tone(int hz) override {
     toneHz_ = hz;
     if (hz == 0 && state_ != State::Open) return;  // silence needs no device
     if (!EnsureOpen()) return;
-    SDL_PauseAudioDevice(device_, hz == 0 && beepSamples_ <= 0 ? 1 : 0);
+    sdl_.PauseAudioDevice(device_, hz == 0 && beepSamples_ <= 0 ? 1 : 0);
   }
 
   void Beep(int hz, int ms) override {
     if (!EnsureOpen()) return;
     beepHz_ = hz;
     beepSamples_ = static_cast<long>(ms) * kRate / 1000;
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_.PauseAudioDevice(device_, 0);
   }
 
 private:
@@ -70,9 +72,11 @@ private:
   }
 
   bool Open() {
+    std::string error;  // no SDL: the speaker stays silent, as without a sound card
+    if (!LoadSdlLibrary(sdl_, error)) return false;
     QuietStandardError quiet;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    sdl_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl_.InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
@@ -86,10 +90,10 @@ private:
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaddset(&block, sig);
     pthread_sigmask(SIG_BLOCK, &block, &previous);
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    device_ = sdl_.OpenAudioDevice(nullptr, 0, &want, &have, 0);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (device_ == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      sdl_.QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
     return true;
@@ -106,6 +110,7 @@ private:
     if (beepCount > 0) audio.beepSamples_ -= beepCount;
   }
 
+  SdlLibrary sdl_;
   State state_ = State::Unopened;
   SDL_AudioDeviceID device_ = 0;
   std::atomic<int> toneHz_{0};

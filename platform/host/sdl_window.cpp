@@ -1,6 +1,5 @@
 #include "platform/host/sdl_window.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,17 +7,21 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/devices/vga_raster.h"
 #include "platform/host/console_font.h"
 #include "platform/host/screen_painter.h"
 #include "platform/host/sdl_keys.h"
+#include "platform/host/sdl_library.h"
 #include "platform/machine/machine.h"
 #include "platform/types/cp437.h"
 
 // Last: the window system's headers define macros that clash with names of the machine.
 #include <SDL_syswm.h>
+
+static_assert(std::is_same_v<decltype(&SDL_GetWindowWMInfo), decltype(pc::SdlLibrary::GetWindowWMInfo)>);
 
 namespace pc {
 
@@ -34,10 +37,10 @@ std::string Env(const char* name) {
 
 // The descriptor of the X11 connection, so that a wait wakes for the window's events; -1 where
 // the window system gives none.
-int WindowSystemFd(SDL_Window* window) {
+int WindowSystemFd(const SdlLibrary& sdl, SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info)) return -1;
+  if (!sdl.GetWindowWMInfo(window, &info)) return -1;
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
 #endif
@@ -55,11 +58,14 @@ void WriteAll(int fd, std::string_view bytes) {
 
 class SdlWindow final : public InteractiveDisplay {
 public:
-  SdlWindow(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, const VgaFont& font)
-      : window_(window), renderer_(renderer), texture_(texture), font_(font), fd_(WindowSystemFd(window)) {
-    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  SdlWindow(const SdlLibrary& sdl, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
+            const VgaFont& font)
+      : sdl_(sdl), window_(window), renderer_(renderer), texture_(texture), font_(font),
+        fd_(WindowSystemFd(sdl, window)) {
+    const char* current = sdl_.GetCurrentVideoDriver();
+    std::string driver = current ? current : "";
     pollEvents_ = fd_ < 0 && driver != "offscreen" && driver != "dummy";
-    SDL_StartTextInput();
+    sdl_.StartTextInput();
   }
   ~SdlWindow() override { Close(); }
 
@@ -68,7 +74,7 @@ public:
     haveLast_ = true;
     if (window_ == nullptr) return;
     Rasterize(frame.video, frame.registers, font_, frame.number, picture_);
-    SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), VgaPicture::kWidth * 4);
+    sdl_.UpdateTexture(texture_, nullptr, picture_.pixels.data(), VgaPicture::kWidth * 4);
     Present();
   }
   bool ShowsBlinking() const override { return true; }
@@ -77,10 +83,10 @@ public:
     if (closed_) return;
     closed_ = true;
     DestroyWindow();
-    if (controller_ != nullptr) SDL_GameControllerClose(controller_);
+    if (controller_ != nullptr) sdl_.GameControllerClose(controller_);
     controller_ = nullptr;
-    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (controllers_) sdl_.QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    sdl_.QuitSubSystem(SDL_INIT_VIDEO);
     if (haveLast_) PrintLastScreen();
   }
 
@@ -89,7 +95,7 @@ public:
     codes_.clear();
     SDL_Event e;
     bool textTaken = false;
-    while (SDL_PollEvent(&e)) {
+    while (sdl_.PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT: Closed(); break;
         case SDL_WINDOWEVENT:
@@ -142,14 +148,14 @@ public:
   bool HasMouse() const override { return true; }
   void IgnoreMouse() override { ignoreMouse_ = true; }
   void UseGameController() override {
-    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;  // each one comes as "added"
+    controllers_ = sdl_.InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;  // each one comes as "added"
   }
 
 private:
   // The pointer's place in the picture, as a fraction of its width and height.
   void Point(Machine& machine, int x, int y) {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    sdl_.GetWindowSize(window_, &w, &h);
     SDL_Rect box = PictureBox(w, h);
     if (box.w < 2 || box.h < 2) return;
     machine.mouse.PointAt(std::clamp(x - box.x, 0, box.w - 1), box.w - 1, std::clamp(y - box.y, 0, box.h - 1),
@@ -167,7 +173,7 @@ private:
   void Controller(Machine& machine, const SDL_Event& e) {
     if (!controllers_) return;
     if (e.type == SDL_CONTROLLERDEVICEADDED && controller_ == nullptr) {
-      controller_ = SDL_GameControllerOpen(e.cdevice.which);
+      controller_ = sdl_.GameControllerOpen(e.cdevice.which);
       if (controller_ != nullptr) {
         machine.gamePort.SetStick(0, {true, 0, 0, false, false});
         machine.gamePort.SetStick(1, {true, 0, 0, false, false});
@@ -175,10 +181,10 @@ private:
       return;
     }
     if (controller_ == nullptr ||
-        e.cdevice.which != SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)))
+        e.cdevice.which != sdl_.JoystickInstanceID(sdl_.GameControllerGetJoystick(controller_)))
       return;
     if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
-      SDL_GameControllerClose(controller_);
+      sdl_.GameControllerClose(controller_);
       controller_ = nullptr;
       machine.gamePort.SetStick(0, {});
       machine.gamePort.SetStick(1, {});
@@ -218,10 +224,10 @@ private:
 
   void DestroyWindow() {
     if (window_ == nullptr) return;
-    SDL_StopTextInput();
-    SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
+    sdl_.StopTextInput();
+    sdl_.DestroyTexture(texture_);
+    sdl_.DestroyRenderer(renderer_);
+    sdl_.DestroyWindow(window_);
     window_ = nullptr;
   }
 
@@ -229,12 +235,12 @@ private:
   void Present() {
     if (window_ == nullptr) return;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    sdl_.GetRendererOutputSize(renderer_, &w, &h);
     SDL_Rect box = PictureBox(w, h);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &box);
-    SDL_RenderPresent(renderer_);
+    sdl_.SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_.RenderClear(renderer_);
+    sdl_.RenderCopy(renderer_, texture_, nullptr, &box);
+    sdl_.RenderPresent(renderer_);
   }
 
   // What the window showed last stays readable where the program was started: its rows down to
@@ -249,6 +255,7 @@ private:
     ::close(tty);
   }
 
+  SdlLibrary sdl_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
@@ -275,32 +282,38 @@ bool WindowSystemReachable() {
 std::unique_ptr<InteractiveDisplay> OpenSdlWindow(const std::string& title, std::string& error) {
   VgaFont font;
   if (!LoadConsoleFont(kVgaFontPath, font, error)) return nullptr;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SdlLibrary sdl;
+  std::string reason;
+  if (!LoadSdlLibrary(sdl, reason)) {
+    error = "Fenster nicht moeglich: " + reason;
+    return nullptr;
+  }
+  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Scaling 720 x 400 to the window in software costs about a millisecond a frame, the same on
   // every machine, and never waits for a GPU driver or its vertical sync; the window's surface
   // is the window system's own, not one emulated through OpenGL. The environment (SDL_RENDER_DRIVER
   // and the like) still chooses otherwise.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("Fenster nicht moeglich: ") + SDL_GetError();
+  sdl.SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("Fenster nicht moeglich: ") + sdl.GetError();
     return nullptr;
   }
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
+  SDL_Window* window = sdl.CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
                                         kStartHeight, SDL_WINDOW_RESIZABLE);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+  SDL_Renderer* renderer = window ? sdl.CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Texture* texture = renderer ? sdl.CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                                       VgaPicture::kWidth, VgaPicture::kHeight)
                                   : nullptr;
   if (texture == nullptr) {
-    error = std::string("Fenster nicht moeglich: ") + SDL_GetError();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = std::string("Fenster nicht moeglich: ") + sdl.GetError();
+    if (renderer) sdl.DestroyRenderer(renderer);
+    if (window) sdl.DestroyWindow(window);
+    sdl.QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<SdlWindow>(window, renderer, texture, font);
+  return std::make_unique<SdlWindow>(sdl, window, renderer, texture, font);
 }
 
 }  // namespace pc

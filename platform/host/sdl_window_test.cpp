@@ -8,6 +8,7 @@
 #include "platform/bios/mouse_services.h"
 #include "platform/host/console_font.h"
 #include "platform/host/sdl_keys.h"
+#include "platform/host/sdl_library.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -22,6 +23,17 @@ TEST(ConsoleFont, PackageFontHasThePcGlyphsInCp437Order) {
   EXPECT_EQ(font.Row(' ', 8), 0x00);
   EXPECT_NE(font.Row('A', 8), 0x00);
   EXPECT_FALSE(LoadConsoleFont("/nonexistent.psf.gz", font, error));
+}
+
+// Without SDL installed the window cannot open and says why; the speaker is silent.
+TEST(SdlLibrary, AMissingLibraryIsAReasonNotACrash) {
+  SdlLibrary sdl;
+  std::string error;
+  EXPECT_FALSE(LoadSdlLibrary(sdl, error, "libSDL2-missing.so.0"));
+  EXPECT_EQ(error.rfind("SDL2 nicht ladbar: ", 0), 0u) << error;
+  ASSERT_TRUE(LoadSdlLibrary(sdl, error)) << error;
+  EXPECT_NE(sdl.PollEvent, nullptr);
+  EXPECT_NE(sdl.GetWindowWMInfo, nullptr);
 }
 
 TEST(SdlKeys, ExtendedKeysAltAndCtrlLettersAndPlainKeys) {
