@@ -4,6 +4,7 @@
 #include "viewer/display/status_line.h"
 #include "viewer/display/text_window.h"
 #include "viewer/fatal_error.h"
+#include "viewer/search.h"
 
 namespace sivo {
 
@@ -106,7 +107,7 @@ void MoveDown(Viewer& v, std::int32_t lines) {
 bool ExtendedKey(Viewer& v, MotionState& motion, std::uint8_t scanCode) {
   switch (scanCode) {
     case 0x3B: ShowInfoWindow(v); break;
-    case 0x3C: break;  // search dialog: not yet
+    case 0x3C: SearchDialog(v); break;
     case 0x3D: break;  // range window: not yet
     case 0x3E: break;  // colour window: not yet
     case 0x3F: ShowControlWindow(v); break;

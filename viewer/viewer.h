@@ -11,6 +11,7 @@
 #include "viewer/display/vga_ops.h"
 #include "viewer/loader_support.h"
 #include "viewer/options.h"
+#include "viewer/search.h"
 #include "viewer/text_store.h"
 
 namespace pc {
@@ -69,6 +70,7 @@ struct Viewer {
   ViewState view;
   RowRing ring;
   MarkedRange mark;
+  SearchSettings search;
   VgaState vga;
   std::uint8_t appliedMenuColour = 0, appliedInfoColour = 0;  // last brought to the screen
   bool positionUpdate = false;  // set by ApplyMotion, cleared once the hardware position is set
