@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/dos/device_file.h"
 #include "platform/machine/clock.h"
 #include "viewer/display/vga_ops.h"
 #include "viewer/loader_support.h"
@@ -71,6 +72,7 @@ struct Viewer {
   RowRing ring;
   MarkedRange mark;
   SearchSettings search;
+  pc::DeviceFile printer{machine};  // LPT1, opened at program start
   VgaState vga;
   std::uint8_t appliedMenuColour = 0, appliedInfoColour = 0;  // last brought to the screen
   bool positionUpdate = false;  // set by ApplyMotion, cleared once the hardware position is set
