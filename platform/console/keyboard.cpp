@@ -19,7 +19,10 @@ std::uint8_t scan::AltLetter(char letter) {
 }
 
 void Keyboard::Admit() {
-  if (!codes_.empty() || typed_.empty()) return;
+  // A person types the next key only after the program has looked and found the buffer empty, so
+  // the look that follows a read ("is a second code waiting?") finds only an extended key's code.
+  if (!codes_.empty() || typed_.empty() || !lookedAtEmpty_) return;
+  lookedAtEmpty_ = false;
   std::size_t n = typed_.front() == 0 && typed_.size() >= 2 ? 2 : 1;
   codes_.insert(codes_.end(), typed_.begin(), typed_.begin() + static_cast<std::ptrdiff_t>(n));
   typed_.erase(typed_.begin(), typed_.begin() + static_cast<std::ptrdiff_t>(n));
@@ -27,14 +30,14 @@ void Keyboard::Admit() {
 
 bool Keyboard::KeyPressed() {
   machine_.Poll();
-  if (codes_.empty()) ++emptyLooks_;
+  if (codes_.empty()) LookedAtEmpty();
   return !codes_.empty();
 }
 
 std::uint8_t Keyboard::ReadKey() {
   machine_.Poll();
   if (codes_.empty()) {
-    ++emptyLooks_;
+    LookedAtEmpty();
     struct Waiting {
       bool& flag;
       ~Waiting() { flag = false; }
@@ -52,11 +55,10 @@ std::uint8_t Keyboard::ReadKey() {
 
 void Keyboard::DiscardAll() {
   machine_.Poll();
-  // As a program's "while a key is waiting, read it": each key read lets the next one in.
-  while (!codes_.empty()) {
-    codes_.clear();
-    Admit();
-  }
+  // As a program's "while a key is waiting, read it" over what has been typed so far.
+  codes_.clear();
+  typed_.clear();
+  LookedAtEmpty();
 }
 
 bool Keyboard::NoMoreKeys() const {

@@ -4,7 +4,7 @@
 //
 // Keys come at the pace of a person typing: what the sources type waits in the keyboard's
 // type-ahead, and one key (an extended key's two codes together) enters the buffer at a poll
-// point only when the buffer is empty. So "a second code waits behind it" means an extended key
+// point only when the buffer is empty and the program has looked at it empty since its last read. So "a second code waits behind it" means an extended key
 // and nothing else, also when a paste or a key script brings many keys at once.
 #include <cstdint>
 #include <deque>
@@ -84,7 +84,13 @@ public:
   void RemoveSource(KeySource* source);
 
 private:
+  void LookedAtEmpty() {
+    ++emptyLooks_;
+    lookedAtEmpty_ = true;
+  }
+
   Machine& machine_;
+  bool lookedAtEmpty_ = true;
   std::deque<std::uint8_t> codes_;
   std::deque<std::uint8_t> typed_;
   std::uint64_t emptyLooks_ = 0;

@@ -46,6 +46,11 @@ TEST(KeyboardPace, OneKeyEntersTheBufferAtATimeAnExtendedKeyWhole) {
   EXPECT_EQ(m->keyboard.ReadKey(), 0);
   // The scan code is waiting at once behind the 0, and nothing else is.
   EXPECT_EQ(m->keyboard.ReadKey(), scan::kF1);
+  // The look right after a read finds nothing behind a plain key, also with keys typed ahead.
+  EXPECT_FALSE(m->keyboard.KeyPressed());
+  EXPECT_TRUE(m->keyboard.KeyPressed());
+  EXPECT_EQ(m->keyboard.ReadKey(), 'b');
+  EXPECT_FALSE(m->keyboard.KeyPressed());
   m->keyboard.Push('c');
   m->keyboard.DiscardAll();  // a loop of tests and reads takes what was typed
   EXPECT_TRUE(m->keyboard.Empty());

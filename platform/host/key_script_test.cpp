@@ -50,7 +50,9 @@ TEST(KeyScript, GroupsEnterTheBufferTogetherAtTheirTime) {
   m->AddSource(&script);
   m->keyboard.AddSource(&script);
   EXPECT_EQ(m->keyboard.ReadKey(), 'a');
-  EXPECT_TRUE(m->keyboard.KeyPressed());  // b came with a
+  // Nothing waits behind a plain key, however fast the script types; b enters at the next look.
+  EXPECT_FALSE(m->keyboard.KeyPressed());
+  EXPECT_TRUE(m->keyboard.KeyPressed());
   EXPECT_EQ(m->keyboard.ReadKey(), 'b');
   EXPECT_FALSE(m->keyboard.KeyPressed());
   EXPECT_EQ(m->Now(), 0);

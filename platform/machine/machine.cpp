@@ -77,7 +77,7 @@ bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
       if (auto due = s->NextDue(now)) until = std::min(until, std::max(*due, now));
     }
     if (display_ && ScreenChanged()) until = std::min(until, std::max(vga.NextFrameAt(), now));
-    if (display_ && display_->ShowsBlinking() && !clock_->IsVirtual())
+    if (display_ && display_->ShowsBlinking() && shown_.blinks && !clock_->IsVirtual())
       until = std::min(until, Vga::FrameTakenAt((vga.FrameShown() / kBlinkFrames + 1) * kBlinkFrames));
     if (!exiting_ && termination_) {
       // A signal noted since the poll point ends the program now, not after the wait.
@@ -155,7 +155,8 @@ ShownScreen Machine::FrameScreen() { return ScanOut(video, vga.Displayed()); }
 
 bool Machine::ScreenChanged() {
   if (!shownValid_) return true;
-  if (display_ && display_->ShowsBlinking() && vga.FrameShown() / kBlinkFrames != shownFrame_ / kBlinkFrames)
+  if (display_ && display_->ShowsBlinking() && shown_.blinks &&
+      vga.FrameShown() / kBlinkFrames != shownFrame_ / kBlinkFrames)
     return true;
   return FrameScreen() != shown_;
 }
@@ -166,7 +167,7 @@ void Machine::RenderNow(bool final) {
   DisplayRegisters registers = final ? vga.Current() : vga.Displayed();
   std::int64_t number = vga.FrameShown() + (final ? 1 : 0);
   ShownScreen now = ScanOut(video, registers);
-  bool blinkMoved = display_->ShowsBlinking() && number / kBlinkFrames != shownFrame_ / kBlinkFrames;
+  bool blinkMoved = display_->ShowsBlinking() && now.blinks && number / kBlinkFrames != shownFrame_ / kBlinkFrames;
   if (shownValid_ && now == shown_ && !blinkMoved) return;
   display_->Render(DisplayFrame{now, video, registers, number});
   shown_ = now;

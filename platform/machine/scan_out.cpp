@@ -48,6 +48,9 @@ ShownScreen ScanOut(const VideoMemory& video, const DisplayRegisters& r) {
     }
   }
   shown.cursorIsBar = shown.cursorVisible && r.cursorStart == r.cursorEnd;
+  shown.blinks = shown.cursorVisible;
+  for (std::size_t i = 1; r.blinkEnabled && !shown.blinks && i < shown.cells.size(); i += 2)
+    shown.blinks = (shown.cells[i] & 0x80) != 0;
   return shown;
 }
 

@@ -28,6 +28,7 @@ struct ShownScreen {
   int cursorCol = 0, cursorRow = 0;  // 0-based on the screen
   bool cursorVisible = false;
   bool cursorIsBar = false;  // a cursor of one scan line (a position marker rather than a caret)
+  bool blinks = false;       // something on it blinks: the cursor, or a character with bit 7 set
   // The first screen row of the split's lower part (a still status line); kScreenRows for none.
   int splitRow = kScreenRows;
 

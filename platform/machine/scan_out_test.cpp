@@ -85,8 +85,12 @@ TEST(ScanOut, CursorWhereTheLocationIsShownAndOnlyWhenSwitchedOn) {
   EXPECT_FALSE(shown.cursorIsBar);
   r.cursorStart = r.cursorEnd = 9;  // one scan line: a position marker
   EXPECT_TRUE(ScanOut(v, r).cursorIsBar);
+  EXPECT_TRUE(shown.blinks);
   r.cursorLocation = 100;  // a status line cell beyond the 80 shown
   EXPECT_FALSE(ScanOut(v, r).cursorVisible);
+  EXPECT_FALSE(ScanOut(v, r).blinks);
+  v.bytes[160 * 2 + 1] = 0x9F;  // a blinking character on the screen
+  EXPECT_TRUE(ScanOut(v, r).blinks);
   r.cursorLocation = 160;
   r.cursorDisabled = true;
   EXPECT_FALSE(ScanOut(v, r).cursorVisible);
