@@ -19,7 +19,7 @@ PC_PRINTER=druck.txt PC_KEYS=mark.keys "$BIN/sivo" text.txt < /dev/null > out.tx
 cmp -s druck.txt <(expected 96 144) || fail "printed range: $(head -c 200 druck.txt)"
 [[ ! -s err.txt ]] || fail "messages: $(cat err.txt)"
 
-printf 'AD<wait 3000>D<Esc>' > twice.keys
+printf 'AED<wait 3000>D<Esc>' > twice.keys
 PC_PRINTER='|cat >> jobs.txt; echo Ende >> jobs.txt' PC_KEYS=twice.keys "$BIN/sivo" text.txt < /dev/null > out.txt 2> err.txt
 cmp -s jobs.txt <(expected 0 24; echo Ende; expected 0 24; echo Ende) || fail "two jobs: $(cat jobs.txt)"
 
@@ -32,7 +32,7 @@ for kept in $(sed -n 's/.*der Auftrag steht in //p' err.txt); do
   cmp -s "$kept" <(expected 0 24) || fail "kept job $kept"
 done
 
-printf 'AD<Esc>' > once.keys
+printf 'AED<Esc>' > once.keys
 env -u PC_PRINTER PATH=/nonexistent PC_KEYS=once.keys "$BIN/sivo" text.txt < /dev/null > out.txt 2> err.txt || fail "no spooler: exit code $?"
 grep -q '^Drucker: kein Druckdienst (lp, lpr) installiert und PC_PRINTER nicht gesetzt; der Auftrag steht in ' err.txt \
   || fail "no spooler: $(cat err.txt)"
