@@ -5,6 +5,7 @@
 
 #include "viewer/display/text_window.h"
 #include "viewer/fatal_error.h"
+#include "viewer/line_scan.h"
 #include "viewer/viewer.h"
 
 namespace sivo {
@@ -67,21 +68,17 @@ struct Walk {
   LinePlace place;
 };
 
-// Looks at the lines of one run, from walk.line towards `end` (inclusive), all in walk's block;
-// the matching line and its position, or -1.
-std::int32_t ScanRun(const Walk& walk, std::int32_t end, int step, std::string_view pattern, bool caseSensitive,
+// Looks at the lines of one run, from walk.line towards `end` (inclusive), all in walk's block:
+// the line nearest to walk.line that holds the pattern, and the match's position; or -1.
+std::int32_t ScanRun(const Walk& walk, std::int32_t end, bool forward, std::string_view pattern, bool caseSensitive,
                      int& column) {
-  if (pattern.empty()) return -1;
   const LineBlock* block = walk.place.block;
-  std::int32_t slot = walk.place.slot;
-  for (std::int32_t line = walk.line;; line += step, slot += step) {
-    const std::uint8_t* text = block->lines[slot];
-    if (text && text[0] >= pattern.size()) {
-      column = FindInLine(SlotText(text), pattern, caseSensitive);
-      if (column > 0) return line;
-    }
-    if (line == end) return -1;
-  }
+  const std::int32_t low = forward ? walk.line : end;
+  const std::int32_t count = (forward ? end - walk.line : walk.line - end) + 1;
+  const std::int32_t lowSlot = walk.place.slot - (walk.line - low);
+  RunHit hit = ScanLines(&block->lines[lowSlot], count, pattern, caseSensitive, !forward);
+  column = hit.column;
+  return hit.index < 0 ? -1 : low + hit.index;
 }
 
 // The hit line near the middle of the window, the dialog above or below it, the window redrawn.
@@ -123,7 +120,7 @@ bool SearchStep(Viewer& v, SearchPass& pass) {
       if (pass.stopLine < walk.line) end = std::max(end, pass.stopLine + 1);
     }
     int column = 0;
-    if (std::int32_t hit = ScanRun(walk, end, step, pattern, s.caseSensitive, column); hit >= 0) {
+    if (std::int32_t hit = ScanRun(walk, end, s.forward, pattern, s.caseSensitive, column); hit >= 0) {
       ++s.hitCount;
       pass.hitColumn = column;
       PlaceHit(v, pass, hit);
