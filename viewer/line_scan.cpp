@@ -94,7 +94,13 @@ bool MatchesAt(const std::uint8_t* at, std::string_view pattern) {
   return true;
 }
 
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+bool HaveAvx2() {
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return have;
+}
 
 // One piece: lines [0, n) whose characters begin at base + start[k] and hold length[k] bytes.
 struct Piece {
@@ -125,7 +131,7 @@ RunHit ScanPiece(const Piece& piece, std::string_view pattern, bool lastLine) {
   };
   // A place q needs q + m - 1 inside the piece; the vector loops read up to limit - 1 + m - 1.
   const std::size_t limit = end - m + 1;
-  if (kHaveAvx2) Candidates32<kFold>(piece.base, 0, limit, pattern, take);
+  if (HaveAvx2()) Candidates32<kFold>(piece.base, 0, limit, pattern, take);
   else Candidates16<kFold>(piece.base, 0, limit, pattern, take);
   return hit;
 }

@@ -13,8 +13,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for i in $(seq 0 299); do echo "Zeile $i"; done > text.txt
 expected() { for i in $(seq "$1" "$2"); do printf 'Zeile %d\r\n' "$i"; done; }
 
-# Lines 96 to 144: A after four PgDn, E after a fifth.
-printf '<PgDn><PgDn><PgDn><PgDn>A<PgDn>ED<Esc>' > mark.keys
+# Lines 96 to 144: A after four PgDn, E after a fifth, D typed at the F3 window.
+printf '<PgDn><PgDn><PgDn><PgDn>A<PgDn>E<F3>D<Esc>' > mark.keys
 PC_PRINTER=druck.txt PC_KEYS=mark.keys "$BIN/sivo" text.txt < /dev/null > out.txt 2> err.txt || fail "exit code $?"
 cmp -s druck.txt <(expected 96 144) || fail "printed range: $(head -c 200 druck.txt)"
 [[ ! -s err.txt ]] || fail "messages: $(cat err.txt)"
