@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   const Kind kinds[] = {{"ohne Beachtung, vorwaerts", false, true},
                         {"unter Beachtung, vorwaerts", true, true},
                         {"ohne Beachtung, rueckwaerts", false, false}};
-  double worst = 0;
+  double worst = 0, worstSensitive = 0, worstIgnoring = 0;
   for (sivo::ReadMode mode : {sivo::ReadMode::Blockread, sivo::ReadMode::Readln}) {
     const char* modeName = mode == sivo::ReadMode::Blockread ? "Blockread" : "Readln";
     sivo::ReleaseText(viewer.store);
@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
         if (found) std::puts("(found?)");
       }
       worst = std::max(worst, Median(runs));
+      double& kindWorst = k.caseSensitive ? worstSensitive : worstIgnoring;
+      kindWorst = std::max(kindWorst, Median(runs));
       std::printf("  sivo %-9s %-27s %8.3f\n", modeName, k.name, Median(runs));
     }
   }
@@ -140,6 +142,7 @@ int main(int argc, char** argv) {
   const double grepIC = TimeCommand(std::string("LC_ALL=C grep -ic ") + kAbsent + " " + path);
   std::printf("  %-37s %8.3f\n", "grep -c  (LC_ALL=C)", grepC);
   std::printf("  %-37s %8.3f\n", "grep -ic (LC_ALL=C)", grepIC);
+  std::printf("slowest case-sensitive: %.3f s\nslowest case-ignoring: %.3f s\n", worstSensitive, worstIgnoring);
   std::printf("slowest sivo search %.3f s (limit 0.5 s): %.2f x grep -c, %.2f x grep -ic\n", worst, worst / grepC,
               worst / grepIC);
   return worst <= 0.5 ? 0 : 1;
