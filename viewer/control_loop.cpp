@@ -4,6 +4,8 @@
 #include "viewer/display/status_line.h"
 #include "viewer/display/text_window.h"
 #include "viewer/fatal_error.h"
+#include "viewer/range.h"
+#include "viewer/search.h"
 
 namespace sivo {
 
@@ -106,8 +108,8 @@ void MoveDown(Viewer& v, std::int32_t lines) {
 bool ExtendedKey(Viewer& v, MotionState& motion, std::uint8_t scanCode) {
   switch (scanCode) {
     case 0x3B: ShowInfoWindow(v); break;
-    case 0x3C: break;  // search dialog: not yet
-    case 0x3D: break;  // range window: not yet
+    case 0x3C: SearchDialog(v); break;
+    case 0x3D: ShowRangeWindow(v); break;
     case 0x3E: break;  // colour window: not yet
     case 0x3F: ShowControlWindow(v); break;
     case 0x2D: FatalError(v.machine, "");
@@ -145,7 +147,10 @@ bool NormalKey(Viewer& v, MotionState& motion, std::uint8_t key) {
       if (v.mouseFound) o.mouseOn = Toggled(o.mouseOn);
       break;
     case 'L': o.readMode = o.readMode == ReadMode::Blockread ? ReadMode::Readln : ReadMode::Blockread; break;
-    default: break;  // K, O, the colour keys, A, E and D: not yet
+    case 'A': SetMarkBegin(v); break;
+    case 'E': SetMarkEnd(v); break;
+    case 'D': PrintRange(v); break;
+    default: break;  // K, O and the colour keys: not yet
   }
   switch (key) {
     case 'X': case 'Y': case 'C': case 'V': case 'A': case 'E': RenderWindow(v); break;

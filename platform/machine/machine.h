@@ -13,6 +13,7 @@
 #include "platform/console/screen_console.h"
 #include "platform/console/standard_output.h"
 #include "platform/devices/pic8259.h"
+#include "platform/devices/printer_port.h"
 #include "platform/devices/speaker.h"
 #include "platform/devices/vga.h"
 #include "platform/dos/program_args.h"
@@ -106,6 +107,7 @@ public:
   ExitChain exitChain;
   ProgramArgs args;
   Speaker speaker;
+  PrinterPort printer;  // LPT1
   Keyboard keyboard{*this};
   MouseWheel wheel;
   AnsiConsole ansi{*this};
