@@ -116,10 +116,19 @@ cat "$SCRATCH/sivoirc.txt" >> "$LOG"
 row "sivoirc 100 MB headless vs tmux pane (s)" "$(after "$SCRATCH/sivoirc.txt" 'headless +')" \
     "$(after "$SCRATCH/sivoirc.txt" 'peer\) +')" time "3 s"
 
+# A search that finds nothing in 1.1 GB (12.5 million lines), in both reading modes, each case
+# the median of five; the file stays in DATA_DIR.
+(cd "$SCRATCH" && "$BIN/bench_sivo_search" "$DATA") > "$SCRATCH/sivo_search.txt" 2>&1 || true
+cat "$SCRATCH/sivo_search.txt" >> "$LOG"
+row "sivo search 1.1 GB, none found, vs grep -c (s)" "$(after "$SCRATCH/sivo_search.txt" 'case-sensitive: ')" \
+    "$(after "$SCRATCH/sivo_search.txt" 'grep -c  \(LC_ALL=C\) +')" time "0.5 s"
+row "sivo search ignoring case vs grep -ic (s)" "$(after "$SCRATCH/sivo_search.txt" 'case-ignoring: ')" \
+    "$(after "$SCRATCH/sivo_search.txt" 'grep -ic \(LC_ALL=C\) +')" time "0.5 s"
+
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
 for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame bench_received_program \
-         bench_text_load bench_quernel_convert bench_startup script_loop_program.sh quernel_folder.sh sivoirc_replay.sh timing.sh run_all.sh; do
+         bench_text_load bench_quernel_convert bench_startup bench_sivo_search script_loop_program.sh quernel_folder.sh sivoirc_replay.sh timing.sh run_all.sh; do
   known[$n]=1
 done
 others=()

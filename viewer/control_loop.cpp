@@ -7,7 +7,9 @@
 #include "viewer/fatal_error.h"
 #include "viewer/input/joystick.h"
 #include "viewer/input/steering.h"
+#include "viewer/range.h"
 #include "viewer/save_options.h"
+#include "viewer/search.h"
 
 namespace sivo {
 
@@ -110,8 +112,8 @@ void MoveDown(Viewer& v, std::int32_t lines) {
 bool ExtendedKey(Viewer& v, MotionState& motion, std::uint8_t scanCode) {
   switch (scanCode) {
     case 0x3B: ShowInfoWindow(v); break;
-    case 0x3C: break;  // search dialog: not yet
-    case 0x3D: break;  // range window: not yet
+    case 0x3C: SearchDialog(v); break;
+    case 0x3D: ShowRangeWindow(v); break;
     case 0x3E: ShowColourWindow(v); break;
     case 0x3F: ShowControlWindow(v); break;
     case 0x2D: FatalError(v.machine, "");
@@ -149,9 +151,12 @@ bool NormalKey(Viewer& v, MotionState& motion, std::uint8_t key) {
       if (v.mouseFound) o.mouseOn = Toggled(o.mouseOn);
       break;
     case 'L': o.readMode = o.readMode == ReadMode::Blockread ? ReadMode::Readln : ReadMode::Blockread; break;
+    case 'A': SetMarkBegin(v); break;
+    case 'E': SetMarkEnd(v); break;
+    case 'D': PrintRange(v); break;
     case 'K': CalibrateJoystick(v); break;
     case 'O': SaveOptions(v); break;
-    default: StepColour(o, key); break;  // A, E and D: not yet
+    default: StepColour(o, key); break;
   }
   switch (key) {
     case 'X': case 'Y': case 'C': case 'V': case 'A': case 'E': RenderWindow(v); break;

@@ -7,11 +7,13 @@
 #include "viewer/fatal_error.h"
 #include "viewer/file_walk.h"
 #include "viewer/input/steering.h"
+#include "viewer/range.h"
 
 namespace sivo {
 
 void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
   pc::Machine& m = v.machine;
+  OpenPrinter(v);
   v.appliedMenuColour = v.options.menuColour;
   v.appliedInfoColour = v.options.infoColour;
   DetectDevices(v);

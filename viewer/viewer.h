@@ -7,10 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "platform/dos/device_file.h"
 #include "platform/machine/clock.h"
 #include "viewer/display/vga_ops.h"
 #include "viewer/loader_support.h"
 #include "viewer/options.h"
+#include "viewer/search.h"
 #include "viewer/text_store.h"
 
 namespace pc {
@@ -69,6 +71,8 @@ struct Viewer {
   ViewState view;
   RowRing ring;
   MarkedRange mark;
+  SearchSettings search;
+  pc::DeviceFile printer{machine};  // LPT1, opened at program start
   VgaState vga;
   std::uint8_t appliedMenuColour = 0, appliedInfoColour = 0;  // last brought to the screen
   bool positionUpdate = false;  // set by ApplyMotion, cleared once the hardware position is set

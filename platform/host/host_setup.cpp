@@ -13,6 +13,7 @@
 #include "platform/host/device_script.h"
 #include "platform/host/key_script.h"
 #include "platform/host/linux_joystick.h"
+#include "platform/host/printer_sink.h"
 #include "platform/host/screen_dump.h"
 #include "platform/host/sdl_audio.h"
 #include "platform/host/sdl_window.h"
@@ -129,6 +130,23 @@ void ConfigureMouse(Machine& machine, InteractiveDisplay* display) {
   if (choice != "none") machine.mouse.SetPresent(PlayDeviceScript(machine, DeviceKind::Mouse, choice));
 }
 
+// PC_PRINTER behind LPT1. A relative path is taken from the directory the program started in.
+void ConfigurePrinter(Machine& machine) {
+  PrinterSetting setting = ParsePrinterSetting(Env("PC_PRINTER"), CommandInstalled);
+  if (setting.kind == PrinterSetting::Kind::File) {
+    std::error_code ignored;
+    if (auto absolute = std::filesystem::absolute(setting.target, ignored); !ignored) setting.target = absolute.string();
+  }
+  auto printer = std::make_shared<HostPrinter>(std::move(setting), machine, Warn);
+  machine.printer.SetSink(printer.get());
+  machine.AddSource(printer.get());
+  machine.AddShutdownStep([&machine, printer] {
+    printer->Finish();
+    machine.printer.SetSink(nullptr);
+    machine.RemoveSource(printer.get());
+  });
+}
+
 }  // namespace
 
 void ConfigureHost(Machine& machine, const HostOptions& options) {
@@ -158,6 +176,7 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
     if (machine.display()) machine.display()->Close();
   });
   ConfigureComLines(machine, terminal != nullptr);
+  ConfigurePrinter(machine);
 }
 
 }  // namespace pc

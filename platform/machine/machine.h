@@ -15,6 +15,7 @@
 #include "platform/devices/game_port.h"
 #include "platform/devices/mouse.h"
 #include "platform/devices/pic8259.h"
+#include "platform/devices/printer_port.h"
 #include "platform/devices/speaker.h"
 #include "platform/devices/vga.h"
 #include "platform/dos/program_args.h"
@@ -112,6 +113,7 @@ public:
   ExitChain exitChain;
   ProgramArgs args;
   Speaker speaker;
+  PrinterPort printer;  // LPT1
   Keyboard keyboard{*this};
   MouseWheel wheel;
   AnsiConsole ansi{*this};

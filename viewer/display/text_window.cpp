@@ -150,8 +150,10 @@ void WaitForKeyPress(pc::Machine& machine) {
   pc::Keyboard& keyboard = machine.keyboard;
   machine.WaitUntil(pc::kForever, [&machine, &keyboard] {
     if (keyboard.KeyPressed()) return true;
+    // The look above lets the next typed key in at this poll point: it must be seen now, as
+    // nothing wakes the wait for a key that is already in the buffer.
     machine.Poll();
-    return keyboard.NoMoreKeys();
+    return keyboard.KeyPressed() || keyboard.NoMoreKeys();
   });
 }
 
