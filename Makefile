@@ -1,5 +1,7 @@
-# The two commands a newcomer needs: `make demo` and `make test`.
+# The two commands a newcomer needs: `make demo` and `make test`; then `make install`,
+# `make package` and `make bench`.
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ifdef CI
 CMAKE_FLAGS += -DPC_WERROR=ON
@@ -10,7 +12,8 @@ endif
 TSAN_TARGETS = quernel quernel_tests platform_core_tests
 TSAN_TESTS = ^(WriteBehind|ParallelConversion|FolderConverter|OutputBuffer|QuernelRun)\.|^program\.quernel
 
-.PHONY: all deps build build-asan build-tsan test test-unit test-asan test-tsan demo fuzz clean
+.PHONY: all deps build build-asan build-tsan build-release test test-unit test-asan test-tsan demo fuzz \
+        install package bench clean
 
 all: build
 
@@ -48,5 +51,25 @@ fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPC_FUZZ=ON -DPC_SANITIZE=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
 
+# Release build of the programs and benchmarks, without the tests: what is installed, packaged and
+# measured. The prefix only changes what the man pages name, so the tree is shared.
+build-release: deps
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DPC_TESTS=OFF $(if $(CI),-DPC_WERROR=ON) \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build build-release -j $(JOBS)
+
+install: build-release
+	DESTDIR=$(DESTDIR) cmake --install build-release
+
+# A Debian package for /usr in build-release/, with its run-time dependencies declared.
+package: PREFIX = /usr
+package: build-release
+	cd build-release && cpack -G DEB
+
+# Every benchmark beside its peer, in one run, as one table; generated inputs stay in
+# build-release/bench-data for the next run.
+bench: build-release
+	@bash bench/run_all.sh build-release/bin build-release/bench-data
+
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-release

@@ -26,7 +26,19 @@ void Run(pc::Machine& machine) {
   sivo::RunSivo(machine, host);
 }
 
+constexpr pc::ProgramHelp kHelp{"sivo",
+                                "Usage: sivo PATTERN ...\n"
+                                "       COMMAND | sivo [-]\n"
+                                "Shows each text file that the patterns match (DOS wildcards), or standard\n"
+                                "input, scrolling it smoothly by pixels in a window or on the terminal.\n"
+                                "Digits set the speed, the arrows the direction; F1 shows the file, F5 the\n"
+                                "keys, Esc goes to the next file, Alt-X ends.\n"
+                                "Messages are German. Exit codes: 0 done, 1 no file or a failure.\n"
+                                "See sivo(1).\n"};
+
 }  // namespace
 
 // Sivo scrolls by pixels: an unset PC_DISPLAY means the window where a display server is reachable.
-int main(int argc, char** argv) { return pc::RunProgram(argc, argv, Run, pc::HostOptions{"Sivo", true}); }
+int main(int argc, char** argv) {
+  return pc::RunProgram(argc, argv, Run, pc::HostOptions{"Sivo", true}, kHelp);
+}

@@ -161,7 +161,7 @@ struct Placed {
 };
 
 // Cut into stretches of any size and converted on several threads, the folder gives the same
-// output and count, written at the right places.
+// output and count, written at the right places, and to a stream one stretch after the other.
 TEST(ParallelConversion, AgreesWithTheLineByLineConversion) {
   for (unsigned seed = 1; seed <= 2; ++seed) {
     const std::string folder = MixedFolder(seed, 3000) + (seed % 2 ? "From last\r" : "");
@@ -182,6 +182,19 @@ TEST(ParallelConversion, AgreesWithTheLineByLineConversion) {
         if (threads == 1) {
           EXPECT_GT(steps, 1u);
         }
+
+        std::string streamed;  // appended as it comes: any write out of turn shows
+        ParallelConversion inOrder(
+            folder,
+            [&streamed](std::string_view b, std::uint64_t at) {
+              bool inTurn = at == streamed.size();
+              streamed.append(b);
+              return inTurn;
+            },
+            threads, stretch, SinkOrder::InOrder);
+        inOrder.Finish();
+        EXPECT_EQ(streamed, expected) << threads << " threads, stretches of " << stretch;
+        EXPECT_FALSE(inOrder.failed());
       }
     }
   }

@@ -13,8 +13,12 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 }  // namespace
 
 ParallelConversion::ParallelConversion(std::string_view folder, PlacedSink sink, unsigned threads,
-                                       std::size_t stretch)
-    : folder_(folder), rest_(folder), sink_(std::move(sink)), stretchSize_(stretch == 0 ? 1 : stretch) {
+                                       std::size_t stretch, SinkOrder order)
+    : folder_(folder),
+      rest_(folder),
+      sink_(std::move(sink)),
+      stretchSize_(stretch == 0 ? 1 : stretch),
+      order_(order) {
   for (unsigned i = 1; i < threads; ++i) helpers_.emplace_back([this] { Help(); });
 }
 
@@ -68,6 +72,11 @@ void ParallelConversion::Convert(const Stretch& stretch, std::string& out) {
     doneWith_.store(stretch.end, std::memory_order_relaxed);  // placed in order: all before is converted
   }
   placed_.notify_all();
+  if (order_ == SinkOrder::InOrder) {
+    // A stream takes its bytes in turn: this stretch is written once every one before it is.
+    std::unique_lock lock(mutex_);
+    placed_.wait(lock, [&] { return written_ == stretch.index; });
+  }
   bool ok = out.empty() || sink_(out, offset);
   {
     std::lock_guard lock(mutex_);

@@ -21,15 +21,18 @@
 namespace quernel {
 
 // Writes the bytes at an offset of the output; false when it could not write all of them. Called
-// from several threads at once.
+// from several threads at once, or one call at a time in the folder's order (a stream).
 using PlacedSink = std::function<bool(std::string_view bytes, std::uint64_t offset)>;
+
+enum class SinkOrder { AnyOrder, InOrder };
 
 class ParallelConversion {
 public:
   static constexpr std::size_t kStretch = std::size_t{1} << 18;
 
   // `threads` counts the calling thread; 1 converts on it alone.
-  ParallelConversion(std::string_view folder, PlacedSink sink, unsigned threads, std::size_t stretch = kStretch);
+  ParallelConversion(std::string_view folder, PlacedSink sink, unsigned threads, std::size_t stretch = kStretch,
+                     SinkOrder order = SinkOrder::AnyOrder);
   // Lets every helper finish the stretch it is on, then waits for them.
   ~ParallelConversion();
   ParallelConversion(const ParallelConversion&) = delete;
@@ -61,6 +64,7 @@ private:
   std::string_view rest_;  // not handed out yet (under mutex_)
   PlacedSink sink_;
   std::size_t stretchSize_;
+  SinkOrder order_;
   std::string out_;  // the calling thread's buffer
 
   std::mutex mutex_;

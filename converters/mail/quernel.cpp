@@ -79,15 +79,21 @@ bool ConvertInPieces(pc::Machine& machine, pc::MappedFile& input, ByteSink sink,
   return !out.failed();
 }
 
-// A folder mapped whole, converted by several threads into the output file.
-bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view folder, pc::ByteFile& output,
+// A folder mapped whole, converted by several threads into the output: a file is written at each
+// stretch's place, redirected standard output in the folder's order.
+bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view folder, pc::ByteFile* output,
                   unsigned threads, Counter& counter) {
-  ParallelConversion conversion(
-      folder,
-      [&output](std::string_view bytes, std::uint64_t offset) {
-        return output.WriteAt(bytes.data(), bytes.size(), offset) == bytes.size();
-      },
-      threads);
+  pc::StandardOutput& standardOutput = machine.standardOutput;
+  standardOutput.Flush();
+  PlacedSink sink = [output, &standardOutput](std::string_view bytes, std::uint64_t offset) {
+    if (output == nullptr) {
+      standardOutput.WriteThrough(bytes);
+      return true;
+    }
+    return output->WriteAt(bytes.data(), bytes.size(), offset) == bytes.size();
+  };
+  ParallelConversion conversion(folder, std::move(sink), threads, ParallelConversion::kStretch,
+                                output == nullptr ? SinkOrder::InOrder : SinkOrder::AnyOrder);
   while (conversion.Step()) {
     input.Release(conversion.doneWith());
     counter.Show(conversion.letters());
@@ -114,10 +120,11 @@ void RunQuernel(pc::Machine& machine) {
     return;
   }
   const bool toFile = args.Count() >= 2;
-  // Converted into a file on a machine with more than one core, the folder is mapped whole, for
-  // the threads to share (on one, a single converter is faster).
+  // Converted into a file or a redirected standard output on a machine with more than one core,
+  // the folder is mapped whole, for the threads to share (on one, a single converter is faster).
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
-  const bool shared = toFile && threads > 1;
+  const bool redirected = machine.standardOutput.target() != pc::StandardOutput::Target::Console;
+  const bool shared = (toFile || redirected) && threads > 1;
   // The folder is opened before the output is created, so that a folder that cannot be read
   // never costs the user an existing output file.
   pc::MappedFile input(kInputPieceSize, shared ? kWholeFile : pc::MappedFile::kWindowSize);
@@ -139,7 +146,7 @@ void RunQuernel(pc::Machine& machine) {
   Counter counter{console};
   bool written;
   if (std::string_view whole = shared ? input.Whole() : std::string_view(); !whole.empty()) {
-    written = ConvertWhole(machine, input, whole, outputFile, threads, counter);
+    written = ConvertWhole(machine, input, whole, toFile ? &outputFile : nullptr, threads, counter);
   } else if (toFile) {
     pc::WriteBehind behind(
         [&outputFile](std::string_view bytes) {

@@ -60,6 +60,20 @@ TEST_F(QuernelRun, OneParameterWritesStandardOutput) {
   EXPECT_EQ(machine->standardOutput.captured(), kSep + "From a\r\nx\r\n");
 }
 
+// A folder of many stretches: standard output gets in order what the file gets at its places.
+TEST_F(QuernelRun, StandardOutputGetsWhatTheFileGets) {
+  std::string folder;
+  for (int i = 0; folder.size() < (std::size_t{3} << 20); ++i)
+    folder += "From u" + std::to_string(i) + " Mon\nSubject: " + std::to_string(i) + "\n\n" +
+              std::string(static_cast<std::size_t>(i % 90), 'x') + "\nFrom here\n";
+  Put("folder", folder);
+  ASSERT_EQ(Run({"folder", "out"}), 0);
+  ASSERT_EQ(Run({"folder"}), 0);
+  const std::string written = Get("out");
+  EXPECT_GT(written.size(), folder.size());
+  EXPECT_TRUE(machine->standardOutput.captured() == written);
+}
+
 TEST_F(QuernelRun, EmptyFolderLeavesTheCounterWithoutNumber) {
   Put("folder", "");
   EXPECT_EQ(Run({"folder", "out"}), 0);

@@ -30,6 +30,14 @@ void StandardOutput::Write(std::string_view bytes) {
   }
 }
 
+void StandardOutput::WriteThrough(std::string_view bytes) {
+  switch (target_) {
+    case Target::Console: ansi_.Write(bytes); break;
+    case Target::Capture: captured_.append(bytes); break;
+    case Target::HostFd: WriteFd(fd_, bytes); break;
+  }
+}
+
 void StandardOutput::Flush() {
   if (pending_.empty()) return;
   WriteFd(fd_, pending_);

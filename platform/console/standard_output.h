@@ -27,6 +27,9 @@ public:
   void Put(char c) { Write(std::string_view(&c, 1)); }
   void WriteLine(std::string_view text) { Write(text); Write("\r\n"); }
   void Flush();
+  // Straight to a redirected or captured target, behind what is pending. A worker thread may call
+  // it (one call at a time) while the program's own thread only polls: it never touches the buffer.
+  void WriteThrough(std::string_view bytes);
   void Gather(Machine&) override { Flush(); }
 
   // What was written while the target was Capture.

@@ -28,6 +28,7 @@ void Pic8259::SetLine(int irq, bool level) {
 }
 
 int Pic8259::NextRequest() const {
+  if ((lines_ & ~mask_) == 0) return -1;  // the usual case at a poll point: nothing to deliver
   for (int irq = 0; irq < 8; ++irq) {
     std::uint8_t bit = static_cast<std::uint8_t>(1u << irq);
     if (inService_ & bit) return -1;  // a request of higher or equal priority is being served

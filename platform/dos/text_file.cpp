@@ -11,6 +11,10 @@ namespace pc {
 // A file open for reading holds one piece of its text at a time (read in pieces of the caller's
 // size; at open, the start that decides the encoding); one open for writing holds the caller-sized
 // buffer of what is not written out yet.
+// Reading takes at least a page at a time: a DOS text buffer of 128 bytes would otherwise cost a
+// system call per 128 bytes, and a page is still a small piece of the text.
+constexpr std::size_t kMinReadPiece = 4096;
+
 struct TextFile::Impl {
   int fd = -1;
   bool writing = false;
@@ -27,7 +31,7 @@ bool TextFile::OpenRead(std::string_view name, std::size_t bufferSize, TextEncod
   writeFailed_ = false;
   int fd = hostfile::Open(ResolveName(name), hostfile::Mode::Read);
   if (fd < 0) return false;
-  impl_ = new Impl{fd, false, std::max<std::size_t>(bufferSize, 1)};
+  impl_ = new Impl{fd, false, std::max<std::size_t>(bufferSize, kMinReadPiece)};
   auto read = [fd](char* buffer, std::size_t n) { return hostfile::ReadSome(fd, buffer, n); };
   impl_->reader = TextReader(read, impl_->bufferSize, encoding == TextEncoding::UserText);
   return true;

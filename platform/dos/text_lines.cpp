@@ -69,10 +69,26 @@ bool TextReader::More() {
   return pos_ < text_.size();
 }
 
+namespace {
+
+// The first CR or LF at or after pos, or npos: two memchr scans (an LF, then a CR before it), as
+// std::string::find_first_of looks up each byte of the text in its set one call at a time.
+std::size_t FindLineEnd(const std::string& text, std::size_t pos) {
+  const char* from = text.data() + pos;
+  std::size_t left = text.size() - pos;
+  const void* lf = std::memchr(from, '\n', left);
+  std::size_t span = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : left;
+  const void* cr = std::memchr(from, '\r', span);
+  if (cr) return pos + static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+  return lf ? pos + span : std::string::npos;
+}
+
+}  // namespace
+
 std::string_view TextReader::NextView() {
   line_.clear();
   while (More()) {
-    std::size_t end = text_.find_first_of("\r\n", pos_);
+    std::size_t end = FindLineEnd(text_, pos_);
     std::size_t stop = end == std::string::npos ? text_.size() : end;
     std::size_t room = Str255::kMax - line_.size();
     line_.append(text_, pos_, std::min(stop - pos_, room));

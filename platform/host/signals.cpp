@@ -36,14 +36,18 @@ void InstallTerminationSignals() {
   signal(SIGPIPE, SIG_IGN);  // a closed peer is silence, not death
 }
 
+// The handler sets the flag before it writes to the pipe, so while the flag is clear there is
+// nothing to drain and a poll point costs no system call. The flag is cleared before the drain:
+// a signal arriving in between leaves the flag set for the next poll point.
 int TakePendingSignal() {
+  int sig = pendingSignal;
+  if (sig == 0) return 0;
+  pendingSignal = 0;
   if (wakePipe[0] >= 0) {
     char drain[64];
     while (::read(wakePipe[0], drain, sizeof drain) > 0) {
     }
   }
-  int sig = pendingSignal;
-  pendingSignal = 0;
   return sig;
 }
 

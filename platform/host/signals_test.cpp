@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <time.h>
 
 #include <csignal>
@@ -125,6 +126,17 @@ TEST_F(TerminationSignal, WaitsForThePollPoint) {
   EXPECT_FALSE(m->exiting());  // nothing happens between poll points
   EXPECT_THROW(m->Poll(), ProgramExit);
   EXPECT_TRUE(m->exiting());
+}
+
+// Taking a signal empties the wake-up pipe, so the next wait blocks instead of spinning.
+TEST_F(TerminationSignal, TakingItLeavesNothingToWakeOn) {
+  EXPECT_EQ(host::TakePendingSignal(), 0);
+  std::raise(SIGTERM);
+  std::raise(SIGHUP);
+  EXPECT_EQ(host::TakePendingSignal(), SIGHUP);
+  pollfd wake{host::SignalWakeFd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&wake, 1, 0), 0);
+  EXPECT_EQ(host::TakePendingSignal(), 0);
 }
 
 TEST_F(TerminationSignal, ASignalWhileEndingDoesNotStartOver) {

@@ -15,6 +15,12 @@ public:
   Str255() = default;
   Str255(std::string_view s) { Assign(s); }  // NOLINT: implicit from text on purpose
   Str255(const char* s) : Str255(std::string_view(s)) {}
+  // Copies move only the characters in use: texts are short and copied often.
+  Str255(const Str255& other) { Assign(other.view()); }
+  Str255& operator=(const Str255& other) {
+    if (this != &other) Assign(other.view());
+    return *this;
+  }
 
   void Assign(std::string_view s) {
     length_ = static_cast<std::uint8_t>(s.size() < kMax ? s.size() : kMax);
@@ -41,7 +47,7 @@ public:
   void Erase(std::size_t pos, std::size_t n = kMax) {
     if (pos >= length_) return;
     if (n > length_ - pos) n = length_ - pos;
-    for (std::size_t i = pos; i + n < length_; ++i) chars_[i] = chars_[i + n];
+    std::char_traits<char>::move(chars_.data() + pos, chars_.data() + pos + n, length_ - pos - n);
     length_ = static_cast<std::uint8_t>(length_ - n);
   }
 
@@ -61,7 +67,7 @@ public:
   friend bool operator==(const Str255& a, const char* b) { return a.view() == std::string_view(b); }
 
 private:
-  std::array<char, kMax> chars_{};
+  std::array<char, kMax> chars_;  // only the first length_ are ever read
   std::uint8_t length_ = 0;
 };
 

@@ -5,7 +5,9 @@
 # source directory.
 set -euo pipefail
 BIN=$1
-if ldd "$BIN/sivo" | grep -q libasan || grep -q -a AddressSanitizer "$BIN/sivo"; then echo "skipped under the sanitizers"; exit 0; fi
+# (ldd's whole output is taken first: grep -q in a pipeline under pipefail can fail on SIGPIPE.)
+libs=$(ldd "$BIN/sivo" 2>/dev/null || true)
+if [[ $libs == *libasan* || $libs == *libtsan* ]]; then echo "skipped under the sanitizers"; exit 0; fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -109,7 +110,8 @@ pc::Str255 ExpandExpression(std::string_view word, const IntVariables& intVars,
       }
       if (matched) continue;
     }
-    out.Append(std::to_string(variable));
+    char digits[8];
+    out.Append(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, variable).ptr - digits));
     ++i;
   }
   return out;

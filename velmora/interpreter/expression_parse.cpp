@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "velmora/interpreter/expression.h"
 #include "velmora/session/text_helpers.h"
@@ -27,6 +28,18 @@ constexpr struct {
 bool IsOpening(char c) { return c == '(' || c == '[' || c == '{'; }
 bool IsClosing(char c) { return c == ')' || c == ']' || c == '}'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Up to 15 digits and nothing else, the common case of a script's numbers: summed digit by
+// digit, which is exact in a double and so the value the general conversion gives.
+bool PlainWhole(std::string_view digits, double& value) {
+  if (digits.size() > 15) return false;
+  std::int64_t whole = 0;
+  for (char c : digits) {
+    if (!IsDigit(c)) return false;
+    whole = whole * 10 + (c - '0');
+  }
+  value = static_cast<double>(whole);
+  return true;
+}
 bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= kPoleValue; }
 
 // Recursive descent over the expanded text. The first fault ends the evaluation: every level
@@ -173,9 +186,11 @@ private:
       }
     }
     double value = 0;
-    auto [end, ec] = std::from_chars(text_.data() + digitsStart, text_.data() + pos_, value);
-    (void)end;
-    if (ec != std::errc()) return Fail(ExpressionFault::Range, pos_);
+    if (!PlainWhole(text_.substr(digitsStart, pos_ - digitsStart), value)) {
+      auto [end, ec] = std::from_chars(text_.data() + digitsStart, text_.data() + pos_, value);
+      (void)end;
+      if (ec != std::errc()) return Fail(ExpressionFault::Range, pos_);
+    }
     return Checked(negative ? -value : value);
   }
 

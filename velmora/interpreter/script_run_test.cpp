@@ -79,6 +79,8 @@ TEST_F(ProgramTest, ErrorsNameTheirLine) {
       {"ECHO \"x\"\nGOTO :NOWHERE\n\n", "GOTO Label nicht gefunden in Zeile 2"},
       {":A ; comment\nGOTO :A", "GOTO Label nicht gefunden in Zeile 2"},
       {"GOTO LABEL\nLABEL", "GOTO Label nicht gefunden in Zeile 1"},  // only ":" lines are labels
+      {"GOTO :d\n:D\nFOO\n:D\nBAR", "Unbekannter Befehl: FOO in Zeile 3"},  // the first of two labels
+      {"\n:X\nLET A=A+1\nIF A<2 GOTO :x\nFOO", "Unbekannter Befehl: FOO in Zeile 5"},
       {"LET A=*", "*_ in Zeile 1"},
       {"DELAY", "\n_ in Zeile 1"},
       {"CASE 1\nENDCASE", "CASE-Anweisung ohne korrekten Parameter in Zeile 1"},

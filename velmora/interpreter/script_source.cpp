@@ -21,6 +21,7 @@ void ScriptSource::Close() {
   text_.clear();
   upper_.clear();
   lines_.clear();
+  firstLabel_.clear();
   next_ = 0;
 }
 
@@ -29,11 +30,19 @@ void ScriptSource::Add(std::string_view trimmed) {
             !trimmed.empty() && trimmed.front() == ':'};
   text_.append(trimmed);
   for (char c : trimmed) upper_.push_back(pc::UpCaseAscii(c));
+  if (line.label)
+    firstLabel_.try_emplace(std::string(upper_, line.offset, line.length),
+                            static_cast<std::uint32_t>(lines_.size()));
   lines_.push_back(line);
 }
 
 std::size_t ScriptSource::ReadUpToLabel(std::string_view upperLabel) {
   std::size_t start = next_;
+  if (start == 0) {
+    auto found = firstLabel_.find(upperLabel);
+    next_ = found == firstLabel_.end() ? lines_.size() : found->second + 1;
+    return next_;
+  }
   while (next_ < lines_.size()) {
     const Line& line = lines_[next_++];
     if (line.label && line.length == upperLabel.size() &&

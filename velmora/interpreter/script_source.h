@@ -2,11 +2,14 @@
 // The script's lines, held in memory as the text file reader gave them (cut at 255 characters,
 // converted to CP437) with their blanks at both ends removed, and a read position. Every jump
 // re-reads the script from its first line: Rewind only restarts the index, it never touches the
-// disk, so a label search over a few thousand lines costs microseconds.
+// disk. The script is read once, so a table of the label lines, built as it is read, answers a
+// label search from the first line without walking the lines before the label.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora {
@@ -26,7 +29,7 @@ public:
   std::string_view UpperOf(std::size_t index) const;
   // Reads on from the position up to and including the first label line equal to upperLabel
   // (compared upper-cased), or to the end; the number of lines read. The label search of every
-  // jump, kept to one tight pass over the line table.
+  // jump: from the first line it is one look-up in the label table.
   std::size_t ReadUpToLabel(std::string_view upperLabel);
   // Index of the line the last ReadLine returned.
   std::size_t LastIndex() const { return next_ - 1; }
@@ -48,6 +51,12 @@ private:
   std::string text_;   // the trimmed lines one after another
   std::string upper_;  // the same, upper-cased, at the same offsets
   std::vector<Line> lines_;
+  struct LabelHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  // Upper-cased label line -> index of its first occurrence.
+  std::unordered_map<std::string, std::uint32_t, LabelHash, std::equal_to<>> firstLabel_;
   std::size_t next_ = 0;
 };
 

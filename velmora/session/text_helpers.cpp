@@ -12,7 +12,8 @@ void TrimBlanks(pc::Str255& s) {
 }
 
 void UpCaseInPlace(pc::Str255& s) {
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = pc::UpCaseAscii(s[i]);
+  std::size_t n = s.size();  // read once: the stores below may alias the length
+  for (std::size_t i = 0; i < n; ++i) s[i] = pc::UpCaseAscii(s[i]);
 }
 
 pc::Str255 UpCaseCopy(std::string_view s) {

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Every benchmark under bench/ beside its peer, in one run, ROUNDS rounds each (default 3), as one
+# table: task, ours, peer, ratio (ours / peer, in time: above 1 is slower), and the figure the
+# benchmark must reach; rows that miss it are marked and make the run fail. Large generated inputs
+# stay in DATA_DIR for the next run.
+#
+#   bash bench/run_all.sh BIN_DIR DATA_DIR      (make bench: build-release/bin build-release/bench-data)
+set -euo pipefail
+BIN=$(cd "$1" && pwd)
+mkdir -p "$2"
+DATA=$(cd "$2" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
+export ROUNDS=${ROUNDS:-3}
+source "$HERE/timing.sh"
+LOG=$DATA/last-run.txt
+: > "$LOG"
+
+rows=()  # task|ours|peer|rule|limit   rule: ratio (ours/peer at most limit), time (ours under limit), or -
+row() { rows+=("$1|$2|$3|$4|$5"); }
+
+# The first number after a pattern, in a benchmark's output.
+after() {  # file, extended regex ending just before the number
+  grep -oE "$2[0-9.]+" "$1" | head -n 1 | grep -oE '[0-9.]+$'
+}
+# Runs a benchmark binary ROUNDS times; each round's output goes to out.N in a scratch directory.
+rounds() {  # name, arguments...
+  local name=$1 dir=$SCRATCH/$1
+  shift
+  mkdir -p "$dir"
+  echo "== $name $*" >> "$LOG"
+  for ((r = 0; r < ROUNDS; r++)); do
+    (cd "$SCRATCH" && "$BIN/$name" "$@") > "$dir/out.$r" 2>&1 || echo "(exit $?)" >> "$dir/out.$r"
+    cat "$dir/out.$r" >> "$LOG"
+  done
+}
+# The median over the rounds of the number after a pattern.
+med() {  # name, pattern
+  for f in "$SCRATCH/$1"/out.*; do after "$f" "$2"; done | median
+}
+# Seconds for SIZE_MB at a rate in MB/s.
+secs() { awk -v mb="$1" -v r="$2" 'BEGIN { if (r > 0) printf "%.3f", mb / r }'; }
+
+SCRATCH=$(mktemp -d)
+trap 'rm -rf "$SCRATCH"' EXIT
+echo "Benchmarks, $ROUNDS rounds each (medians); raw output in $LOG" >&2
+
+rounds bench_script_loop "$HERE/script_loop.tcl"
+row "script loop, in-process (s)" "$(med bench_script_loop 'GOTO: ')" "$(med bench_script_loop 'loop: ')" time "3 s"
+
+ROUNDS=5 bash "$HERE/script_loop_program.sh" "$BIN" > "$SCRATCH/loop.txt"
+cat "$SCRATCH/loop.txt" >> "$LOG"
+row "script loop, built velmora vs tclsh (s)" "$(after "$SCRATCH/loop.txt" 'program\) +')" \
+    "$(after "$SCRATCH/loop.txt" 'tcl +')" ratio 1.5
+
+rounds bench_received_megabyte
+row "1 MB received, in-process (s CPU)" "$(med bench_received_megabyte 'session log ')" \
+    "$(med bench_received_megabyte 'alone ')" time "0.3 s"
+
+rounds bench_uart_receive
+row "UART model 1 MB vs host line (s CPU)" "$(med bench_uart_receive 'clock\): ')" \
+    "$(med bench_uart_receive 'directly: ')" - -
+row "2000 bytes at 9600 baud vs the wire (s)" "$(med bench_uart_receive 'socket: ')" 2.08 - -
+
+rounds bench_modem_receive
+row "modem 1 MB from a host vs a socket pair (s CPU)" "$(med bench_modem_receive 'baud: ')" \
+    "$(med bench_modem_receive 'pair: ')" time "1 s"
+row "modem 2000 bytes at 9600 baud vs the wire (s)" "$(med bench_modem_receive 'modem: ')" 2.08 - -
+
+# At 70.08 frames a second, 5 % of a core is 0.713 ms a frame and 15 % is 2.14 ms.
+rounds bench_vga_frame
+row "VGA frame: rasterizer vs memcpy (ms)" "$(med bench_vga_frame 'rasterizer: +')" \
+    "$(med bench_vga_frame 'memcpy\): +')" time "0.713 ms"
+row "VGA frame: SDL window vs rasterizer (ms)" "$(med bench_vga_frame 'software\): ')" \
+    "$(med bench_vga_frame 'rasterizer: +')" time "2.14 ms"
+
+TEXT_MB=256
+rounds bench_text_load $TEXT_MB
+for kind in CP437 UTF-8; do
+  ours=$(for f in "$SCRATCH"/bench_text_load/out.*; do secs $TEXT_MB "$(grep "^$kind" "$f" | grep -oE 'TextFile lines [0-9.]+' | grep -oE '[0-9.]+$')"; echo; done | median)
+  peer=$(for f in "$SCRATCH"/bench_text_load/out.*; do secs $TEXT_MB "$(grep "^$kind" "$f" | grep -oE 'read into memory [0-9.]+' | grep -oE '[0-9.]+$')"; echo; done | median)
+  row "text load $kind $TEXT_MB MB vs read into memory (s)" "$ours" "$peer" - -
+done
+
+rounds bench_quernel_convert 256
+row "quernel conversion 256 MB in memory vs memcpy (s)" "$(med bench_quernel_convert 'FolderConverter +')" \
+    "$(med bench_quernel_convert 'memcpy +')" - -
+
+bash "$HERE/quernel_folder.sh" "$BIN" 1024 "$DATA" > "$SCRATCH/quernel.txt"
+cat "$SCRATCH/quernel.txt" >> "$LOG"
+q() { after "$SCRATCH/quernel.txt" "^$1 +"; }
+qmem() { grep "^$1 " "$SCRATCH/quernel.txt" | grep -oE '[0-9.]+ MB resident' | grep -oE '^[0-9.]+'; }
+row "quernel 1 GB to a file vs cat (s)" "$(q 'quernel to a file')" "$(q cat)" ratio 2
+row "quernel 1 GB to a file vs awk (s)" "$(q 'quernel to a file')" "$(q 'awk separator line')" ratio 1
+row "quernel to stdout vs to a file (s)" "$(q 'quernel to standard output')" "$(q 'quernel to a file')" ratio 1.2
+row "quernel to stdout vs to a file (MB resident)" "$(qmem 'quernel to standard output')" \
+    "$(qmem 'quernel to a file')" ratio 1.2
+
+bash "$HERE/sivoirc_replay.sh" "$BIN" 100 "$DATA" > "$SCRATCH/sivoirc.txt"
+cat "$SCRATCH/sivoirc.txt" >> "$LOG"
+row "sivoirc 100 MB headless vs tmux pane (s)" "$(after "$SCRATCH/sivoirc.txt" 'headless +')" \
+    "$(after "$SCRATCH/sivoirc.txt" 'peer\) +')" time "3 s"
+
+# Benchmarks that have no row yet still run, so that none is forgotten.
+declare -A known
+for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame \
+         bench_text_load bench_quernel_convert script_loop_program.sh quernel_folder.sh sivoirc_replay.sh timing.sh run_all.sh; do
+  known[$n]=1
+done
+others=()
+for b in "$BIN"/bench_* "$HERE"/*.sh; do
+  [[ -e $b && -z ${known[$(basename "$b")]:-} ]] && others+=("$b")
+done
+
+failed=0
+printf '\n%-50s %9s %9s %7s  %-16s\n' task ours peer ratio "must reach"
+for r in "${rows[@]}"; do
+  IFS='|' read -r task ours peer rule limit <<< "$r"
+  ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { if (a != "" && b > 0) printf "%.2f", a / b; else print "-" }')
+  verdict=""
+  case $rule in
+    ratio) need="ratio <= $limit"
+           awk -v x="$ratio" -v l="$limit" 'BEGIN { exit !(x != "-" && x <= l) }' || verdict="  << FAIL" ;;
+    time)  need="ours < $limit"
+           awk -v x="$ours" -v l="$limit" 'BEGIN { exit !(x != "" && x + 0 < l + 0) }' || verdict="  << FAIL" ;;
+    *)     need="-" ;;
+  esac
+  [[ -n $verdict ]] && failed=$((failed + 1))
+  printf '%-50s %9s %9s %7s  %-16s%s\n' "$task" "${ours:--}" "${peer:--}" "$ratio" "$need" "$verdict"
+done
+for b in "${others[@]}"; do
+  echo
+  echo "== $(basename "$b") (no row in the table yet)"
+  if [[ $b == *.sh ]]; then bash "$b" "$BIN" || true; else (cd "$SCRATCH" && "$b") || true; fi
+done
+echo
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+if [[ $failed -gt 0 ]]; then
+  echo "$failed row(s) miss their figure"
+  exit 1
+fi

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The installed suite: installed into a scratch DESTDIR, the programs run from the installed paths
+# (help, version, usage, a conversion, the example session), and the man pages render cleanly.
+# Arguments: the bin directory of the build and the source directory.
+set -euo pipefail
+BIN=$1
+BUILD=$(cd "$BIN/.." && pwd)
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+ROOT=$WORK/root
+DESTDIR=$ROOT cmake --install "$BUILD" --prefix /usr > "$WORK/install.log" || fail "install: exit code $?"
+USR=$ROOT/usr
+programs=(velmora sivoirc quernel)
+[[ -e $BIN/sivo ]] && programs+=(sivo)
+version=$(sed -n 's/^project(pcsuite VERSION \([0-9.]*\).*/\1/p' "$2/CMakeLists.txt")
+
+mkdir "$WORK/run" && cd "$WORK/run"
+export PC_DISPLAY=none PC_SCREEN=screen.txt
+for p in "${programs[@]}"; do
+  [[ -x $USR/bin/$p ]] || fail "$p not installed"
+  readelf -d "$USR/bin/$p" | grep -qE 'RPATH|RUNPATH' && fail "$p keeps a path into the build"
+  [[ "$("$USR/bin/$p" --version)" == "$p (Velmora suite) $version" ]] || fail "$p --version"
+  "$USR/bin/$p" --help > help.txt || fail "$p --help: exit code $?"
+  head -n 1 help.txt | grep -q "^Usage: $p " || fail "$p --help: no usage line"
+  tail -n 1 help.txt | grep -qx "$p (Velmora suite) $version" || fail "$p --help: no version"
+  page=$USR/share/man/man1/$p.1.gz
+  [[ -f $page ]] || fail "$p: no man page"
+  warnings=$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1)
+  [[ -z $warnings ]] || fail "$p.1: $warnings"
+  zcat "$page" | grep -q '^\.BR PC_COM1' || fail "$p.1: the settings of the PC layer are missing"
+  ! zcat "$page" | grep -q '@[A-Z_]*@' || fail "$p.1: a placeholder was left"
+done
+
+# Without parameters each program keeps its own usage text and exit code.
+[[ "$("$USR/bin/velmora")" == $'Velmora [Scriptdatei] [Namenskuerzel]\r' ]] || fail "velmora usage"
+"$USR/bin/quernel" > /dev/null || fail "quernel usage: exit code $?"
+grep -q '^Quernel Eingabedateiname Ausgabedateiname$' screen.txt || fail "quernel usage text"
+
+printf 'From a@x Mon\nHallo\n' > folder
+"$USR/bin/quernel" folder > out.log || fail "installed quernel: exit code $?"
+[[ "$(head -c 82 out.log)" == "$(printf -- '-%.0s' {1..80})"$'\r' ]] || fail "installed quernel: output"
+
+cp "$USR/share/doc/velmora-suite/examples/DEMO.VLM" .
+PC_COM2=demo "$USR/bin/velmora" DEMO > session.txt || fail "example session: exit code $?"
+grep -q 'angenommen' VELMORA.LOG || fail "example session: the mail was not sent"
+echo "install tree tests passed"
