@@ -100,10 +100,23 @@ cat "$SCRATCH/sivoirc.txt" >> "$LOG"
 row "sivoirc 100 MB headless vs tmux pane (s)" "$(after "$SCRATCH/sivoirc.txt" 'headless +')" \
     "$(after "$SCRATCH/sivoirc.txt" 'peer\) +')" time "3 s"
 
+ROUNDS=5 bash "$HERE/sivo_load.sh" "$BIN" "$DATA" > "$SCRATCH/sivo.txt"
+cat "$SCRATCH/sivo.txt" >> "$LOG"
+sivo_s() { after "$SCRATCH/sivo.txt" "^$1 +"; }
+speak() { grep "^$1 " "$SCRATCH/sivo.txt" | grep -oE 'peak +[0-9.]+' | grep -oE '[0-9.]+$'; }
+file_mb=$(after "$SCRATCH/sivo.txt" 'text: ')
+row "sivo 1.1 GB Blockread to the end vs vim -R (s)" "$(sivo_s 'sivo Blockread')" "$(sivo_s 'vim -R')" time "0.4 s"
+row "sivo Blockread vs less -N (s)" "$(sivo_s 'sivo Blockread')" "$(sivo_s 'less -N')" - -
+row "sivo Blockread vs most (s)" "$(sivo_s 'sivo Blockread')" "$(sivo_s most)" - -
+row "sivo Blockread peak vs the file (MB)" "$(speak 'sivo Blockread')" "$file_mb" ratio 1.2
+row "sivo 1.1 GB Readln to the end vs vim -R (s)" "$(sivo_s 'sivo Readln')" "$(sivo_s 'vim -R')" time "1.5 s"
+row "sivo Readln peak vs the file (MB)" "$(speak 'sivo Readln')" "$file_mb" ratio 1.5
+
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
 for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame \
-         bench_text_load bench_quernel_convert script_loop_program.sh quernel_folder.sh sivoirc_replay.sh timing.sh run_all.sh; do
+         bench_text_load bench_quernel_convert script_loop_program.sh quernel_folder.sh sivoirc_replay.sh sivo_load.sh \
+         timing.sh run_all.sh; do
   known[$n]=1
 done
 others=()
