@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 #include <utility>
 
 #include "viewer/loader_support.h"
@@ -58,7 +59,8 @@ std::uint64_t StoreMemory::StillNeeded() const {
   if (textBytes_ == 0 || bytesRead_ >= textBytes_) return 0;
   std::uint64_t left = textBytes_ - bytesRead_;
   // What the text has taken per byte so far (blocks and copies beside the bytes themselves).
-  if (bytesRead_ > 0 && charged_ > bytesRead_) left = left / bytesRead_ * charged_ + left % bytesRead_ * charged_ / bytesRead_;
+  if (bytesRead_ > 0 && charged_ > bytesRead_)
+    left = static_cast<std::uint64_t>(static_cast<double>(left) * static_cast<double>(charged_) / static_cast<double>(bytesRead_));
   return left;
 }
 
@@ -79,14 +81,18 @@ void StoreMemory::PrepareSpare(std::size_t afterRegion) {
   spare_ = MapRegion(size);
   if (!spare_) return;
   spareSize_ = size;
-  helper_ = std::thread([p = spare_, size] { madvise(p, size, MADV_POPULATE_WRITE); });
+  try {
+    helper_ = std::thread([p = spare_, size] { madvise(p, size, MADV_POPULATE_WRITE); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the region is made ready page by page as the load fills it.
+  }
 }
 
 StoreRegion* StoreMemory::NewRegion(std::size_t atLeast) {
   void* p = nullptr;
   std::size_t size = 0;
   if (spare_ && spareSize_ >= atLeast) {
-    helper_.join();
+    if (helper_.joinable()) helper_.join();
     p = std::exchange(spare_, nullptr);
     size = spareSize_;
   } else {
