@@ -40,12 +40,14 @@ double Wall() { return Seconds(CLOCK_MONOTONIC); }
 class AheadClock final : public pc::Clock {
 public:
   pc::Ms Now() const override { return now_; }
-  void Block(std::span<const int> fds, pc::Ms until) override {
+  pc::Readiness Block(std::span<const int> fds, pc::Ms until) override {
     std::vector<pollfd> p;
     for (int fd : fds)
       if (fd >= 0) p.push_back({fd, POLLIN, 0});
-    if (!p.empty() && poll(p.data(), p.size(), 1000) > 0) return;
+    // A look without waiting (until not after now) finds what is readable now.
+    if (!p.empty() && poll(p.data(), p.size(), until <= now_ ? 0 : 1000) > 0) return {};
     if (until > now_) now_ = until;
+    return {};
   }
   void BlockWritable(int fd, pc::Ms until) override {
     pollfd p{fd, POLLOUT, 0};

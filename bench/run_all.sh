@@ -66,6 +66,16 @@ row "modem 1 MB from a host vs a socket pair (s CPU)" "$(med bench_modem_receive
     "$(med bench_modem_receive 'pair: ')" time "1 s"
 row "modem 2000 bytes at 9600 baud vs the wire (s)" "$(med bench_modem_receive 'modem: ')" 2.08 - -
 
+# The built velmora receiving 64 KiB at 9600 baud (68 s of the wire, one round) beside cat taking
+# the same bytes through a pty at the same pace, and all at once.
+ROUNDS=1 rounds bench_received_program "$BIN" 64
+row "velmora receiving at 9600 baud vs paced cat (s CPU/MiB)" \
+    "$(med bench_received_program 'a file +[0-9.]+ s CPU +')" \
+    "$(med bench_received_program 'same pace +[0-9.]+ s CPU +')" time "0.3 s"
+row "velmora receiving at 9600 baud vs cat at once (s CPU/MiB)" \
+    "$(med bench_received_program 'a file +[0-9.]+ s CPU +')" \
+    "$(med bench_received_program 'at once +[0-9.]+ s CPU +')" - -
+
 # At 70.08 frames a second, 5 % of a core is 0.713 ms a frame and 15 % is 2.14 ms.
 rounds bench_vga_frame
 row "VGA frame: rasterizer vs memcpy (ms)" "$(med bench_vga_frame 'rasterizer: +')" \
@@ -121,9 +131,9 @@ row "sivo scrolling in the window vs still (% of a core)" "$(after "$SCRATCH/scr
 
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
-for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame \
-         bench_text_load bench_quernel_convert script_loop_program.sh quernel_folder.sh sivoirc_replay.sh sivo_load.sh sivo_scroll.sh \
-         timing.sh run_all.sh; do
+for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame bench_received_program \
+         bench_text_load bench_quernel_convert script_loop_program.sh quernel_folder.sh sivoirc_replay.sh \
+         sivo_load.sh sivo_scroll.sh timing.sh run_all.sh; do
   known[$n]=1
 done
 others=()

@@ -5,7 +5,8 @@
 #   bash bench/sivoirc_replay.sh [BIN_DIR] [SIZE_MB] [DATA_DIR]   (defaults: build/bin, 100, none)
 #
 # The piece is what a full-screen IRC client sends: for every line a scrolling region of rows 1 to
-# 22, the new line at the bottom of it with colours, the status line and the input line redrawn.
+# 22, a line feed at its bottom, the new line there with colours, the status line and the input
+# line redrawn.
 # With DATA_DIR the piece is generated there once and kept; otherwise in a temporary directory.
 set -euo pipefail
 BIN=$(cd "${1:-build/bin}" && pwd)
@@ -13,7 +14,7 @@ SIZE_MB=${2:-100}
 ROUNDS=${ROUNDS:-3}
 source "$(dirname "$0")/timing.sh"
 DATA=$(work_dir "${3:-}")
-PIECE=$DATA/irc-piece-${SIZE_MB}MB
+PIECE=$DATA/irc-scrolling-piece-${SIZE_MB}MB
 RUN=$(mktemp -d "$DATA/run.XXXXXX")
 SOCKET=sivoirc-bench-$$
 trap 'tmux -L $SOCKET kill-server 2>/dev/null || true; rm -rf "$RUN"; [[ -n ${3:-} ]] || rm -rf "$DATA"' EXIT
@@ -28,7 +29,7 @@ if [[ ! -s $PIECE ]]; then
       n++
       nick = nicks[n % 7 + 1]
       msg = substr(text, 1, int(rand() * 60) + 10)
-      s = e "[1;22r" e "[22;1H" e "[1;3" (n % 7 + 1) "m<" nick ">" e "[0m " msg n
+      s = e "[1;22r" e "[22;1H\n" e "[1;3" (n % 7 + 1) "m<" nick ">" e "[0m " msg n
       s = s e "[r" e "[23;1H" e "[7m[12:" sprintf("%02d", n % 60) "] [#kanal] [" n "]" e "[K" e "[0m"
       s = s e "[25;1H" e "[K" e "[25;1H"
       printf "%s", s

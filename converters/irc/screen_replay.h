@@ -1,12 +1,17 @@
 #pragma once
 // The replay: the bytes of a log piece go through the received-text escape filter onto the ANSI
-// console, and each time the IRC client sets its scrolling region (bottom 22, or 24 taken as 22)
-// the screen's top row, about to scroll away, is copied out and rows 1 to 22 move up by one while
-// the client's status and input lines below stay.
-#include <functional>
+// console, as Velmora showed them, and the capture (area_capture.h, where its rules are) writes
+// every line that leaves the conversation area.
+//
+// A piece is CP437, as the DOS user's terminal, unless its first byte above 127 begins a
+// well-formed UTF-8 sequence: then the far end wrote UTF-8 and the console shows its characters
+// as their CP437 glyphs. Bytes from that first one on wait until the choice can be made, so that
+// it is the same however the piece is cut into blocks.
+#include <string>
 #include <string_view>
 
-#include "velmora/serial/received_filter.h"
+#include "converters/irc/area_capture.h"
+#include "textfilter/received_filter.h"
 
 namespace pc {
 class Machine;
@@ -14,35 +19,35 @@ class Machine;
 
 namespace sivoirc {
 
-inline constexpr int kRegionBottomRow = 22;
-inline constexpr int kFinalCaptures = 26;
+// The filter as the log cleaner has always used it.
+inline constexpr textfilter::FilterOptions kReplayFilter{.cutAtFirstBracket = true};
 
-class ScreenReplay final : public velmora::FilterSink {
+class ScreenReplay final : public textfilter::FilterSink {
 public:
-  // Takes each captured line (trailing blanks removed, never empty).
-  using LineSink = std::function<void(std::string_view line)>;
+  using LineSink = AreaCapture::LineSink;
 
   // With no sink the replay only draws.
-  ScreenReplay(pc::Machine& machine, LineSink out) : machine_(machine), out_(std::move(out)) {}
+  ScreenReplay(pc::Machine& machine, LineSink out);
+  ~ScreenReplay();
+  ScreenReplay(const ScreenReplay&) = delete;
+  ScreenReplay& operator=(const ScreenReplay&) = delete;
 
-  void Feed(std::string_view bytes) {
-    velmora::FilterReceivedText(filter_.Fields(), bytes, velmora::FilterUse::SivoIrc, *this);
-  }
-  // The top row to the output (trailing blanks removed, blank rows not written), then the scroll.
-  void CaptureStep();
-  // At the end: writes out what is still on rows 1 to 22.
+  void Feed(std::string_view bytes);
+  // At the end: writes out what is still in the conversation area.
   void FinalFlush();
 
   void Show(std::string_view bytes) override;
-  void RegionStep(int top) override;
 
 private:
+  void Replay(std::string_view bytes) { textfilter::FilterReceivedText(filter_, bytes, kReplayFilter, *this); }
+  // Chooses the character set once the held bytes show it (or at the end); replays them.
+  void ChooseCharacterSet(bool atEnd);
+
   pc::Machine& machine_;
-  LineSink out_;
-  velmora::EscapeFilterState filter_;
-  // The top of the last scrolling region; the scroll puts its blank row in at this column of row
-  // 22. Kept inside the screen so that every capture step scrolls.
-  int top_ = 1;
+  bool charsetChosen_ = false;
+  std::string held_;  // bytes from the first one above 127 on, before the choice
+  textfilter::FilterState filter_;
+  AreaCapture capture_;
 };
 
 }  // namespace sivoirc

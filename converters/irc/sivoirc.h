@@ -1,6 +1,7 @@
 #pragma once
 // SivoIRC: turns an IRC session cut out of VELMORA.LOG into plain text by replaying the piece on
-// the ANSI console and copying out every screen line the IRC client scrolls away.
+// the ANSI console and copying out every screen line that leaves the client's conversation area
+// (the capture's rules are in area_capture.h).
 //
 //   sivoirc PIECE            replay on the screen only
 //   sivoirc PIECE OUTFILE    replay and write OUTFILE (asks before overwriting it)

@@ -17,6 +17,8 @@ std::string At(int row, int col) { return kEsc + "[" + std::to_string(row) + ";"
 std::string Region(int top, int bottom) {
   return kEsc + "[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
 }
+// How a host scrolls its text rows 1 to 22 by one: the region, a line feed at its bottom.
+const std::string kScroll = Region(1, 22) + At(22, 1) + "\n";
 
 // A user at the keyboard who, once the top screen row shows `trigger`, types one entry of `keys`
 // at each poll point (-1: nothing at that one).
@@ -96,23 +98,24 @@ TEST_F(SivoIrcRun, WithoutRegionSequenceOnlyTheFinalFlushWrites) {
   EXPECT_TRUE(machine->standardOutput.captured().empty());  // the display is the console device
 }
 
-// A region sequence with bottom 22 or 24 copies out row 1 and scrolls rows 1 to 22; any other
-// bottom only vanishes. The row written over row 1 afterwards shows which happened.
-TEST_F(SivoIrcRun, RegionSequencesCaptureOrVanish) {
+// A line feed at the bottom of the region the piece set copies out row 1; the region is the
+// conversation area, so rows below it are not written (a region of the whole screen keeps the
+// area of rows 1 to 22). The row written over row 1 afterwards shows what scrolled.
+TEST_F(SivoIrcRun, RegionsScrollTheirRowsOnly) {
   struct Case {
     int bottom;
     std::string expected;
   } cases[] = {
       {22, "A\r\nX\r\n[status]\r\n"},
       {24, "A\r\nX\r\n[status]\r\n"},
-      {20, "X\r\nB\r\n[status]\r\n"},
-      {25, "X\r\nB\r\n[status]\r\n"},
+      {20, "A\r\nX\r\n"},
+      {25, "A\r\nX\r\n[status]\r\n"},
   };
   for (const Case& c : cases) {
     machine = pc::MakeTestMachine();
     std::filesystem::remove("OUT.TXT");
-    // Row 22 holds "[status]" before the scroll: it moves up to row 21 and is flushed last.
-    std::string piece = "A\r\nB" + At(22, 1) + "[status]" + Region(1, c.bottom) + At(1, 1) + "X";
+    // Row 22 holds "[status]" before the scroll.
+    std::string piece = "A\r\nB" + At(22, 1) + "[status]" + Region(1, c.bottom) + At(c.bottom, 1) + "\n" + At(1, 1) + "X";
     EXPECT_EQ(Convert(piece), c.expected) << "bottom " << c.bottom;
   }
 }
@@ -176,7 +179,7 @@ TEST_F(SivoIrcRun, OverwriteQuestion) {
 }
 
 TEST_F(SivoIrcRun, KeysDuringTheReplay) {
-  const std::string piece = "stop\r\n" + Region(1, 22) + "weiter\r\n";
+  const std::string piece = "stop\r\n" + kScroll + "weiter\r\n";
   struct Case {
     const char* name;
     std::vector<int> keys;
@@ -202,11 +205,11 @@ TEST_F(SivoIrcRun, AnInterruptedRunKeepsWhatWasCaptured) {
   struct Interrupt final : pc::EventSource {
     void Gather(pc::Machine& m) override {
       char row[80];
-      if (m.console.RowText(2, row).starts_with("zwei")) m.Exit(130);
+      if (m.console.RowText(1, row).starts_with("zwei")) m.Exit(130);
     }
   } interrupt;
   machine->AddSource(&interrupt);
-  Put("PIECE.LOG", "eins\r\n" + Region(1, 22) + "zwei\r\n" + Region(1, 22) + "drei\r\n");
+  Put("PIECE.LOG", "eins\r\nzwei\r\n" + kScroll + "drei\r\n" + kScroll);
   EXPECT_EQ(Run({"PIECE.LOG", "OUT.TXT"}), 130);
   machine->RemoveSource(&interrupt);
   EXPECT_EQ(Get("OUT.TXT"), "eins\r\n");
@@ -214,10 +217,10 @@ TEST_F(SivoIrcRun, AnInterruptedRunKeepsWhatWasCaptured) {
 
 TEST_F(SivoIrcRun, KeysWaitingAtTheStartAreDiscarded) {
   machine->keyboard.Push(pc::key::kEsc);
-  EXPECT_EQ(Convert("eins\r\n" + Region(1, 22) + "zwei\r\n"), "eins\r\nzwei\r\n");
+  EXPECT_EQ(Convert("eins\r\n" + kScroll + "zwei\r\n"), "eins\r\nzwei\r\n");
 }
 
-// The final flush scrolls rows 1 to 22 away; the status rows below show what was replayed.
+// The final flush clears rows 1 to 22; the status rows below show what was replayed.
 TEST_F(SivoIrcRun, ReplayWithoutOutputFile) {
   Put("PIECE.LOG", "oben\r\n" + At(23, 1) + "nur zeigen");
   for (auto params : {std::vector<std::string>{"PIECE.LOG"}, {"PIECE.LOG", "A.TXT", "B.TXT"}}) {

@@ -5,9 +5,22 @@
 //
 // Understood: CUP/HVP, CUU/CUD/CUF/CUB, CHA, VPA, SCP/RCP (ESC[s, ESC[u), ESC 7/ESC 8, IND, NEL,
 // RI, RIS, ED and EL 0..2 (ED 2 also homes the cursor, as the DOS driver does), IL, DL, ICH, DCH,
-// ECH, SGR (bold is bright, 30-37/40-47, 90-97/100-107, 256 and direct colours to the nearest of
-// the sixteen). DSR is answered nowhere. The last column wraps as modern terminals do: the cursor
-// stays on it until the next printable character, so 80 characters and CR LF take one row.
+// ECH, REP (ESC[nb), SU/SD (ESC[nS, ESC[nT), DECSTBM (ESC[t;br), the auto-wrap switch
+// (ESC[?7l, ESC[?7h), SO/SI with ESC ( 0 / ESC ) 0 (the line-drawing set, shown as CP437 box
+// glyphs; G1 starts as the line-drawing set, as on the Linux console), SGR (bold is bright,
+// 30-37/40-47, 90-97/100-107, 256 and direct colours to the nearest of the sixteen). DSR is
+// answered nowhere.
+//
+// Wrap: as the DOS console, writing column 80 moves the cursor to the start of the next row at
+// once (at the bottom of the scrolling region the region scrolls), which is what hosts that take
+// the terminal for `ansi` draw for. With auto-wrap off the cursor stays on column 80 and the next
+// character overwrites it.
+// Scrolling region: line feed at its bottom, RI at its top, IL, DL, SU and SD move only its rows;
+// IL and DL outside it do nothing. DECSTBM homes the cursor; ESC[r gives the whole screen back.
+// Characters: CP437 bytes; with UTF-8 chosen, well-formed UTF-8 sequences are shown as their
+// CP437 glyph ('?' where CP437 lacks one) and other bytes as CP437.
+// Colours: until SGR sets a colour, text is drawn in the screen console's current colours, and
+// SGR 0, 39 and 49 return to them.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -16,20 +29,40 @@ namespace pc {
 
 class Machine;
 
+// Told of every scroll the ANSI console makes and of every region the stream sets (rows 0-based),
+// for a user that follows what leaves the screen.
+class ScrollObserver {
+public:
+  // Rows [top, bottom] are about to move up (n > 0) or down (n < 0) by |n| rows, |n| at most
+  // their number.
+  virtual void BeforeScroll(int top, int bottom, int n) = 0;
+  // The scroll announced last is done.
+  virtual void AfterScroll() = 0;
+  // The stream set the scrolling region to rows [top, bottom] (the whole screen when reset).
+  virtual void RegionSet(int top, int bottom) = 0;
+
+protected:
+  ~ScrollObserver() = default;
+};
+
 class AnsiConsole {
 public:
   explicit AnsiConsole(Machine& machine) : machine_(machine) {}
 
   void Write(std::string_view bytes);
   void Put(std::uint8_t byte);
-  // Back to the ground state (no sequence pending, light grey on black).
+  // Back to the ground state: no sequence pending, the console's colours, the whole screen as
+  // region, auto-wrap on, the standard character sets.
   void Reset();
 
   // The attribute characters are written with now.
   std::uint8_t attribute() const;
-  // True (once) when the cursor stands on a wrap still pending from the last column: the screen
-  // console then wraps before it writes, as both write on the one screen.
-  bool TakeWrapPending();
+  // The scrolling region, rows 0-based.
+  int regionTop() const { return regionTop_; }
+  int regionBottom() const { return regionBottom_; }
+  void SetObserver(ScrollObserver* observer) { observer_ = observer; }
+  // Whether the stream is UTF-8 (see above); CP437 until chosen. Reset keeps the choice.
+  void SetUtf8(bool on) { utf8_ = on; utf8Length_ = 0; }
 
   static constexpr int kMaxParams = 16;
   static constexpr int kMaxParamValue = 9999;
@@ -37,24 +70,34 @@ public:
 private:
   enum class State : std::uint8_t { Ground, Escape, EscapeArgument, Csi, CsiQuoted, ControlString };
 
-  // What SGR has set; the attribute is made from it.
+  // What SGR has set; the attribute is made from it. kConsoleColour: the screen console's colour.
+  static constexpr std::int8_t kConsoleColour = -1;
   struct Rendition {
-    std::uint8_t fore = 7;  // 0..15; 90-97 give the bright ones
-    std::uint8_t back = 0;  // 0..7
+    std::int8_t fore = kConsoleColour;  // 0..15; 90-97 give the bright ones
+    std::int8_t back = kConsoleColour;  // 0..7
     bool bold = false, blink = false, reverse = false, conceal = false;
   };
 
   void Ground(std::uint8_t b);
+  // How many of the bytes were put as one run of plain characters (0: none).
+  std::size_t PlainRun(std::string_view bytes);
   void Escape(std::uint8_t b);
+  void EscapeArgument(std::uint8_t b);
   void CsiByte(std::uint8_t b);
   // C0 controls; true when b was one that acts (in every state).
   bool Control(std::uint8_t b);
   void Print(std::uint8_t b);
+  // A byte of 0x80 or above while the stream is UTF-8: collected into a character.
+  void Utf8Byte(std::uint8_t b);
+  void FlushUtf8Bytes();
+  void PutGlyph(std::uint8_t glyph);
   void DispatchCsi(std::uint8_t final);
+  void SetModes(bool on);
+  void SetRegion();
   void SelectRendition();
   // Takes an extended colour (5;n or 2;r;g;b) at params_[i]; returns the index after it.
   // `count` is how many PC colours may be chosen (16 for text, 8 for the background).
-  int ExtendedColor(int i, std::uint8_t& colour, int count) const;
+  int ExtendedColor(int i, std::int8_t& colour, int count) const;
   void EraseDisplay(int mode);
   void EraseLine(int mode);
 
@@ -64,13 +107,16 @@ private:
   int Col() const;
   int Row() const;
   void MoveTo(int col0, int row0);  // clamped to the screen
+  bool InRegion(int row0) const { return row0 >= regionTop_ && row0 <= regionBottom_; }
+  // Rows [top, bottom] up (n > 0) or down (n < 0), the observer told.
+  void Scroll(int top, int bottom, int n);
   void LineFeed();
   void ReverseIndex();
   void SaveCursor(bool withRendition);
   void RestoreCursor(bool withRendition);
-  bool WrapPending() const;
 
   Machine& machine_;
+  ScrollObserver* observer_ = nullptr;
   State state_ = State::Ground;
   Rendition rendition_{};
   std::array<int, kMaxParams> params_{};
@@ -78,12 +124,20 @@ private:
   bool anyParam_ = false;
   bool atParamStart_ = true;     // a quote here opens a reassignment string
   int quotedLength_ = 0;
-  bool privateMarker_ = false;   // ?, <, =, > or intermediates: not a sequence of ours
+  bool privateMarker_ = false;   // <, =, > or intermediates: not a sequence of ours
+  bool decPrivate_ = false;      // ? before the parameters: a DEC private mode
   bool stringEscape_ = false;    // ESC seen inside a control string (ESC \ ends it)
-  // A printable in the last column leaves the cursor there with the wrap pending, as long as
-  // nothing moves the cursor away from that cell.
-  bool wrapPending_ = false;
-  int wrapRow_ = 0;
+  std::uint8_t escIntermediate_ = 0;  // ( ) # and the like after ESC, waiting for the final byte
+  int regionTop_ = 0;
+  int regionBottom_ = 24;
+  bool autoWrap_ = true;
+  // Character sets G0 and G1 (true: line drawing) and which one SO/SI selected.
+  std::array<bool, 2> lineDrawing_{false, true};
+  int shift_ = 0;
+  std::uint8_t lastGlyph_ = ' ';  // what REP repeats
+  bool utf8_ = false;
+  std::array<std::uint8_t, 4> utf8Bytes_{};  // a UTF-8 sequence begun
+  int utf8Length_ = 0, utf8Needed_ = 0;
   int savedCol_ = 0, savedRow_ = 0;
   Rendition savedRendition_{};
 };

@@ -66,18 +66,46 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"InsertChars", "abcdef\x1b[1;2H\x1b[2@", {"a  bcdef"}, 2, 1},
         ScreenCase{"DeleteChars", "abcdef\x1b[1;2H\x1b[2P", {"adef"}, 2, 1},
         ScreenCase{"EraseChars", "abcdef\x1b[1;2H\x1b[2X", {"a  def"}, 2, 1},
-        ScreenCase{"FullRowThenCrLfTakesOneRow", k80 + "\r\nB", {k80, "B"}, 2, 2},
-        ScreenCase{"FullRowWaitsInLastColumn", k80, {k80, ""}, 80, 1},
-        ScreenCase{"NextPrintableWraps", k80 + "y", {k80, "y"}, 2, 2},
+        // The DOS wrap: the 80th character takes the cursor to the next row at once.
+        ScreenCase{"FullRowWrapsAtOnce", k80, {k80, ""}, 1, 2},
+        ScreenCase{"FullRowThenCrLfLeavesABlankRow", k80 + "\r\nB", {k80, "", "B"}, 2, 3},
+        ScreenCase{"WrapOnLastRowScrolls", "top\x1b[25;1H" + k80, {""}, 1, 25},
+        ScreenCase{"AutoWrapOffOverwritesLastColumn", "\x1b[?7l" + k80 + "yz", {std::string(79, 'x') + "z"}, 80, 1},
+        ScreenCase{"AutoWrapOffFillsTheCornerWithoutScrolling",
+                   "top\x1b[25;80H\x1b[?7lC\x1b[?7h", {"top"}, 80, 25},
+        ScreenCase{"AutoWrapBackOn", "\x1b[?7l\x1b[?7h" + k80 + "y", {k80, "y"}, 2, 2},
+        ScreenCase{"AutoWrapAmongOtherModes", "\x1b[?1;7;25l" + k80 + "y", {std::string(79, 'x') + "y"}, 80, 1},
         ScreenCase{"LineFeedOnLastRowScrolls", "top\x1b[25;1Hlast\n", {""}, 5, 25},
         ScreenCase{"ReverseIndexAtTopScrollsDown", "top\x1bMnew", {"   new", "top"}, 7, 1},
         ScreenCase{"IndexAndNextLine", "a\x1b" "Db\x1b" "Ec", {"a", " b", "c"}, 2, 3},
         ScreenCase{"PrivateModesSwallowed", "a\x1b[?25lb\x1b[=7hc\x1b[>0cd", {"abcd"}, 5, 1},
         ScreenCase{"ControlStringsSwallowed", "a\x1b]0;title\x07" "b\x1b]2;t\x1b\\c\x1bPq#0\x1b\\d", {"abcd"}, 5, 1},
-        ScreenCase{"CharsetSelectSwallowed", "a\x1b(Bb\x1b)0c\x1b#8d", {"abcd"}, 5, 1},
+        ScreenCase{"CharsetSelectSwallowed", "a\x1b(Bb\x1b)Bc\x1b#8d", {"abcd"}, 5, 1},
         ScreenCase{"KeyReassignmentSwallowed", "a\x1b[0;59;\"dir\";13pb\x1b[\"x\";\"y\"pc", {"abc"}, 4, 1},
         ScreenCase{"StatusReportAnsweredNowhere", "a\x1b[6nb\x1b[5nc", {"abc"}, 4, 1},
-        ScreenCase{"ScrollRegionSwallowed", "a\x1b[1;22rb", {"ab"}, 3, 1},
+        // Scrolling regions: DECSTBM homes the cursor; only the region's rows move.
+        ScreenCase{"RegionHomesTheCursor", "abc\x1b[2;3rX", {"Xbc"}, 2, 1},
+        ScreenCase{"LineFeedAtRegionBottom", kThreeRows + "\x1b[1;2r\x1b[2;1H\nZ", {"22222", "Z", "33333"}, 2, 2},
+        ScreenCase{"WrapAtRegionBottom", kThreeRows + "\x1b[1;2r\x1b[2;1H" + k80, {k80, "", "33333"}, 1, 2},
+        ScreenCase{"LineFeedBelowRegionStopsOnLastRow", "a\x1b[1;2r\x1b[25;1H\nb", {"a"}, 2, 25},
+        ScreenCase{"ReverseIndexAtRegionTop", kThreeRows + "\x1b[2;3r\x1b[2;1H\x1bMQ", {"11111", "Q", "22222", ""}, 2, 2},
+        ScreenCase{"DeleteLineInRegion", kThreeRows + "\r\n44444\x1b[1;3r\x1b[1;1H\x1b[M",
+                   {"22222", "33333", "", "44444"}, 1, 1},
+        ScreenCase{"InsertLineInRegion", kThreeRows + "\r\n44444\x1b[1;3r\x1b[2;4H\x1b[L",
+                   {"11111", "", "22222", "44444"}, 1, 2},
+        ScreenCase{"InsertAndDeleteOutsideRegionDoNothing", kThreeRows + "\x1b[1;2r\x1b[3;1H\x1b[L\x1b[M",
+                   {"11111", "22222", "33333"}, 1, 3},
+        ScreenCase{"RegionResetGivesTheScreenBack", kThreeRows + "\x1b[1;2r\x1b[r\x1b[3;1H\x1b[M", {"11111", "22222", ""}, 1, 3},
+        ScreenCase{"InvalidRegionIgnored", kThreeRows + "\x1b[3;2r\x1b[5;5r\x1b[2;1H\x1b[M", {"11111", "33333", ""}, 1, 2},
+        ScreenCase{"ScrollUpAndDownMoveTheRegion", kThreeRows + "\r\n44444\x1b[2;3r\x1b[2S\x1b[T",
+                   {"11111", "", "", "44444"}, 1, 1},
+        ScreenCase{"ScrollUpWholeScreen", kThreeRows + "\x1b[2S", {"33333", "", ""}, 6, 3},
+        ScreenCase{"ScrollDownWithManyParametersIsMouseTracking", kThreeRows + "\x1b[1;2;3;4;5T", {"11111"}, 6, 3},
+        ScreenCase{"RepeatLastCharacter", "ab\x1b[3bc", {"abbbbc"}, 7, 1},
+        ScreenCase{"RepeatWraps", "-\x1b[85b", {std::string(80, '-'), "------"}, 7, 2},
+        ScreenCase{"LineDrawingThroughShiftOut", "\x1b)0a\x0elqk\x0f" "b", {"a\xda\xc4\xbf" "b"}, 6, 1},
+        ScreenCase{"LineDrawingInG0", "\x1b(0xq\x1b(Bxq", {"\xb3\xc4xq"}, 5, 1},
+        ScreenCase{"ShiftOutSelectsLineDrawingAtStart", "\x0emjtuvwn~\x0fm", {"\xc0\xd9\xc3\xb4\xc1\xc2\xc5\xfam"}, 10, 1},
         ScreenCase{"UnknownFinalSwallowed", "a\x1b[12;3zb\x1b[1 qc", {"abc"}, 4, 1},
         ScreenCase{"CancelAbandons", "\x1b[3\x18X\x1b[5\x1aY", {"XY"}, 3, 1},
         ScreenCase{"EscRestartsSequence", "\x1b[3\x1b[2;2HX", {"", " X"}, 3, 2},
@@ -141,26 +169,44 @@ TEST(AnsiConsole, ASequenceMaySpanWrites) {
   EXPECT_EQ(m->screen.Char(6, 2), 'Z');
 }
 
-// The screen console and the ANSI console share one cursor: a pending wrap is dropped when the
-// screen console has moved the cursor away from the last column in between, and taken by the
-// screen console when it writes there.
-TEST(AnsiConsole, PendingWrapIsSharedWithTheScreenConsole) {
+// The screen console and the ANSI console share one cursor and wrap alike: each moves it to the
+// next row at once after column 80.
+TEST(AnsiConsole, WrapIsTheSameForTheScreenConsole) {
   auto m = MakeTestMachine();
   m->ansi.Write(k80);
-  m->console.GotoXY(1, 5);
-  m->ansi.Write("Z");
-  EXPECT_EQ(Row(*m, 5), "Z");
-  EXPECT_EQ(Row(*m, 2), "");
-  m->ansi.Write("\x1b[2;1H" + k80);
   m->console.Write("c");
-  EXPECT_EQ(Row(*m, 2), k80);
-  EXPECT_EQ(Row(*m, 3), "c");
-  m->ansi.Write("\x1b[25;1H" + k80);  // on the last row nothing scrolls until more comes
-  EXPECT_EQ(Row(*m, 3), "c");
-  m->console.WriteLine("");  // and CR LF scrolls once: the full row takes one row
-  EXPECT_EQ(Row(*m, 2), "c");
-  EXPECT_EQ(Row(*m, 24), k80);
-  EXPECT_EQ(m->console.WhereY(), 25);
+  m->console.Write(k80);
+  m->ansi.Write("d");
+  EXPECT_EQ(Row(*m, 1), k80);
+  EXPECT_EQ(Row(*m, 2), "c" + std::string(79, 'x'));
+  EXPECT_EQ(Row(*m, 3), "xd");
+}
+
+// Received text takes the screen console's colours until SGR sets its own; SGR 0, 39 and 49 go
+// back to the console's colours as they are then.
+TEST(AnsiConsole, TextTakesTheConsoleColoursUntilSgr) {
+  auto m = MakeTestMachine();
+  m->console.SetBackground(1);
+  m->console.SetTextColor(14);
+  m->ansi.Write("a\x1b[31mb\x1b[0mc\x1b[1;42md\x1b[39me\x1b[49;22mf\x1b[7mg");
+  m->console.SetTextColor(15);
+  m->ansi.Write("\x1b[mh\r\n\x1b[2K");
+  const std::uint8_t expected[] = {0x1E, 0x14, 0x1E, 0x2E, 0x2E, 0x1E, 0x69, 0x1F};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(m->screen.Attr(i, 0), expected[i]) << "cell " << i;
+  EXPECT_EQ(m->screen.Attr(0, 1), 0x1F);  // erased in the console's colours too
+}
+
+// A UTF-8 stream: well-formed sequences become their CP437 glyph, even when split over writes;
+// broken and overlong ones, and bytes that lead nothing, show as the CP437 bytes they are.
+TEST(AnsiConsole, Utf8StreamShowsCp437Glyphs) {
+  auto m = MakeTestMachine();
+  m->ansi.SetUtf8(true);
+  m->ansi.Write("Gr\xc3\xbc\xc3");
+  m->ansi.Write("\x9f\xe2\x94\x80\xe2\x82\xac|\xc3x\xe0\x80\x80\xa4");
+  EXPECT_EQ(Row(*m, 1), "Gr\x81\xe1\xc4?|\xc3x\xe0\x80\x80\xa4");
+  m->ansi.SetUtf8(false);
+  m->ansi.Write("\r\n\xc3\xbc");
+  EXPECT_EQ(Row(*m, 2), "\xc3\xbc");
 }
 
 TEST(AnsiConsole, ScrollingOneMegabyteStaysInBounds) {

@@ -37,7 +37,6 @@ void Console::NextRow(int col) {
 }
 
 void Console::PutGlyph(std::uint8_t code) {
-  if (machine_.ansi.TakeWrapPending()) NextRow(0);
   int col = machine_.CursorCol0();
   machine_.screen.Set(col, machine_.CursorRow0(), code, textAttr_);
   if (col + 1 < kScreenColumns) {

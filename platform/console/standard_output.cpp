@@ -1,6 +1,7 @@
 #include "platform/console/standard_output.h"
 
 #include "platform/console/ansi_console.h"
+#include "platform/machine/machine.h"
 #include "platform/dos/host_file.h"
 
 namespace pc {
@@ -39,9 +40,20 @@ void StandardOutput::WriteThrough(std::string_view bytes) {
 }
 
 void StandardOutput::Flush() {
+  deadline_.Done();
   if (pending_.empty()) return;
   WriteFd(fd_, pending_);
   pending_.clear();
+}
+
+void StandardOutput::Gather(Machine& machine) {
+  if (pending_.empty()) return deadline_.Done();
+  if (deadline_.DueAtPoll(machine.Now())) Flush();
+}
+
+void StandardOutput::BeforeWait(Machine& machine, Ms until) {
+  if (pending_.empty()) return deadline_.Done();
+  if (deadline_.DueBeforeWait(machine.Now(), until)) Flush();
 }
 
 }  // namespace pc

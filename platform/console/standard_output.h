@@ -2,12 +2,13 @@
 // DOS standard output. While it is the console, what the program writes is interpreted by the ANSI
 // console into video memory and never reaches the host terminal as bytes. Redirected to a file or a
 // pipe, it gets the bytes unchanged and the screen never sees them; they are buffered and go out
-// at every poll point (as a source of the machine), when the buffer is full, and at program end.
-// Tests capture it.
+// within a frame of being written, once a frame at most while a stream of them runs (as a source
+// of the machine), when the buffer is full, and at program end. Tests capture it.
 #include <string>
 #include <string_view>
 
 #include "platform/machine/event_source.h"
+#include "platform/machine/frame_deadline.h"
 
 namespace pc {
 
@@ -30,7 +31,8 @@ public:
   // Straight to a redirected or captured target, behind what is pending. A worker thread may call
   // it (one call at a time) while the program's own thread only polls: it never touches the buffer.
   void WriteThrough(std::string_view bytes);
-  void Gather(Machine&) override { Flush(); }
+  void Gather(Machine& machine) override;
+  void BeforeWait(Machine& machine, Ms until) override;
 
   // What was written while the target was Capture.
   const std::string& captured() const { return captured_; }
@@ -40,6 +42,7 @@ private:
   Target target_ = Target::Console;
   int fd_ = 1;
   std::string pending_;  // buffered bytes for HostFd
+  FrameDeadline deadline_;
   std::string captured_;
 };
 

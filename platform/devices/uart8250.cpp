@@ -143,38 +143,60 @@ long long Uart8250::ByteTimeNs() const {
 
 Ms Uart8250::DueMs() const { return (nextDueNs_ + kNsPerMs - 1) / kNsPerMs; }
 
+bool Uart8250::Deferring(Ms now) const {
+  return takenByHandler_ && !lineWasIdle_ && now < windowEndMs_;
+}
+
 void Uart8250::Gather(Machine& machine) {
-  if (!line_ || dataReady_) return;
-  long long nowNs = machine.Now() * kNsPerMs;
-  if (nowNs < nextDueNs_) return;
-  if (BufferEmpty()) {
-    bufferStart_ = bufferEnd_ = 0;
-    bufferEnd_ = line_->Read(buffer_.data(), buffer_.size());
-    if (bufferEnd_ == 0) {
-      lineWasIdle_ = true;
-      return;
+  if (!line_) return;
+  const Ms now = machine.Now();
+  const long long nowNs = now * kNsPerMs;
+  bool handedOver = false;
+  // Every byte that has become due, one after the other through RBR, as long as the receive
+  // interrupt's handler takes each at once; a byte the program has to read itself ends the round.
+  while (!dataReady_ && nowNs >= nextDueNs_) {
+    if (BufferEmpty()) {
+      // Within a frame of handing over, the host line waits for the frame's end.
+      if (Deferring(now)) break;
+      bufferStart_ = bufferEnd_ = 0;
+      // A line with a timing of its own (a modem's answers) is read when that time has come,
+      // whatever its descriptor says.
+      const bool readable = machine.ShouldRead(line_->Fd());
+      const auto lineDue = line_->NextDue(now);
+      if (readable || (lineDue && *lineDue <= now))
+        bufferEnd_ = line_->Read(buffer_.data(), buffer_.size());
+      if (bufferEnd_ == 0) {
+        lineWasIdle_ = true;
+        break;
+      }
     }
+    // A byte of a running stream keeps the wire's schedule; one that came after silence, or that
+    // the program left waiting for long in RBR, starts it anew.
+    bool onSchedule = !lineWasIdle_ && (takenByHandler_ || nowNs - nextDueNs_ <= kCatchUpNs);
+    long long arrivalNs = onSchedule ? nextDueNs_ : nowNs;
+    lineWasIdle_ = false;
+    nextDueNs_ = arrivalNs + ByteTimeNs();
+    rbr_ = buffer_[bufferStart_++];
+    dataReady_ = true;
+    handedOver = true;
+    UpdateIrq();
+    machine.DeliverInterrupts();
+    takenByHandler_ = !dataReady_;
   }
-  rbr_ = buffer_[bufferStart_++];
-  dataReady_ = true;
-  // A byte of a running stream keeps the wire's schedule; one that came after silence, or that
-  // the program left waiting for long, starts it anew.
-  bool onSchedule = !lineWasIdle_ && nowNs - nextDueNs_ <= kCatchUpNs;
-  long long arrivalNs = onSchedule ? nextDueNs_ : nowNs;
-  lineWasIdle_ = false;
-  nextDueNs_ = arrivalNs + ByteTimeNs();
-  UpdateIrq();
+  if (handedOver && takenByHandler_ && now >= windowEndMs_) windowEndMs_ = now + kFrameMs;
 }
 
 int Uart8250::WaitFd() const {
   if (!line_ || dataReady_ || !BufferEmpty()) return -1;
-  if (DueMs() > machine_.Now()) return -1;
+  Ms now = machine_.Now();
+  if (DueMs() > now || Deferring(now)) return -1;
   return line_->Fd();
 }
 
 std::optional<Ms> Uart8250::NextDue(Ms now) const {
   if (!line_ || dataReady_) return std::nullopt;
   Ms due = DueMs();
+  if (Deferring(now)) due = std::max(due, windowEndMs_);
   if (!BufferEmpty()) return due;
   // A line with a descriptor is read again once the next byte may come; then its descriptor wakes us.
   if (line_->Fd() >= 0) return due > now ? std::optional<Ms>(due) : line_->NextDue(now);

@@ -11,10 +11,17 @@
 //   the divisor's baud rate (115200 / divisor), counted from the schedule, not from the moment the
 //   previous byte was taken. So a millisecond clock, or a wait that wakes a little late, does not
 //   slow the line: a busy 9600-baud line carries about 960 bytes a second. A byte that comes after
-//   silence, or more than 5 ms behind the schedule (the program left RBR full), starts the schedule
-//   anew, so no burst ever runs ahead of the wire by more than those 5 ms. Bytes read from the host
-//   wait in a 4 KB buffer; the host line is read again only when that buffer is empty, so the rest
-//   waits in the host's own buffers.
+//   silence, or more than 5 ms behind the schedule while the program itself reads RBR (it left RBR
+//   full), starts the schedule anew, so no burst ever runs ahead of the wire by more than those
+//   5 ms. Bytes read from the host wait in a 4 KB buffer; the host line is read again only when
+//   that buffer is empty, so the rest waits in the host's own buffers.
+// - Handing over: at a poll point the UART passes on every byte that has become due, one after the
+//   other through RBR, as long as the receive interrupt's handler takes each at once (the handler
+//   runs for each); such bytes keep the schedule however late the poll point is, as they would
+//   have gone into the handler's buffer one by one. While a stream is handed over that way, the
+//   UART wakes the machine for it once a frame, not for each byte, and reads the host line then;
+//   bytes still arrive in the order and at the pace of the schedule, at the latest a frame after
+//   it. A program that reads RBR itself is woken for each byte.
 // - Interrupt request line (to the 8259 via machine.pic): (IER bit 0 and data ready, or IER bit 1
 //   and the transmitter-empty event pending) and MCR OUT2 (bit 3). Reading RBR clears data ready;
 //   reading IIR when it reports 0x02, or writing THR, ends the transmitter-empty event (which a THR
@@ -76,6 +83,9 @@ private:
   void WriteMcr(std::uint8_t value);
   void UpdateIrq();
   bool BufferEmpty() const { return bufferStart_ == bufferEnd_; }
+  // Within a frame of handing a stream over to the interrupt handler: neither the host line is
+  // read nor the machine woken for the next bytes.
+  bool Deferring(Ms now) const;
   long long ByteTimeNs() const;
   Ms DueMs() const;
 
@@ -88,6 +98,8 @@ private:
   bool dataReady_ = false;
   bool thrEmptyEvent_ = false;
   bool lineWasIdle_ = true;  // the last look at the host line found nothing
+  bool takenByHandler_ = false;  // the last byte handed over was taken by the interrupt handler
+  Ms windowEndMs_ = 0;  // while deferring: when the stream is handed over next
   std::uint16_t divisor_ = 12;  // 9600 baud
   std::optional<LineSettings> configured_;
   long long nextDueNs_ = 0;  // earliest moment (platform clock, ns) the next byte may arrive

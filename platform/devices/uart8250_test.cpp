@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -153,10 +154,18 @@ TEST(Uart8250, UnreadByteHoldsBackTheLineAndTheHostIsReadInBoundedChunks) {
 struct Collector {
   Machine* m;
   std::string got;
+  std::vector<Ms> at;
   static void Handler(void* self) {
     auto* c = static_cast<Collector*>(self);
     c->got.push_back(static_cast<char>(c->m->bus.In8(0x2F8)));
+    c->at.push_back(c->m->Now());
     c->m->bus.Out8(0x20, 0x20);
+  }
+  void Install() {
+    m->vectors.Set(0x0B, {&Collector::Handler, this});
+    m->bus.Out8(kCom2 + 1, 0x01);
+    m->bus.Out8(kCom2 + 4, 0x0B);
+    m->bus.Out8(0x21, m->bus.In8(0x21) & 0xE7);
   }
 };
 
@@ -167,14 +176,62 @@ TEST(Uart8250, ReceiveInterruptHandlerGetsEveryByteInOrder) {
   std::string text;
   for (int i = 0; i < 5000; ++i) text.push_back(static_cast<char>(i * 7));
   line.Deliver(text);
-  Collector c{m.get(), {}};
-  m->vectors.Set(0x0B, {&Collector::Handler, &c});
-  m->bus.Out8(kCom2 + 1, 0x01);
-  m->bus.Out8(kCom2 + 4, 0x0B);
-  m->bus.Out8(0x21, m->bus.In8(0x21) & 0xE7);
+  Collector c{m.get(), {}, {}};
+  c.Install();
   m->WaitUntil(10000, [&] { return c.got.size() == text.size(); });
   EXPECT_EQ(c.got, text);
   EXPECT_NEAR(static_cast<double>(m->Now()), 5000 / 0.96, 60);
+}
+
+// Something that happens at given moments (a key, a deadline of the program).
+class Moments : public EventSource {
+public:
+  explicit Moments(std::vector<Ms> at) : at_(std::move(at)) {}
+  void Gather(Machine& m) override {
+    while (next_ < at_.size() && m.Now() >= at_[next_]) ++next_;
+  }
+  std::optional<Ms> NextDue(Ms) const override {
+    return next_ < at_.size() ? std::optional<Ms>(at_[next_]) : std::nullopt;
+  }
+  std::size_t passed() const { return next_; }
+
+private:
+  std::vector<Ms> at_;
+  std::size_t next_ = 0;
+};
+
+// A stream the handler takes is handed over once a frame, not once a byte: each byte no earlier
+// than the wire carries it and at most a frame later, and whenever the program looks (here: at
+// something due in the middle of a frame) every byte that has become due is there.
+TEST(Uart8250, AStreamTakenByTheHandlerIsHandedOverOnceAFrameAtTheWiresPace) {
+  auto m = MakeTestMachine();
+  ScriptedLine& line = AttachScriptedLine(*m, 1);
+  SetUp8N1(*m, kCom2, 12);  // 9600 baud: 1.0417 ms a byte
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  line.DeliverAt(100, text);
+  Collector c{m.get(), {}, {}};
+  c.Install();
+  Moments midFrame({507, 1203, 1777});
+  m->AddSource(&midFrame);
+  const double byteMs = 10.0 * 12 * 1000 / Uart8250::kClockHz;
+  auto dueBy = [&](Ms t) {
+    return static_cast<std::size_t>(static_cast<double>(t - 100) / byteMs) + 1;
+  };
+  for (std::size_t k = 1; k <= 3; ++k) {
+    ASSERT_TRUE(m->WaitUntil(10000, [&] { return midFrame.passed() == k; }));
+    EXPECT_EQ(c.got.size(), dueBy(m->Now())) << "at " << m->Now();
+  }
+  m->WaitUntil(10000, [&] { return c.got.size() == text.size(); });
+  m->RemoveSource(&midFrame);
+  ASSERT_EQ(c.got, text);
+  std::set<Ms> wakes(c.at.begin(), c.at.end());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    double modelled = 100 + static_cast<double>(i) * byteMs;
+    ASSERT_GE(static_cast<double>(c.at[i]), modelled - 1e-6) << i;
+    ASSERT_LE(static_cast<double>(c.at[i]), modelled + static_cast<double>(kFrameMs)) << i;
+  }
+  EXPECT_LE(wakes.size(), static_cast<std::size_t>(2000 * byteMs / kFrameMs) + 3 + 3);
 }
 
 }  // namespace

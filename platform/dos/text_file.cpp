@@ -89,6 +89,8 @@ void TextFile::Flush() {
   }
 }
 
+bool TextFile::HasUnwritten() const { return impl_ && impl_->writing && !impl_->pending.empty(); }
+
 void TextFile::Close() {
   if (!impl_) return;
   Flush();

@@ -39,6 +39,8 @@ public:
   void Write(std::string_view text);
   void WriteLine(std::string_view text);  // text, then CR LF
   void Flush();
+  // Bytes written that are still in the buffer.
+  bool HasUnwritten() const;
   void Close();
 
   // A write that could not put all its bytes into the file (a full disk, a size limit) is told

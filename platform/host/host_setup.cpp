@@ -82,7 +82,7 @@ void ConfigureKeys(Machine& machine, InteractiveDisplay* terminal) {
 void ConfigureHost(Machine& machine, const HostOptions& options) {
   if (!isatty(STDOUT_FILENO)) {
     machine.standardOutput.SetTarget(StandardOutput::Target::HostFd, STDOUT_FILENO);
-    machine.AddSource(&machine.standardOutput);  // flushed at every poll point
+    machine.AddSource(&machine.standardOutput);  // flushed within a frame, before long waits
   }
   InteractiveDisplay* terminal = ConfigureDisplay(machine, options);
   ConfigureKeys(machine, terminal);

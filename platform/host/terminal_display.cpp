@@ -180,6 +180,13 @@ public:
 
   void Gather(Machine& machine) override {
     if (!open_ || hungUp_) return;
+    // A key wakes a wait through the descriptor. Between waits the terminal is read when the
+    // machine's last look found it readable, and once a frame besides: a resize is told only by
+    // a read, and a poll point costs no system call otherwise.
+    const Ms now = machine.Now();
+    const bool readable = machine.ShouldRead(fd_);
+    if (!readable && now < readAt_ + kFrameMs) return;
+    readAt_ = now;
     codes_.clear();
     if (machine.wheel.wanted() && !mouseOn_) {
       mousemask(BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
@@ -201,6 +208,8 @@ public:
       painter_.Invalidate();
       Paint();
     }
+    // A hang-up makes the descriptor readable: a look that found it quiet found none.
+    if (!readable) return;
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) hungUp_ = true;
   }
@@ -258,6 +267,7 @@ private:
   bool mouseOn_ = false;
   bool smallNoticed_ = false;
   int stillRows_ = 0;
+  Ms readAt_ = -kFrameMs;  // when the terminal was last read
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace pc {
 
@@ -23,14 +22,24 @@ RealClock::RealClock() : startNs_(MonotonicNs()) {}
 
 Ms RealClock::Now() const { return (MonotonicNs() - startNs_) / 1000000LL; }
 
-void RealClock::Block(std::span<const int> fds, Ms until) {
+Readiness RealClock::Block(std::span<const int> fds, Ms until) {
   Ms now = Now();
-  if (until <= now) return;
-  std::vector<pollfd> pfds;
-  pfds.reserve(fds.size());
-  for (int fd : fds)
-    if (fd >= 0) pfds.push_back({fd, POLLIN, 0});
-  poll(pfds.data(), pfds.size(), PollTimeout(now, until));
+  int timeout = until <= now ? 0 : PollTimeout(now, until);
+  constexpr std::size_t kWatched = 64;
+  pollfd pfds[kWatched];
+  std::size_t position[kWatched];
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < fds.size() && i < kWatched; ++i)
+    if (fds[i] >= 0) {
+      pfds[n] = {fds[i], POLLIN, 0};
+      position[n++] = i;
+    }
+  if (n == 0 && timeout == 0) return {0, true};
+  if (poll(pfds, n, timeout) < 0) return {};
+  Readiness found{0, true};
+  for (std::size_t k = 0; k < n; ++k)
+    if (pfds[k].revents != 0) found.readable |= std::uint64_t{1} << position[k];
+  return found;
 }
 
 void RealClock::BlockWritable(int fd, Ms until) {
@@ -51,8 +60,9 @@ DateTime RealClock::Wall() const {
 
 VirtualClock::VirtualClock(DateTime start) : wallBase_(start) {}
 
-void VirtualClock::Block(std::span<const int>, Ms until) {
+Readiness VirtualClock::Block(std::span<const int>, Ms until) {
   if (until > now_) now_ = until;
+  return {};
 }
 
 void VirtualClock::BlockWritable(int fd, Ms until) {

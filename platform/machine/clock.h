@@ -2,6 +2,7 @@
 // The one clock all waiting goes through. The real clock blocks in poll() on the host descriptors
 // with the deadline as time-out; the virtual clock of the tests jumps straight to the deadline, so
 // long waits cost nothing and no test depends on the machine's speed.
+#include <cstdint>
 #include <span>
 
 #include "platform/types/units.h"
@@ -14,14 +15,23 @@ struct DateTime {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
+// What a wait found on its descriptors: bit i of `readable` is set when fds[i] could be read (the
+// first 64). `known` is false when the wait did not look at them (the virtual clock, a wait cut
+// short by a signal).
+struct Readiness {
+  std::uint64_t readable = 0;
+  bool known = false;
+};
+
 class Clock {
 public:
   virtual ~Clock() = default;
   // Milliseconds since the clock was made; never goes back.
   virtual Ms Now() const = 0;
-  // Blocks until one of fds is readable or the clock reaches `until`, whichever is first.
-  // May return early (a signal); callers re-check their condition.
-  virtual void Block(std::span<const int> fds, Ms until) = 0;
+  // Blocks until one of fds is readable or the clock reaches `until`, whichever is first; with
+  // `until` not after now, looks at them without waiting. May return early (a signal); callers
+  // re-check their condition.
+  virtual Readiness Block(std::span<const int> fds, Ms until) = 0;
   // Blocks until fd can take bytes or the clock reaches `until`; may return early as Block does.
   virtual void BlockWritable(int fd, Ms until) = 0;
   // The local calendar date and time now.
@@ -33,7 +43,7 @@ class RealClock final : public Clock {
 public:
   RealClock();
   Ms Now() const override;
-  void Block(std::span<const int> fds, Ms until) override;
+  Readiness Block(std::span<const int> fds, Ms until) override;
   void BlockWritable(int fd, Ms until) override;
   DateTime Wall() const override;
   bool IsVirtual() const override { return false; }
@@ -48,7 +58,7 @@ class VirtualClock final : public Clock {
 public:
   explicit VirtualClock(DateTime start = {2026, 3, 14, 12, 0, 0, 0});
   Ms Now() const override { return now_; }
-  void Block(std::span<const int> fds, Ms until) override;
+  Readiness Block(std::span<const int> fds, Ms until) override;
   // A far end cannot be waited for in virtual time: unless fd takes bytes now, the time passes.
   void BlockWritable(int fd, Ms until) override;
   DateTime Wall() const override;

@@ -45,6 +45,7 @@ void Machine::Poll() {
   if (!exiting_) {
     if (int sig = termination_ ? termination_->Take() : 0) Exit(128 + sig);
   }
+  LookIfStale();
   // A source may add or remove sources while it gathers; walk a snapshot, on the stack for the
   // usual few sources.
   constexpr std::size_t kOnStack = 32;
@@ -63,6 +64,41 @@ void Machine::Poll() {
   if (display_ && vga.FrameShown() != shownFrame_ && ScreenChanged()) RenderNow();
 }
 
+void Machine::CollectWaitFds(std::vector<int>& fds) const {
+  fds.clear();
+  for (EventSource* s : sources_)
+    if (int fd = s->WaitFd(); fd >= 0) fds.push_back(fd);
+  if (!exiting_ && termination_)
+    if (int fd = termination_->WakeFd(); fd >= 0) fds.push_back(fd);
+}
+
+void Machine::NoteLook(const std::vector<int>& fds, Readiness found) {
+  lookedAtMs_ = Now();
+  lookKnown_ = found.known;
+  if (!found.known) return;
+  lookedAt_ = fds;
+  mayRead_ = found.readable;
+}
+
+void Machine::LookIfStale() {
+  if (clock_->IsVirtual() || Now() < lookedAtMs_ + kFrameMs) return;
+  std::vector<int> fds;
+  CollectWaitFds(fds);
+  NoteLook(fds, clock_->Block(fds, Now()));
+}
+
+bool Machine::ShouldRead(int fd) {
+  if (!lookKnown_ || fd < 0) return true;
+  for (std::size_t i = 0; i < lookedAt_.size() && i < 64; ++i) {
+    if (lookedAt_[i] != fd) continue;
+    std::uint64_t bit = std::uint64_t{1} << i;
+    bool readable = (mayRead_ & bit) != 0;
+    mayRead_ &= ~bit;  // what that look found is read once
+    return readable;
+  }
+  return true;
+}
+
 bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
   std::vector<int> fds;
   for (;;) {
@@ -71,21 +107,17 @@ bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
     Ms now = Now();
     if (now >= deadline) return false;
     Ms until = deadline;
-    fds.clear();
-    for (EventSource* s : sources_) {
-      if (int fd = s->WaitFd(); fd >= 0) fds.push_back(fd);
+    for (EventSource* s : sources_)
       if (auto due = s->NextDue(now)) until = std::min(until, std::max(*due, now));
-    }
     if (display_ && ScreenChanged()) until = std::min(until, std::max(vga.NextFrameAt(), now));
     if (display_ && display_->ShowsBlinking() && shown_.blinks && !clock_->IsVirtual())
       until = std::min(until, Vga::FrameTakenAt((vga.FrameShown() / kBlinkFrames + 1) * kBlinkFrames));
-    if (!exiting_ && termination_) {
-      // A signal noted since the poll point ends the program now, not after the wait.
-      if (termination_->Pending()) continue;
-      if (int fd = termination_->WakeFd(); fd >= 0) fds.push_back(fd);
-    }
+    // A signal noted since the poll point ends the program now, not after the wait.
+    if (!exiting_ && termination_ && termination_->Pending()) continue;
     if (clock_->IsVirtual() && until >= kForever) return false;  // nothing can ever happen
-    clock_->Block(fds, until);
+    for (EventSource* s : sources_) s->BeforeWait(*this, until);
+    CollectWaitFds(fds);
+    NoteLook(fds, clock_->Block(fds, until));
   }
 }
 

@@ -50,5 +50,5 @@ grep -q 'Hand in Zeile 7' screen.txt || fail "screen: $(cat screen.txt)"
 grep -q 'Lokales Echo: FALSE' screen.txt || fail "screen: $(cat screen.txt)"
 grep -q 'Wirklich abbrechen? (J/N)' screen.txt || fail "screen: $(cat screen.txt)"
 # Received bytes go to standard output (redirected here) through the filter: the region vanishes.
-[ "$(cat stdout.txt; echo .)" = $'ATZ\r\r\nOK\r\n\e[31mHallo\e[0m\r\n.' ] || fail "standard output: $(cat -v stdout.txt)"
+[ "$(cat stdout.txt; echo .)" = $'ATZ\r\r\nOK\r\n\e[1;22r\e[31mHallo\e[0m\r\n.' ] || fail "standard output: $(cat -v stdout.txt)"
 exit 0

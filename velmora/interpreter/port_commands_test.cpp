@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "velmora/interpreter/script_runner.h"
@@ -155,24 +156,36 @@ TEST_F(PortCommands, ReceivedTextReachesStandardOutputThroughTheFilter) {
   line->DeliverAt(1, "a\x1b[31mb\x1bG0c\x1b[1;24rd\x1b" "x");
   int code = Run("SETUP COM2 9600 8 N 1 2 BUFFER\nSEARCH A \"NIE\" \"\"\n");
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(machine->standardOutput.captured(), "a\x1b[31mbcd\x1bx");
+  EXPECT_EQ(machine->standardOutput.captured(), "a\x1b[31mbc\x1b[1;24rd\x1bx");
 }
 
-TEST_F(PortCommands, ScrollRegionStepMovesRowsOneToTwentyTwoOnly) {
-  machine->console.GotoXY(1, 2);
-  machine->console.Write("zwei");
-  machine->console.GotoXY(1, 23);
-  machine->console.Write("status");
-  machine->console.GotoXY(7, 24);
+// A far end's scrolling region reaches the console: a line feed at its bottom moves rows 1 to 22
+// only, and the status line below stays where the far end drew it.
+TEST_F(PortCommands, ReceivedScrollingRegionKeepsTheRowsBelow) {
+  machine->standardOutput.SetTarget(pc::StandardOutput::Target::Console);
   ScriptState state(*machine);
-  state.FilterReceived('\x1b');
-  for (char c : std::string("[1;22r")) state.FilterReceived(c);
+  for (char c : std::string("eins\r\nzwei\x1b[23;1Hstatus\x1b[1;22r\x1b[22;1H\nneu\x1b[r")) state.FilterReceived(c);
   std::string screen = Screen();
   EXPECT_EQ(screen.substr(0, screen.find('\n')), "zwei");
   char buffer[80];
-  EXPECT_EQ(std::string(machine->console.RowText(23, buffer)).substr(0, 6), "status");
-  EXPECT_EQ(machine->console.WhereX(), 7);
-  EXPECT_EQ(machine->console.WhereY(), 24);
+  EXPECT_EQ(std::string(machine->console.TrimmedRowText(22, buffer)), "neu");
+  EXPECT_EQ(std::string(machine->console.TrimmedRowText(23, buffer)), "status");
+}
+
+// Received text is drawn in the console's colours (yellow on the screen's blue) until the far end
+// sets its own, and its reset returns to them.
+TEST_F(PortCommands, ReceivedTextTakesTheConsoleColours) {
+  machine->standardOutput.SetTarget(pc::StandardOutput::Target::Console);
+  line->DeliverAt(1, "a\x1b[31mb\x1b[0mc");
+  EXPECT_EQ(Run("SETUP COM2 9600 8 N 1 2 BUFFER\nSEARCH A \"NIE\" \"\"\n"), 0);
+  std::string screen = Screen();
+  std::size_t at = screen.find("abc");
+  ASSERT_NE(at, std::string::npos) << screen;
+  int row = static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(at), '\n'));
+  int col = static_cast<int>(at - (screen.rfind('\n', at) + 1));
+  EXPECT_EQ(machine->screen.Attr(col, row), 0x1E);
+  EXPECT_EQ(machine->screen.Attr(col + 1, row), 0x14);
+  EXPECT_EQ(machine->screen.Attr(col + 2, row), 0x1E);
 }
 
 }  // namespace

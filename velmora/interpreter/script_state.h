@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/types/str255.h"
+#include "textfilter/received_filter.h"
 #include "velmora/interpreter/gosub_stack.h"
 #include "velmora/session/session_state.h"
 
@@ -30,7 +31,6 @@ public:
 
   void EchoLocal(char c);
   void FilterReceived(char c);
-  void ScrollRegionStep(int top);
 
 
   std::array<pc::Str255, 26> stringVars{};
@@ -39,9 +39,7 @@ public:
   std::unique_ptr<GosubStack> gosubStack;
   bool trace = false;
 
-  pc::Str255 escapePending;
-  bool inEscapeSequence = false;
-  std::array<std::uint8_t, 3> escapeMatch{};
+  textfilter::FilterState receivedFilter;
 };
 
 }  // namespace velmora

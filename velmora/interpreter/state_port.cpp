@@ -3,7 +3,7 @@
 // marked in the log, and in half duplex every character sent is shown and logged locally.
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/script_state.h"
-#include "velmora/serial/received_filter.h"
+#include "textfilter/received_filter.h"
 
 namespace velmora {
 
@@ -11,17 +11,18 @@ namespace {
 
 constexpr int kColorLocalEcho = 2;
 constexpr int kColorReceived = 14;
-constexpr int kRegionBottomRow = 22;
-
-class StandardOutputSink final : public FilterSink {
+// Received text is shown on standard output, where the ANSI console carries out what the far end
+// asked for, scrolling regions included.
+class StandardOutputSink final : public textfilter::FilterSink {
 public:
-  explicit StandardOutputSink(ScriptState& state) : state_(state) {}
-  void Show(std::string_view bytes) override { state_.machine().standardOutput.Write(bytes); }
-  void RegionStep(int top) override { state_.ScrollRegionStep(top); }
+  explicit StandardOutputSink(pc::StandardOutput& out) : out_(out) {}
+  void Show(std::string_view bytes) override { out_.Write(bytes); }
 
 private:
-  ScriptState& state_;
+  pc::StandardOutput& out_;
 };
+
+constexpr textfilter::FilterOptions kReceivedTextOptions{};
 
 }  // namespace
 
@@ -62,20 +63,8 @@ void ScriptState::EchoLocal(char c) {
 }
 
 void ScriptState::FilterReceived(char c) {
-  StandardOutputSink sink(*this);
-  FilterReceivedChar({escapePending, inEscapeSequence, escapeMatch}, c, FilterUse::Velmora, sink);
-}
-
-// Rows 1 to 22 scroll up by one; the rows below keep their contents.
-void ScriptState::ScrollRegionStep(int top) {
-  pc::Console& console = machine_.console;
-  int col = console.WhereX();
-  int row = console.WhereY();
-  console.GotoXY(1, 1);
-  console.DeleteLine();
-  console.GotoXY(top, kRegionBottomRow);
-  console.InsertLine();
-  console.GotoXY(col, row);
+  StandardOutputSink sink(machine_.standardOutput);
+  textfilter::FilterReceivedChar(receivedFilter, c, kReceivedTextOptions, sink);
 }
 
 }  // namespace velmora

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "platform/host/signals.h"
@@ -139,6 +145,69 @@ TEST_F(SessionLog, EveryReceivedByteIsInTheLogAfterEveryWayOut) {
     EXPECT_EQ(code, c.code) << c.name;
     EXPECT_EQ(Get("VELMORA.LOG"), received + late + c.markers) << c.name;
   }
+}
+
+// Looks at a file's size at every poll point, with the moment.
+class SizeProbe final : public pc::EventSource {
+public:
+  explicit SizeProbe(std::string name) : name_(std::move(name)) {}
+  void Gather(pc::Machine& m) override {
+    std::error_code ignored;
+    auto size = std::filesystem::file_size(name_, ignored);
+    seen.push_back({m.Now(), ignored ? 0 : static_cast<std::size_t>(size)});
+  }
+  struct Look {
+    pc::Ms at;
+    std::size_t size;
+  };
+  std::vector<Look> seen;
+
+private:
+  std::string name_;
+};
+
+// While a stretch streams in, what has arrived reaches the session log and a redirected standard
+// output a frame later at the latest, in its order, and no byte before the wire carries it; the
+// files are written once a frame, not once a byte.
+TEST_F(SessionLog, AStreamReachesTheLogAndStandardOutputWithinAFrame) {
+  const int out = ::open("STDOUT.TXT", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(out, 0);
+  machine->standardOutput.SetTarget(pc::StandardOutput::Target::HostFd, out);
+  machine->AddSource(&machine->standardOutput);
+  std::string text;
+  for (int i = 0; i < 1500; ++i)
+    text.push_back(i % 50 == 49 ? '\n' : static_cast<char>('a' + i % 26));
+  text += "ENDE";
+  line->DeliverAt(200, text);
+  SizeProbe log("VELMORA.LOG"), shown("STDOUT.TXT");
+  machine->AddSource(&log);
+  machine->AddSource(&shown);
+  int code = Run(std::string(kSetup) + "LOGALL NEW\nWAITFOR \"ENDE\" \"x\"\n");
+  machine->standardOutput.SetTarget(pc::StandardOutput::Target::Capture);
+  ::close(out);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Get("VELMORA.LOG"), text);
+  EXPECT_EQ(Get("STDOUT.TXT"), text);
+  const double byteMs = 10000.0 / 9600;
+  auto arrived = [&](double t) {
+    if (t < 200) return std::size_t{0};
+    return std::min(text.size(), static_cast<std::size_t>((t - 200) / byteMs) + 1);
+  };
+  for (const SizeProbe* probe : {&log, &shown}) {
+    std::set<pc::Ms> writes;
+    std::size_t before = 0;
+    for (const SizeProbe::Look& look : probe->seen) {
+      if (look.at > 200 + 1400 * byteMs) break;  // the end of the stream and of the run
+      const auto t = static_cast<double>(look.at);
+      ASSERT_GE(look.size, arrived(t - pc::kFrameMs)) << "at " << look.at;
+      ASSERT_LE(look.size, arrived(t)) << "at " << look.at;
+      if (look.size != before) writes.insert(look.at);
+      before = look.size;
+    }
+    EXPECT_LE(writes.size(), static_cast<std::size_t>(1400 * byteMs / pc::kFrameMs) + 2);
+  }
+  machine->RemoveSource(&log);
+  machine->RemoveSource(&shown);
 }
 
 }  // namespace

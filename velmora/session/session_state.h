@@ -9,6 +9,7 @@
 #include "platform/dos/text_file.h"
 #include "platform/types/str255.h"
 #include "velmora/serial/serial_port.h"
+#include "velmora/session/live_file.h"
 
 namespace velmora {
 
@@ -27,6 +28,8 @@ public:
   pc::TextFile sendQueue;
   pc::TextFile namesFile;
   pc::TextFile sessionLog;
+  // What the session log was given is on disk within a frame, for whoever watches it.
+  LiveFile liveSessionLog{machine(), sessionLog};
 
   bool nameLogOpen = false;
   bool sendQueueOpen = false;

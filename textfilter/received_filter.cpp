@@ -1,34 +1,18 @@
-#include "velmora/serial/received_filter.h"
+#include "textfilter/received_filter.h"
 
 #include <algorithm>
 
-namespace velmora {
+namespace textfilter {
 
 namespace {
-
-constexpr int kRegionBottom = 22;
-constexpr int kIrcFullBottom = 24;
 
 bool IsLetter(char c) {
   char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   return u >= 'A' && u <= 'Z';
 }
 
-// A decimal number filling the whole text; -1 when it is empty or holds anything else.
-// Clamped so that hostile digit runs cannot overflow.
-int WholeNumber(std::string_view text) {
-  if (text.empty()) return -1;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-    if (value > 9999) value = 9999;
-  }
-  return value;
-}
-
 // Recognises the introducers; returns whether the character may be shown now.
-bool MatchIntroducers(EscapeFilterFields& f, char c) {
+bool MatchIntroducers(FilterState& f, char c) {
   bool show = true;
   for (std::size_t i = 0; i < kEscapeIntroducers.size(); ++i) {
     std::string_view intro = kEscapeIntroducers[i];
@@ -47,37 +31,16 @@ bool MatchIntroducers(EscapeFilterFields& f, char c) {
   return show;
 }
 
-// The parameters "top;bottom" of a scrolling-region sequence.
-void RegionParameters(std::string_view params, FilterUse use, FilterSink& sink) {
-  std::size_t semi = params.find(';');
-  int top = WholeNumber(params.substr(0, semi));
-  int bottom = WholeNumber(params.substr(semi + 1));
-  if (use == FilterUse::SivoIrc && bottom == kIrcFullBottom) bottom = kRegionBottom;
-  if (bottom == kRegionBottom) sink.RegionStep(top < 0 ? 0 : top);
-}
-
-// The scrolling-region sequence collected in the pending text (final r already removed).
-void RegionSequence(EscapeFilterFields& f, FilterUse use, FilterSink& sink) {
-  pc::Str255 params = f.escapePending;
-  f.escapePending.Clear();
-  RegionParameters(params.view(), use, sink);
-}
-
 // The final letter of a control sequence arrived; returns whether the pending text is shown.
-bool FinishSequence(EscapeFilterFields& f, char c, FilterUse use, FilterSink& sink) {
+bool FinishSequence(FilterState& f, const FilterOptions& options) {
   f.inEscapeSequence = false;
   pc::Str255& pending = f.escapePending;
-  if (use == FilterUse::SivoIrc) {
+  if (options.cutAtFirstBracket) {
     std::size_t bracket = pending.view().find('[');
     if (bracket != std::string_view::npos) pending.Erase(0, bracket + 1);
   }
   if (pending.size() + 2 > pc::Str255::kMax) {  // would be cut: swallow it whole
     pending.Clear();
-    return false;
-  }
-  if (c == 'r' && pending.view().find(';') != std::string_view::npos) {
-    pending.Resize(pending.size() - 1);
-    RegionSequence(f, use, sink);
     return false;
   }
   pc::Str255 whole("\x1b[");
@@ -91,52 +54,48 @@ constexpr char kIntroducerStart = '\x1b';
 static_assert(kEscapeIntroducers[0][0] == kIntroducerStart && kEscapeIntroducers[1][0] == kIntroducerStart &&
               kEscapeIntroducers[2][0] == kIntroducerStart);
 
-bool NothingHeld(const EscapeFilterFields& f) {
+bool NothingHeld(const FilterState& f) {
   return !f.inEscapeSequence && f.escapePending.empty() && f.escapeMatch[0] == 0 && f.escapeMatch[1] == 0 &&
          f.escapeMatch[2] == 0;
 }
 
 // A control sequence that lies whole at the start of the text while nothing is held back:
-// handled as character by character it would be, without collecting it. Returns its length, or 0
+// shown as character by character it would be, without collecting it. Returns its length, or 0
 // when it has to go the character way (not complete in this block, too long to be shown whole, or
-// holding a '[' that SivoIRC's use drops).
-std::size_t WholeSequence(std::string_view text, FilterUse use, FilterSink& sink) {
+// holding a '[' that the options cut at).
+std::size_t WholeSequence(std::string_view text, const FilterOptions& options, FilterSink& sink) {
   if (text.size() < 3 || text[0] != kIntroducerStart || text[1] != '[') return 0;
   std::size_t final = 2;
   while (final < text.size() && !IsLetter(text[final])) ++final;
   if (final == text.size()) return 0;
   std::string_view params = text.substr(2, final - 2);
   if (params.size() + 3 > pc::Str255::kMax) return 0;
-  if (use == FilterUse::SivoIrc && params.find('[') != std::string_view::npos) return 0;
-  if (text[final] == 'r' && params.find(';') != std::string_view::npos) {
-    RegionParameters(params, use, sink);
-  } else {
-    sink.Show(text.substr(0, final + 1));
-  }
+  if (options.cutAtFirstBracket && params.find('[') != std::string_view::npos) return 0;
+  sink.Show(text.substr(0, final + 1));
   return final + 1;
 }
 
 }  // namespace
 
-void FilterReceivedChar(EscapeFilterFields f, char c, FilterUse use, FilterSink& sink) {
+void FilterReceivedChar(FilterState& f, char c, const FilterOptions& options, FilterSink& sink) {
   bool insideOnEntry = f.inEscapeSequence;
   f.escapePending.Append(c);
   bool show = false;
   if (!insideOnEntry) show = MatchIntroducers(f, c);
-  if (insideOnEntry) show = IsLetter(c) && FinishSequence(f, c, use, sink);
+  if (insideOnEntry) show = IsLetter(c) && FinishSequence(f, options);
   if (show) {
     sink.Show(f.escapePending.view());
     f.escapePending.Clear();
   }
 }
 
-void FilterReceivedText(EscapeFilterFields f, std::string_view text, FilterUse use, FilterSink& sink) {
+void FilterReceivedText(FilterState& f, std::string_view text, const FilterOptions& options, FilterSink& sink) {
   while (!text.empty()) {
     std::size_t run = 0;
     if (NothingHeld(f)) {
       run = std::min(text.find(kIntroducerStart), text.size());
       if (run > 0) sink.Show(text.substr(0, run));
-      if (std::size_t n = WholeSequence(text.substr(run), use, sink); n > 0) {
+      if (std::size_t n = WholeSequence(text.substr(run), options, sink); n > 0) {
         text.remove_prefix(run + n);
         continue;
       }
@@ -146,9 +105,9 @@ void FilterReceivedText(EscapeFilterFields f, std::string_view text, FilterUse u
       f.escapePending.Append(text.substr(0, run));
     }
     if (run == text.size()) return;
-    FilterReceivedChar(f, text[run], use, sink);
+    FilterReceivedChar(f, text[run], options, sink);
     text.remove_prefix(run + 1);
   }
 }
 
-}  // namespace velmora
+}  // namespace textfilter

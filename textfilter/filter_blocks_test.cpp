@@ -1,34 +1,38 @@
-// SivoIRC feeds the shared received-text filter whole blocks; the block form must do exactly what
-// feeding the same bytes one by one does, wherever the blocks are cut.
+// The block form of the filter (SivoIRC feeds whole blocks) must do exactly what feeding the same
+// bytes one by one does, wherever the blocks are cut.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "velmora/serial/received_filter.h"
+#include "textfilter/received_filter.h"
 
-namespace sivoirc {
+namespace textfilter {
 namespace {
 
-struct Recorder final : velmora::FilterSink {
+// Each Show in brackets, so that a sequence split over two calls would show.
+struct Recorder final : FilterSink {
   std::string events;
-  void Show(std::string_view bytes) override { events.append(bytes); }
-  void RegionStep(int top) override { events += "<step " + std::to_string(top) + ">"; }
+  void Show(std::string_view bytes) override {
+    bool sequence = bytes.starts_with("\x1b[");
+    if (sequence) events += '{';
+    events.append(bytes);
+    if (sequence) events += '}';
+  }
 };
 
-std::string ByChars(std::string_view bytes, velmora::FilterUse use) {
-  velmora::EscapeFilterState st;
+std::string ByChars(std::string_view bytes, const FilterOptions& options) {
+  FilterState st;
   Recorder r;
-  for (char c : bytes) velmora::FilterReceivedChar(st.Fields(), c, use, r);
+  for (char c : bytes) FilterReceivedChar(st, c, options, r);
   return r.events;
 }
 
-std::string ByBlocks(std::string_view bytes, velmora::FilterUse use, std::size_t block) {
-  velmora::EscapeFilterState st;
+std::string ByBlocks(std::string_view bytes, const FilterOptions& options, std::size_t block) {
+  FilterState st;
   Recorder r;
-  for (std::size_t i = 0; i < bytes.size(); i += block)
-    velmora::FilterReceivedText(st.Fields(), bytes.substr(i, block), use, r);
+  for (std::size_t i = 0; i < bytes.size(); i += block) FilterReceivedText(st, bytes.substr(i, block), options, r);
   return r.events;
 }
 
@@ -55,13 +59,14 @@ TEST(FilterBlocks, SameAsCharacterByCharacter) {
     pieces.push_back(s);
   }
   for (const std::string& piece : pieces) {
-    for (auto use : {velmora::FilterUse::Velmora, velmora::FilterUse::SivoIrc}) {
-      const std::string expected = ByChars(piece, use);
+    for (bool cut : {false, true}) {
+      const FilterOptions options{.cutAtFirstBracket = cut};
+      const std::string expected = ByChars(piece, options);
       for (std::size_t block : {1, 2, 3, 7, 4096})
-        ASSERT_EQ(ByBlocks(piece, use, block), expected) << "block " << block << ": " << piece;
+        ASSERT_EQ(ByBlocks(piece, options, block), expected) << "block " << block << ": " << piece;
     }
   }
 }
 
 }  // namespace
-}  // namespace sivoirc
+}  // namespace textfilter
