@@ -125,10 +125,30 @@ row "sivo search 1.1 GB, none found, vs grep -c (s)" "$(after "$SCRATCH/sivo_sea
 row "sivo search ignoring case vs grep -ic (s)" "$(after "$SCRATCH/sivo_search.txt" 'case-ignoring: ')" \
     "$(after "$SCRATCH/sivo_search.txt" 'grep -ic \(LC_ALL=C\) +')" time "0.5 s"
 
+ROUNDS=5 bash "$HERE/sivo_load.sh" "$BIN" "$DATA" > "$SCRATCH/sivo.txt"
+cat "$SCRATCH/sivo.txt" >> "$LOG"
+sivo_s() { after "$SCRATCH/sivo.txt" "^$1 +"; }
+speak() { grep "^$1 " "$SCRATCH/sivo.txt" | grep -oE 'peak +[0-9.]+' | grep -oE '[0-9.]+$'; }
+file_mb=$(after "$SCRATCH/sivo.txt" 'text: ')
+row "sivo 1.1 GB Blockread to the end vs vim -R (s)" "$(sivo_s 'sivo Blockread')" "$(sivo_s 'vim -R')" time "0.4 s"
+row "sivo Blockread vs less -N (s)" "$(sivo_s 'sivo Blockread')" "$(sivo_s 'less -N')" - -
+row "sivo Blockread vs most (s)" "$(sivo_s 'sivo Blockread')" "$(sivo_s most)" - -
+row "sivo Blockread peak vs the file (MB)" "$(speak 'sivo Blockread')" "$file_mb" ratio 1.2
+row "sivo 1.1 GB Readln to the end vs vim -R (s)" "$(sivo_s 'sivo Readln')" "$(sivo_s 'vim -R')" time "1.5 s"
+row "sivo Readln peak vs the file (MB)" "$(speak 'sivo Readln')" "$file_mb" ratio 1.5
+
+bash "$HERE/sivo_scroll.sh" "$BIN" 10 > "$SCRATCH/scroll.txt"
+cat "$SCRATCH/scroll.txt" >> "$LOG"
+row "sivo scrolling headless vs still (% of a core)" "$(after "$SCRATCH/scroll.txt" 'headless scrolling: ')" \
+    "$(grep '^headless' "$SCRATCH/scroll.txt" | grep -oE 'still: [0-9.]+' | grep -oE '[0-9.]+$')" time "5 %"
+row "sivo scrolling in the window vs still (% of a core)" "$(after "$SCRATCH/scroll.txt" 'window scrolling: ')" \
+    "$(grep '^window' "$SCRATCH/scroll.txt" | grep -oE 'still: [0-9.]+' | grep -oE '[0-9.]+$')" time "15 %"
+
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
 for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame bench_received_program \
-         bench_text_load bench_quernel_convert bench_startup bench_sivo_search script_loop_program.sh quernel_folder.sh sivoirc_replay.sh timing.sh run_all.sh; do
+         bench_text_load bench_quernel_convert bench_startup bench_sivo_search script_loop_program.sh quernel_folder.sh \
+         sivoirc_replay.sh sivo_load.sh sivo_scroll.sh timing.sh run_all.sh; do
   known[$n]=1
 done
 others=()

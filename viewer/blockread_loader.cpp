@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "viewer/byte_scan.h"
 #include "viewer/loaders.h"
 
 namespace sivo {
@@ -17,23 +18,21 @@ public:
   LineCutter(SlotWriter& slots, CopyArena& arena) : slots_(slots), arena_(arena) {}
 
   std::size_t Cut(std::uint8_t* data, std::size_t slot, std::size_t end, bool final) {
+    ByteScan ends(data, data + end, '\r', '\n', '\n');
     while (!slots_.stopped()) {
       std::size_t first = slot + 1;
-      std::size_t avail = end - first;
-      std::size_t window = avail < kPieceLine ? avail : kPieceLine;
-      std::size_t stop = FindLineEnd(data + first, window);
-      if (stop < window) {
-        std::size_t at = first + stop;
+      std::size_t at = static_cast<std::size_t>(ends.From(data + first) - data);
+      if (at < end && at - first < kPieceLine) {
         std::size_t next = at;
         if (data[at] == '\r') {
           if (at + 1 < end) next = data[at + 1] == '\n' ? at + 1 : at;
           else if (!final) return slot;  // an LF may follow in the next piece
         }
-        Emit(data, slot, stop);
+        Emit(data, slot, at - first);
         slot = next;
         continue;
       }
-      if (window == kPieceLine) {
+      if (end - first >= kPieceLine) {
         // The line goes on after its 160th character: that piece is copied out, and the byte of
         // its last character becomes the continuation's length byte.
         std::uint8_t* copy = arena_.Take(kPieceLine + 1);
@@ -48,19 +47,13 @@ public:
         continue;
       }
       if (!final) return slot;
-      if (avail > 0) Emit(data, slot, avail);
+      if (end > first) Emit(data, slot, end - first);
       return end;
     }
     return end;
   }
 
 private:
-  static std::size_t FindLineEnd(const std::uint8_t* p, std::size_t n) {
-    const void* cr = std::memchr(p, '\r', n);
-    std::size_t limit = cr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - p) : n;
-    const void* lf = std::memchr(p, '\n', limit);
-    return lf ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - p) : limit;
-  }
   void Emit(std::uint8_t* data, std::size_t slot, std::size_t length) {
     data[slot] = static_cast<std::uint8_t>(length);
     slots_.Add(data + slot);
@@ -75,22 +68,26 @@ private:
 std::int32_t LoadBlockread(TextStore& store, ByteReader& reader, MemoryBudget& budget,
                            const LoadOptions& options) {
   store.loadedMode = ReadMode::Blockread;
-  SlotWriter slots(store, budget);
-  auto* buffer = static_cast<RawBuffer*>(budget.Allocate(sizeof(RawBuffer)));
+  StoreMemory memory(store, budget);
+  memory.Expect(options.expectedBytes);
+  SlotWriter slots(store, budget, memory);
+  auto* buffer = static_cast<RawBuffer*>(memory.Take(sizeof(RawBuffer)));
   if (!buffer) return slots.Finish();
   buffer->previous = nullptr;
   store.rawBuffers = buffer;
-  CopyArena arena(store, budget);
+  CopyArena arena(memory, budget);
   LineCutter cutter(slots, arena);
   Utf8Pieces utf8(options.convertUtf8, false);
 
   std::size_t fill = 1;  // offset 0 is the first line's length byte
   std::size_t convertFrom = 1;  // bytes before it are CP437 already
   std::size_t slot = 0;
+  std::uint64_t bytesRead = 0;
   while (slots.ok() && !slots.stopped() && budget.AtLeast(kPieceReserve)) {
     std::size_t want = kDataSize - fill;
     std::size_t got = reader.Read(buffer->data + fill, want);
     bool atEnd = got < want;
+    memory.Progress(bytesRead += got);
     auto* raw = reinterpret_cast<char*>(buffer->data + convertFrom);
     Utf8Pieces::Result piece = utf8.Convert(raw, fill + got - convertFrom, atEnd);
     std::size_t cutEnd = convertFrom + piece.converted;
@@ -98,7 +95,7 @@ std::int32_t LoadBlockread(TextStore& store, ByteReader& reader, MemoryBudget& b
     slot = cutter.Cut(buffer->data, slot, cutEnd, atEnd);
     if (atEnd || slots.stopped()) return slots.Finish();
 
-    auto* next = static_cast<RawBuffer*>(budget.Allocate(sizeof(RawBuffer)));
+    auto* next = static_cast<RawBuffer*>(memory.Take(sizeof(RawBuffer)));
     if (!next) break;
     next->previous = store.rawBuffers;
     store.rawBuffers = next;

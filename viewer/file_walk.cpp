@@ -55,10 +55,13 @@ std::uint64_t TrueSize(const std::string& path, std::uint32_t entrySize) {
   return ec ? entrySize : size;
 }
 
-void Load(Viewer& v, ByteReader& reader) {
+// expectedBytes: the file's size when known (0 for standard input), so the store is sized for it.
+void Load(Viewer& v, ByteReader& reader, std::uint64_t expectedBytes) {
   MemoryBudget budget(v.memoryAvailable ? v.memoryAvailable() : ~std::uint64_t{0});
   v.store.lineCount = 0;
-  v.file.realLineCount = LoadText(v.options.readMode, v.store, reader, budget);
+  LoadOptions options;
+  options.expectedBytes = expectedBytes;
+  v.file.realLineCount = LoadText(v.options.readMode, v.store, reader, budget, options);
 }
 
 bool LoadStandardInput(Viewer& v, PatternWalk& walk) {
@@ -71,7 +74,7 @@ bool LoadStandardInput(Viewer& v, PatternWalk& walk) {
   v.file.name = std::string(kStandardInputName);
   static EmptyReader empty;
   CountingReader reader(v.standardInput ? *v.standardInput : empty);
-  Load(v, reader);
+  Load(v, reader, 0);
   v.file.size = reader.bytes;
   v.file.time = v.machine.clock().Wall();
   return true;
@@ -103,7 +106,7 @@ bool LoadNextFile(Viewer& v, PatternWalk& walk) {
   pc::ByteFile file;
   file.OpenRead(path);
   FileReader reader(file);
-  Load(v, reader);
+  Load(v, reader, v.file.size);
   file.Close();
   return true;
 }

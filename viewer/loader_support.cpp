@@ -4,20 +4,18 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/types/cp437.h"
 
 namespace sivo {
 
-void* MemoryBudget::Allocate(std::size_t n, bool zeroed) {
-  if (n > bytes_) return nullptr;
-  void* p = zeroed ? std::calloc(1, n) : std::malloc(n);
-  if (p) bytes_ -= n;
-  return p;
-}
-
-SlotWriter::SlotWriter(TextStore& store, MemoryBudget& budget) : store_(store), budget_(budget) {
+SlotWriter::SlotWriter(TextStore& store, MemoryBudget& budget, StoreMemory& memory)
+    : store_(store), budget_(budget), memory_(memory) {
   store_.lineCount = 0;
-  block_ = static_cast<LineBlock*>(budget_.Allocate(sizeof(LineBlock), true));
+  block_ = static_cast<LineBlock*>(memory_.Take(sizeof(LineBlock)));
   store_.firstBlock = block_;
   if (!block_) stopped_ = true;
 }
@@ -31,7 +29,7 @@ bool SlotWriter::Add(const std::uint8_t* line) {
   slot_ = 0;
   LineBlock* next = nullptr;
   if (budget_.MoreThan(kBlockReserve) && block_->blockNumber < 0xFFFF)
-    next = static_cast<LineBlock*>(budget_.Allocate(sizeof(LineBlock), true));
+    next = static_cast<LineBlock*>(memory_.Take(sizeof(LineBlock)));
   if (!next) {
     stopped_ = true;
     return false;
@@ -56,35 +54,37 @@ std::int32_t SlotWriter::Finish() {
 }
 
 std::uint8_t* CopyArena::Take(std::size_t n) {
-  if (!current_ || used_ + n > current_->size) {
-    constexpr std::size_t kChunk = 65536;
-    std::uint64_t left = budget_.left() > sizeof(CopyChunk) ? budget_.left() - sizeof(CopyChunk) : 0;
-    // Near the budget's end each copy takes just its own size, so the last bytes still hold lines.
-    std::size_t size = left >= 2 * kChunk ? kChunk : n;
-    if (left < size) return nullptr;
-    auto* fresh = static_cast<CopyChunk*>(budget_.Allocate(sizeof(CopyChunk) + size));
-    if (!fresh) return nullptr;
-    fresh->previous = store_.copies;
-    fresh->size = size;
-    store_.copies = fresh;
-    current_ = fresh;
-    used_ = 0;
+  if (n > left_) {
+    // Copies are taken 4 KB at a time while the budget has room for that, else one by one.
+    constexpr std::size_t kRun = 4096;
+    std::size_t size = n <= kRun && budget_.MoreThan(4 * kRun) ? kRun : n;
+    free_ = static_cast<std::uint8_t*>(memory_.Take(size));
+    if (!free_) return nullptr;
+    left_ = size;
   }
-  std::uint8_t* p = current_->Data() + used_;
-  used_ += n;
+  std::uint8_t* p = free_;
+  free_ += n;
+  left_ -= n;
   return p;
 }
 
 bool IsAscii(std::string_view bytes) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  std::size_t i = 0;
-  std::uint64_t seen = 0;
-  for (std::uint64_t word; i + 8 <= bytes.size(); i += 8) {
-    std::memcpy(&word, bytes.data() + i, 8);
-    seen |= word;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t i = 0, n = bytes.size();
+#if defined(__SSE2__)
+  __m128i seen = _mm_setzero_si128();
+  for (; i + 64 <= n; i += 64) {
+    __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16)));
+    __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 32)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 48)));
+    seen = _mm_or_si128(seen, _mm_or_si128(a, b));
   }
-  for (; i < bytes.size(); ++i) seen |= static_cast<unsigned char>(bytes[i]);
-  return (seen & kHighBits) == 0;
+  if (_mm_movemask_epi8(seen) != 0) return false;
+#endif
+  unsigned char rest = 0;
+  for (; i < n; ++i) rest |= p[i];
+  return rest < 0x80;
 }
 
 std::size_t CutCharacterTail(std::string_view bytes) {

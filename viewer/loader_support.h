@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "viewer/store_memory.h"
 #include "viewer/text_store.h"
 
 namespace sivo {
@@ -28,9 +29,8 @@ public:
   explicit MemoryBudget(std::uint64_t bytes) : bytes_(bytes) {}
   bool MoreThan(std::uint64_t n) const { return bytes_ > n; }
   bool AtLeast(std::uint64_t n) const { return bytes_ >= n; }
-  // Allocates n bytes (zeroed when asked) and charges them; null when they are not in the budget
-  // or the host has none.
-  void* Allocate(std::size_t n, bool zeroed = false);
+  // Takes n bytes off the budget (they are known to be in it).
+  void Charge(std::uint64_t n) { bytes_ -= n; }
   std::uint64_t left() const { return bytes_; }
 
 private:
@@ -46,7 +46,7 @@ inline constexpr std::uint64_t kBlockReserve = 64012;
 // Puts finished lines into the store's chain, block after block.
 class SlotWriter {
 public:
-  SlotWriter(TextStore& store, MemoryBudget& budget);
+  SlotWriter(TextStore& store, MemoryBudget& budget, StoreMemory& memory);
   // False when the first block could not be had; nothing can be stored then.
   bool ok() const { return block_ != nullptr; }
   // Counts the line and stores it in the next slot; false once loading has to stop (the next
@@ -62,6 +62,7 @@ public:
 private:
   TextStore& store_;
   MemoryBudget& budget_;
+  StoreMemory& memory_;
   LineBlock* block_ = nullptr;
   std::int32_t slot_ = 0;
   bool stopped_ = false;
@@ -87,19 +88,20 @@ private:
   bool atStart_ = true;
 };
 
-// Room for copies of lines (Readln mode) and of long-line pieces (Blockread mode), in chunks of
-// 64 KB on the store's chain (each copy in a chunk of its own near the budget's end).
+// Room for copies of lines (Readln mode) and of long-line pieces (Blockread mode), packed one
+// after the other in the store's memory; each is charged at its own size, so that near the
+// budget's end the last bytes still hold lines.
 class CopyArena {
 public:
-  CopyArena(TextStore& store, MemoryBudget& budget) : store_(store), budget_(budget) {}
-  // n bytes (at most a buffer's size); null when no new buffer is in the budget.
+  CopyArena(StoreMemory& memory, MemoryBudget& budget) : memory_(memory), budget_(budget) {}
+  // n bytes (at most 256); null when they are not in the budget.
   std::uint8_t* Take(std::size_t n);
 
 private:
-  TextStore& store_;
+  StoreMemory& memory_;
   MemoryBudget& budget_;
-  CopyChunk* current_ = nullptr;
-  std::size_t used_ = 0;
+  std::uint8_t* free_ = nullptr;
+  std::size_t left_ = 0;
 };
 
 // True when every byte is below 0x80.

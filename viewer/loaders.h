@@ -28,6 +28,7 @@ inline constexpr std::size_t kTabSpaces = 8;
 struct LoadOptions {
   bool convertUtf8 = true;
   std::size_t readlnChunk = 65536;  // bytes per read in Readln mode (small in tests)
+  std::uint64_t expectedBytes = 0;  // the text's size when known beforehand (0: unknown)
 };
 
 // Each loads into an empty store and finishes it; returns the number of lines actually read.

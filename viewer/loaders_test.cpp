@@ -31,12 +31,13 @@ struct Loaded {
 };
 
 Loaded Load(ReadMode mode, const std::string& bytes, std::size_t readlnChunk = 65536,
-            std::uint64_t budgetBytes = std::uint64_t{1} << 32) {
+            std::uint64_t budgetBytes = std::uint64_t{1} << 32, std::uint64_t expectedBytes = 0) {
   TextStore store;
   StringReader reader(bytes);
   MemoryBudget budget(budgetBytes);
   LoadOptions options;
   options.readlnChunk = readlnChunk;
+  options.expectedBytes = expectedBytes;
   std::int32_t real = LoadText(mode, store, reader, budget, options);
   Loaded out{{}, store.lineCount};
   for (LinePlace p = LineAt(store, 0); out.lines.size() < static_cast<std::size_t>(real); p = NextPlace(p))
@@ -148,6 +149,19 @@ TEST(Loaders, LinesAcrossPiecesComeOutWhole) {
   }
   EXPECT_EQ(joined, longLine);
   EXPECT_EQ(b.lines.size(), 1250u + 1u);  // 200000 / 160 pieces and the empty continuation
+}
+
+// A text whose size is known beforehand is stored in memory made ready ahead; it comes out the
+// same, also when the file has grown or shrunk since its size was taken.
+TEST(Loaders, KnownSizeLoadsTheSame) {
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{6} << 20); ++i) text += std::string(i % 300, 'a' + i % 26) + (i % 3 ? "\n" : "\r\n");
+  for (ReadMode mode : {ReadMode::Readln, ReadMode::Blockread}) {
+    Loaded plain = Load(mode, text);
+    for (std::uint64_t expected : {std::uint64_t{text.size()}, std::uint64_t{1} << 20, std::uint64_t{40} << 20})
+      EXPECT_TRUE(Load(mode, text, 65536, std::uint64_t{1} << 32, expected).lines == plain.lines)
+          << "mode " << int(mode) << ", expected " << expected;
+  }
 }
 
 // Memory running short ends the load with the lines read so far, in either mode.

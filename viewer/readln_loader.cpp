@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "viewer/byte_scan.h"
 #include "viewer/loaders.h"
 
 namespace sivo {
@@ -13,7 +14,7 @@ struct PendingLine {
   std::size_t length = 0;
   bool started = false;
 
-  void Append(const char* p, std::size_t n) {
+  void Append(const std::uint8_t* p, std::size_t n) {
     started = true;
     std::size_t room = kMaxLineChars - length;
     std::size_t take = n < room ? n : room;
@@ -24,80 +25,68 @@ struct PendingLine {
 
 // The line with its tabs as eight spaces, cut at 255, as a length-prefixed copy; null when the
 // copy is not in the budget.
-std::uint8_t* CopyLine(const PendingLine& line, CopyArena& arena) {
-  if (!std::memchr(line.chars, '\t', line.length)) {
-    std::uint8_t* copy = arena.Take(line.length + 1);
+std::uint8_t* CopyLine(const std::uint8_t* chars, std::size_t length, bool hasTab, CopyArena& arena) {
+  if (!hasTab) {
+    std::uint8_t* copy = arena.Take(length + 1);
     if (!copy) return nullptr;
-    copy[0] = static_cast<std::uint8_t>(line.length);
-    std::memcpy(copy + 1, line.chars, line.length);
+    copy[0] = static_cast<std::uint8_t>(length);
+    std::memcpy(copy + 1, chars, length);
     return copy;
   }
   std::uint8_t expanded[kMaxLineChars];
   std::size_t n = 0;
-  for (std::size_t i = 0; i < line.length && n < kMaxLineChars; ++i) {
-    if (line.chars[i] != '\t') {
-      expanded[n++] = line.chars[i];
-      continue;
-    }
-    for (std::size_t k = 0; k < kTabSpaces && n < kMaxLineChars; ++k) expanded[n++] = ' ';
+  for (const std::uint8_t *p = chars, *end = chars + length; p < end && n < kMaxLineChars;) {
+    const auto* tab = static_cast<const std::uint8_t*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
+    std::size_t run = static_cast<std::size_t>((tab ? tab : end) - p);
+    run = run < kMaxLineChars - n ? run : kMaxLineChars - n;
+    std::memcpy(expanded + n, p, run);
+    n += run;
+    if (!tab) break;
+    std::size_t spaces = kTabSpaces < kMaxLineChars - n ? kTabSpaces : kMaxLineChars - n;
+    std::memset(expanded + n, ' ', spaces);
+    n += spaces;
+    p = tab + 1;
   }
-  std::uint8_t* copy = arena.Take(n + 1);
-  if (!copy) return nullptr;
-  copy[0] = static_cast<std::uint8_t>(n);
-  std::memcpy(copy + 1, expanded, n);
-  return copy;
+  return CopyLine(expanded, n, false, arena);
 }
-
-// The first CR, LF or Ctrl-Z at or after a position of one read's bytes. Where the next of each
-// stands is kept, so that a text with one kind of line end is not searched to its end per line.
-class LineEnds {
-public:
-  explicit LineEnds(const char* end) : end_(end) {}
-  const char* From(const char* p) {
-    const char* first = end_;
-    for (int k = 0; k < 3; ++k) {
-      if (!next_[k] || next_[k] < p) {
-        const void* hit = std::memchr(p, kEnds[k], static_cast<std::size_t>(end_ - p));
-        next_[k] = hit ? static_cast<const char*>(hit) : end_;
-      }
-      if (next_[k] < first) first = next_[k];
-    }
-    return first;
-  }
-
-private:
-  static constexpr char kEnds[3] = {'\r', '\n', 26};
-  const char* end_;
-  const char* next_[3] = {nullptr, nullptr, nullptr};  // null: not searched yet
-};
 
 }  // namespace
 
 std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budget,
                         const LoadOptions& options) {
   store.loadedMode = ReadMode::Readln;
-  SlotWriter slots(store, budget);
-  CopyArena arena(store, budget);
+  StoreMemory memory(store, budget);
+  memory.Expect(options.expectedBytes);
+  SlotWriter slots(store, budget, memory);
+  CopyArena arena(memory, budget);
   Utf8Pieces utf8(options.convertUtf8, true);
-  std::vector<char> chunk(options.readlnChunk < 8 ? 8 : options.readlnChunk);
+  std::vector<std::uint8_t> chunk(options.readlnChunk < 8 ? 8 : options.readlnChunk);
   PendingLine line;
   bool skipLf = false, ended = false, atEnd = false;
   std::size_t kept = 0;  // raw bytes of a cut character from the read before
+  std::uint64_t bytesRead = 0;
 
-  auto emit = [&] {
-    std::uint8_t* copy = CopyLine(line, arena);
+  // A line as the text holds it (its first 255 characters), stored with its tabs expanded.
+  auto emit = [&](const std::uint8_t* chars, std::size_t length, bool hasTab) {
+    std::size_t n = length < kMaxLineChars ? length : kMaxLineChars;
+    return slots.Add(CopyLine(chars, n, hasTab, arena));
+  };
+  auto emitPending = [&] {
+    bool added = emit(line.chars, line.length, std::memchr(line.chars, '\t', line.length) != nullptr);
     line = PendingLine();
-    return slots.Add(copy);
+    return added;
   };
 
   while (!ended && !atEnd && slots.ok() && !slots.stopped()) {
     std::size_t want = chunk.size() - kept;
     std::size_t got = reader.Read(chunk.data() + kept, want);
     atEnd = got < want;
-    Utf8Pieces::Result piece = utf8.Convert(chunk.data(), kept + got, atEnd);
-    const char* p = chunk.data();
-    const char* end = p + piece.converted;
-    LineEnds ends(end);
+    memory.Progress(bytesRead += got);
+    Utf8Pieces::Result piece = utf8.Convert(reinterpret_cast<char*>(chunk.data()), kept + got, atEnd);
+    const std::uint8_t* p = chunk.data();
+    const std::uint8_t* end = p + piece.converted;
+    ByteScan ends(p, end, '\r', '\n', 26);
+    ByteScan tabs(p, end, '\t', '\t', '\t');
     while (p < end) {
       if (skipLf) {
         skipLf = false;
@@ -110,18 +99,27 @@ std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budg
         ended = true;
         break;
       }
-      const char* stop = ends.From(p);
-      line.Append(p, static_cast<std::size_t>(stop - p));
-      if (stop == end) break;
-      p = stop + 1;
-      if (*stop == 26) {
-        ended = true;
-        if (line.length > 0) emit();
+      const std::uint8_t* stop = ends.From(p);
+      if (stop == end) {
+        line.Append(p, static_cast<std::size_t>(stop - p));
         break;
       }
+      bool added;
+      if (*stop == 26) {
+        ended = true;
+        line.Append(p, static_cast<std::size_t>(stop - p));
+        if (line.length > 0) emitPending();
+        break;
+      }
+      if (line.started) {
+        line.Append(p, static_cast<std::size_t>(stop - p));
+        added = emitPending();
+      } else {
+        added = emit(p, static_cast<std::size_t>(stop - p), tabs.From(p) < stop);  // whole in this read
+      }
       skipLf = *stop == '\r';
-      line.started = true;
-      if (!emit()) {
+      p = stop + 1;
+      if (!added) {
         ended = true;
         break;
       }
@@ -129,7 +127,7 @@ std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budg
     kept = piece.tail;
     std::memmove(chunk.data(), chunk.data() + piece.converted, kept);
   }
-  if (!ended && line.started && line.length > 0 && slots.ok() && !slots.stopped()) emit();
+  if (!ended && line.started && line.length > 0 && slots.ok() && !slots.stopped()) emitPending();
   return slots.Finish();
 }
 

@@ -1,6 +1,6 @@
 #include "viewer/text_store.h"
 
-#include <cstdlib>
+#include "viewer/store_memory.h"
 
 namespace sivo {
 
@@ -18,22 +18,7 @@ LinePlace NextPlace(LinePlace place) {
 }
 
 void ReleaseText(TextStore& store) {
-  for (LineBlock* b = store.firstBlock; b;) {
-    LineBlock* next = b->next;
-    std::free(b);
-    b = next;
-  }
-  for (RawBuffer* r = store.rawBuffers; r;) {
-    RawBuffer* previous = r->previous;
-    std::free(r);
-    r = previous;
-  }
-  for (CopyChunk* c = store.copies; c;) {
-    CopyChunk* previous = c->previous;
-    std::free(c);
-    c = previous;
-  }
-  store.copies = nullptr;
+  ReleaseRegions(store);
   store.firstBlock = nullptr;
   store.rawBuffers = nullptr;
   store.lineCount = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // The text of the file now shown: a chain of line blocks whose slots point at length-prefixed
 // strings (one length byte, then up to 255 characters). In Readln mode every line is a copy of its
-// own; in Blockread mode the slots point into the raw buffers the file was read into. Copies
-// (Readln lines, and Blockread's long-line pieces) live in chunks of up to 64 KB. Lines count from 0; line n lives in block n / 16000 at
-// slot n % 16000.
+// own; in Blockread mode the slots point into the raw buffers the file was read into (and at copies
+// of Blockread's long-line pieces). Lines count from 0; line n lives in block n / 16000 at slot
+// n % 16000.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -30,18 +30,13 @@ struct RawBuffer {
   RawBuffer* previous;  // the buffer filled before this one
 };
 
-// A piece of storage for copies, its bytes right behind it.
-struct CopyChunk {
-  CopyChunk* previous;
-  std::size_t size;
-  std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(this + 1); }
-};
+struct StoreRegion;
 
 struct TextStore {
   LineBlock* firstBlock = nullptr;
   std::int32_t lineCount = 0;
   RawBuffer* rawBuffers = nullptr;  // Blockread mode: the buffer filled last
-  CopyChunk* copies = nullptr;      // the chunk taken last; each links to the one before
+  StoreRegion* regions = nullptr;   // where blocks, buffers and copies live (see store_memory.h)
   ReadMode loadedMode = ReadMode::Blockread;
 };
 

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/machine/machine.h"
 
@@ -110,8 +113,8 @@ TEST(KeyScript, ScreenAndFrameItemsBetweenTheKeys) {
 // The screen item waits until the program has read the keys before it and looks again, takes
 // the next frame, and only then lets the keys after it come.
 TEST(KeyScript, ScreenItemTakesTheNextFrameAfterTheProgramReadTheKeys) {
-  std::string screen = testing::TempDir() + "keys_screen.txt";
-  std::string frame = testing::TempDir() + "keys_frame.ppm";
+  std::string screen = testing::TempDir() + "keys_screen_" + std::to_string(getpid()) + ".txt";
+  std::string frame = testing::TempDir() + "keys_frame_" + std::to_string(getpid()) + ".ppm";
   auto m = MakeTestMachine();
   KeyScript script(ParseKeyScript("xy<screen " + screen + "><frame " + frame + ">z"), m->Now());
   m->AddSource(&script);

@@ -1,0 +1,149 @@
+#include "viewer/store_memory.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "viewer/loader_support.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SIVO_REGION_PER_PIECE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SIVO_REGION_PER_PIECE 1
+#endif
+#endif
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+namespace sivo {
+
+namespace {
+
+constexpr std::size_t kAlign = 16;
+constexpr std::size_t kHead = (sizeof(StoreRegion) + kAlign - 1) / kAlign * kAlign;
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kFirstRegion = std::size_t{256} << 10;
+constexpr std::size_t kLargestRegion = std::size_t{64} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+#ifdef SIVO_REGION_PER_PIECE
+// Under the address checker every piece is a region of its own, so that a stray access past a
+// piece is caught.
+constexpr bool kPrepareAhead = false;
+void* MapRegion(std::size_t size) { return std::calloc(1, size); }
+void UnmapRegion(void* p, std::size_t) { std::free(p); }
+#else
+constexpr bool kPrepareAhead = true;
+void* MapRegion(std::size_t size) {
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  if (size >= kHugePage) madvise(p, size, MADV_HUGEPAGE);
+  return p;
+}
+void UnmapRegion(void* p, std::size_t size) { munmap(p, size); }
+#endif
+
+}  // namespace
+
+StoreMemory::~StoreMemory() { DropSpare(); }
+
+std::uint64_t StoreMemory::StillNeeded() const {
+  if (textBytes_ == 0 || bytesRead_ >= textBytes_) return 0;
+  std::uint64_t left = textBytes_ - bytesRead_;
+  // What the text has taken per byte so far (blocks and copies beside the bytes themselves).
+  if (bytesRead_ > 0 && charged_ > bytesRead_)
+    left = static_cast<std::uint64_t>(static_cast<double>(left) * static_cast<double>(charged_) / static_cast<double>(bytesRead_));
+  return left;
+}
+
+void StoreMemory::DropSpare() {
+  if (helper_.joinable()) helper_.join();
+  if (spare_) UnmapRegion(spare_, spareSize_);
+  spare_ = nullptr;
+}
+
+// Maps the region after the one just taken and has the helper make its pages ready, when the rest
+// of the text will need it and the budget holds both.
+void StoreMemory::PrepareSpare(std::size_t afterRegion) {
+  if (!kPrepareAhead) return;
+  std::uint64_t needed = StillNeeded();
+  if (needed <= afterRegion) return;
+  std::size_t size = RoundUp(static_cast<std::size_t>(std::min<std::uint64_t>(needed - afterRegion, kLargestRegion)), kPage);
+  if (size < kHugePage || !budget_.AtLeast(std::uint64_t{afterRegion} + size)) return;
+  spare_ = MapRegion(size);
+  if (!spare_) return;
+  spareSize_ = size;
+  try {
+    helper_ = std::thread([p = spare_, size] { madvise(p, size, MADV_POPULATE_WRITE); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the region is made ready page by page as the load fills it.
+  }
+}
+
+StoreRegion* StoreMemory::NewRegion(std::size_t atLeast) {
+  void* p = nullptr;
+  std::size_t size = 0;
+  if (spare_ && spareSize_ >= atLeast) {
+    if (helper_.joinable()) helper_.join();
+    p = std::exchange(spare_, nullptr);
+    size = spareSize_;
+  } else {
+    DropSpare();
+#ifdef SIVO_REGION_PER_PIECE
+    size = atLeast;
+#else
+    // Regions grow with the text, up to what its rest is expected to need and the budget holds.
+    if (nextSize_ == 0) nextSize_ = kFirstRegion;
+    size = nextSize_;
+    nextSize_ = std::min(nextSize_ * 2, kLargestRegion);
+    size = std::max<std::size_t>(size, RoundUp(static_cast<std::size_t>(std::min<std::uint64_t>(StillNeeded(), kLargestRegion)), kPage));
+    std::uint64_t left = budget_.left() / kPage * kPage;
+    if (size > left) size = static_cast<std::size_t>(left);
+    size = std::max(RoundUp(atLeast, kPage), size);
+#endif
+    p = MapRegion(size);
+    if (!p && size > atLeast) p = MapRegion(size = RoundUp(atLeast, kPage));
+    if (!p) return nullptr;
+  }
+  auto* region = static_cast<StoreRegion*>(p);
+  region->previous = store_.regions;
+  region->size = size;
+  region->used = kHead;
+  store_.regions = region;
+  PrepareSpare(size);
+  return region;
+}
+
+void* StoreMemory::Take(std::size_t n) {
+  std::size_t charged = RoundUp(n, kAlign);
+  if (!budget_.AtLeast(charged)) return nullptr;
+  StoreRegion* region = store_.regions;
+  if (!region || region->size - region->used < charged) {
+    region = NewRegion(kHead + charged);
+    if (!region) return nullptr;
+  }
+  void* p = reinterpret_cast<std::uint8_t*>(region) + region->used;
+  region->used += charged;
+  budget_.Charge(charged);
+  charged_ += charged;
+  return p;
+}
+
+void ReleaseRegions(TextStore& store) {
+  for (StoreRegion* r = store.regions; r;) {
+    StoreRegion* previous = r->previous;
+    UnmapRegion(r, r->size);
+    r = previous;
+  }
+  store.regions = nullptr;
+}
+
+}  // namespace sivo

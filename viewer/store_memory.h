@@ -1,0 +1,62 @@
+#pragma once
+// The memory of a text: its blocks, raw buffers and copies are carved one after the other out of
+// a few large regions instead of being asked for one by one. A large text then costs a few dozen
+// requests to the host, taken in huge pages where the host has them, and is released region by
+// region. Every piece is charged to the load's budget at its own size, so the points at which a
+// load stops for memory are those of the pieces.
+//
+// When the text's size is known, the region the load will fill next is made ready (its pages
+// given and cleared by the host) on a helper thread while the load fills the current one. The
+// helper only prepares memory; the load itself runs on the caller's thread.
+#include <cstddef>
+#include <cstdint>
+#include <thread>
+
+#include "viewer/text_store.h"
+
+namespace sivo {
+
+class MemoryBudget;
+
+// The head of one region; its bytes follow it.
+struct StoreRegion {
+  StoreRegion* previous;  // the region taken before this one
+  std::size_t size;       // bytes of the whole region, head included
+  std::size_t used;       // bytes handed out, head included
+};
+
+class StoreMemory {
+public:
+  StoreMemory(TextStore& store, MemoryBudget& budget) : store_(store), budget_(budget) {}
+  ~StoreMemory();
+  StoreMemory(const StoreMemory&) = delete;
+  StoreMemory& operator=(const StoreMemory&) = delete;
+
+  // n bytes, 16-byte aligned and zeroed, charged to the budget; null when they are not in it or
+  // the host has none.
+  void* Take(std::size_t n);
+  // The text's size in bytes when known beforehand, and how many of them have been read so far:
+  // the regions are sized for what is still to come.
+  void Expect(std::uint64_t textBytes) { textBytes_ = textBytes; }
+  void Progress(std::uint64_t bytesRead) { bytesRead_ = bytesRead; }
+
+private:
+  StoreRegion* NewRegion(std::size_t atLeast);
+  // The bytes the rest of the text is expected to take (0: not known).
+  std::uint64_t StillNeeded() const;
+  void PrepareSpare(std::size_t afterRegion);
+  void DropSpare();
+
+  TextStore& store_;
+  MemoryBudget& budget_;
+  std::uint64_t textBytes_ = 0, bytesRead_ = 0, charged_ = 0;
+  std::size_t nextSize_ = 0;
+  void* spare_ = nullptr;  // the next region, made ready by the helper
+  std::size_t spareSize_ = 0;
+  std::thread helper_;
+};
+
+// Gives every region of the store back to the host.
+void ReleaseRegions(TextStore& store);
+
+}  // namespace sivo
