@@ -6,24 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "viewer/testing/viewer_fixture.h"
+
 namespace sivo {
 namespace {
 
-// The text's bytes, handed out in reads of at most `most` bytes each.
-class StringReader final : public ByteReader {
-public:
-  explicit StringReader(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t Read(void* buffer, std::size_t count) override {
-    std::size_t n = std::min(count, bytes_.size() - pos_);
-    bytes_.copy(static_cast<char*>(buffer), n, pos_);
-    pos_ += n;
-    return n;
-  }
-
-private:
-  std::string bytes_;
-  std::size_t pos_ = 0;
-};
+using testing::StringReader;
 
 struct Loaded {
   std::vector<std::string> lines;  // the lines actually read

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/console/pc_colours.h"
 #include "platform/dos/host_file.h"
 #include "platform/host/screen_painter.h"
 #include "platform/host/terminal_keys.h"
@@ -25,9 +26,9 @@ constexpr int kEscDelayMs = 25;  // how long a lone ESC waits for the rest of a 
 constexpr std::string_view kMotionOn = "\033[?1003h", kMotionOff = "\033[?1003l",
                            kMotionOffButtonsOn = "\033[?1003l\033[?1000h";
 
-// PC colour numbers 0..7 as curses colours.
-constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// PC colour numbers 0..7 as curses colours: curses numbers its colours as ANSI does.
+static_assert(COLOR_RED == 1 && COLOR_BLUE == 4 && COLOR_YELLOW == 3);
+short CursesColour(int pc) { return static_cast<short>(kPcAnsiColour[pc & 7]); }
 
 enum class ColourMode { None, Eight, Sixteen };
 
@@ -74,8 +75,8 @@ public:
       for (int fore = 0; fore < fores; ++fore) {
         short pair = PairOf(mode, fore, back);
         if (pair == 0) continue;
-        short curses = static_cast<short>(kPcToCurses[fore & 7] + (fore >= 8 ? 8 : 0));
-        init_pair(pair, curses, kPcToCurses[back]);
+        short curses = static_cast<short>(CursesColour(fore) + (fore >= 8 ? 8 : 0));
+        init_pair(pair, curses, CursesColour(back));
       }
     return mode;
   }
