@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/types/ascii_case.h"
 
 namespace sivo {
 
@@ -26,7 +27,7 @@ __attribute__((target("avx2"))) inline __m256i Fold32(__m256i c) {
   return _mm256_sub_epi8(c, _mm256_and_si256(lower, _mm256_set1_epi8(0x20)));
 }
 
-inline std::uint8_t Fold(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
+inline std::uint8_t Fold(std::uint8_t c) { return pc::UpCaseAscii(c); }
 
 // The places left over after the vector steps, one by one.
 template <bool kFold, typename Take>
