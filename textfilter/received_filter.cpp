@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/types/ascii_case.h"
+
 namespace textfilter {
 
 namespace {
 
-bool IsLetter(char c) {
-  char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  return u >= 'A' && u <= 'Z';
-}
+bool IsLetter(char c) { return pc::IsAsciiLetter(c); }
 
 // Recognises the introducers; returns whether the character may be shown now.
 bool MatchIntroducers(FilterState& f, char c) {

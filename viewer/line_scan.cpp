@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/types/ascii_case.h"
 
 namespace sivo {
 
@@ -26,7 +27,20 @@ __attribute__((target("avx2"))) inline __m256i Fold32(__m256i c) {
   return _mm256_sub_epi8(c, _mm256_and_si256(lower, _mm256_set1_epi8(0x20)));
 }
 
-inline std::uint8_t Fold(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
+inline std::uint8_t Fold(std::uint8_t c) { return pc::UpCaseAscii(c); }
+
+// The places left over after the vector steps, one by one.
+template <bool kFold, typename Take>
+void CandidatesTail(const std::uint8_t* data, std::size_t q, std::size_t limit, std::string_view pattern,
+                    Take&& take) {
+  const std::size_t last = pattern.size() - 1;
+  for (; q < limit; ++q) {
+    std::uint8_t a = data[q], b = data[q + last];
+    if (kFold) a = Fold(a), b = Fold(b);
+    if (a == static_cast<std::uint8_t>(pattern[0]) && b == static_cast<std::uint8_t>(pattern[last]))
+      if (!take(q)) return;
+  }
+}
 
 // The places q in [from, limit) where the pattern's first and last characters fit (folded when
 // the search ignores case), in rising order; each found place is handed to take, which returns
@@ -51,12 +65,7 @@ __attribute__((target("avx2"))) void Candidates32(const std::uint8_t* data, std:
       mask &= mask - 1;
     }
   }
-  for (; q < limit; ++q) {
-    std::uint8_t a = data[q], b = data[q + last];
-    if (kFold) a = Fold(a), b = Fold(b);
-    if (a == static_cast<std::uint8_t>(pattern[0]) && b == static_cast<std::uint8_t>(pattern[last]))
-      if (!take(q)) return;
-  }
+  CandidatesTail<kFold>(data, q, limit, pattern, take);
 }
 
 template <bool kFold, typename Take>
@@ -78,12 +87,7 @@ void Candidates16(const std::uint8_t* data, std::size_t from, std::size_t limit,
       mask &= mask - 1;
     }
   }
-  for (; q < limit; ++q) {
-    std::uint8_t a = data[q], b = data[q + last];
-    if (kFold) a = Fold(a), b = Fold(b);
-    if (a == static_cast<std::uint8_t>(pattern[0]) && b == static_cast<std::uint8_t>(pattern[last]))
-      if (!take(q)) return;
-  }
+  CandidatesTail<kFold>(data, q, limit, pattern, take);
 }
 
 template <bool kFold>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/types/ascii_case.h"
 #include "viewer/display/text_window.h"
 #include "viewer/fatal_error.h"
 #include "viewer/line_scan.h"
@@ -12,7 +13,7 @@ namespace sivo {
 
 namespace {
 
-std::uint8_t Fold(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
+std::uint8_t Fold(std::uint8_t c) { return pc::UpCaseAscii(c); }
 
 std::string UpCased(std::string_view text) {
   std::string s(text);

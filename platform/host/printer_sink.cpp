@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -13,9 +12,8 @@
 #include <cstdlib>
 
 #include "platform/dos/host_file.h"
+#include "platform/host/shell_command.h"
 #include "platform/machine/machine.h"
-
-extern char** environ;
 
 namespace pc {
 
@@ -35,33 +33,6 @@ void WaitForEnd(pid_t pid, int ms) {
   pollfd p{pidfd, POLLIN, 0};
   poll(&p, 1, ms);
   close(pidfd);
-}
-
-// sh -c command with its input from the pipe and its output on standard error; false and errno.
-pid_t Spawn(const std::string& command, int input, int& err) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults, none;
-  sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGHUP, SIGINT, SIGTERM, SIGQUIT}) sigaddset(&defaults, sig);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setsigmask(&attr, &none);
-  // Its own session: Ctrl-C at the viewer does not stop a print on its way.
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  std::string script = command;
-  char sh[] = "/bin/sh", dashC[] = "-c";
-  char* argv[] = {sh, dashC, script.data(), nullptr};
-  pid_t pid = -1;
-  err = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  return err == 0 ? pid : -1;
 }
 
 std::string ExitReason(int status) {
@@ -128,7 +99,8 @@ void HostPrinter::StartJob() {
       job.pipeRead.Reset(pipeFds[0]);
       job.out.Reset(pipeFds[1]);
       int err = 0;
-      job.pid = Spawn(setting_.target, pipeFds[0], err);
+      // Its output goes to standard error, so a spooler's "request id" line stays off the screen.
+      job.pid = host::StartShellCommand(setting_.target, pipeFds[0], STDERR_FILENO, err);
       if (job.pid < 0) job.failure = "Befehl nicht zu starten: " + host::GermanReason(err);
       host::SetNonBlocking(job.out.get());
       break;
