@@ -1,6 +1,7 @@
 #include "viewer/control_loop.h"
 
 #include "platform/machine/machine.h"
+#include "platform/types/ascii_case.h"
 #include "viewer/colours.h"
 #include "viewer/display/status_line.h"
 #include "viewer/display/text_window.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr std::uint8_t kEsc = 27, kEnter = 13;
 constexpr std::int32_t kPageLines = 24, kWheelLines = 3;
 
-std::uint8_t UpCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
 
 bool PauseEachLine(const Viewer& v) { return v.options.pauseEachLine != 0; }
 
@@ -184,8 +184,8 @@ void RunControlLoop(Viewer& v) {
     }
     bool goOn = true;
     if (keyboard.KeyPressed()) {
-      std::uint8_t key = UpCase(keyboard.ReadKey());
-      if (keyboard.KeyPressed()) goOn = ExtendedKey(v, motion, UpCase(keyboard.ReadKey()));
+      std::uint8_t key = pc::UpCaseAscii(keyboard.ReadKey());
+      if (keyboard.KeyPressed()) goOn = ExtendedKey(v, motion, pc::UpCaseAscii(keyboard.ReadKey()));
       else goOn = NormalKey(v, motion, key);
     } else if (keyboard.NoMoreKeys()) {
       goOn = false;  // no key can come any more: as if Esc was pressed
