@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/com2_receiver.h"
 #include "platform/host/internet_exchange.h"
 #include "platform/host/modem_line.h"
 #include "platform/machine/machine.h"
@@ -90,17 +91,6 @@ struct Sink {
   }
 };
 
-void InstallSink(pc::Machine& m, Sink& sink, std::uint16_t divisor) {
-  m.bus.Out8(0x2F8 + 3, 0x80);
-  m.bus.Out8(0x2F8 + 0, static_cast<std::uint8_t>(divisor));
-  m.bus.Out8(0x2F8 + 1, 0);
-  m.bus.Out8(0x2F8 + 3, 0x03);
-  m.vectors.Set(0x0B, {&Sink::Handler, &sink});
-  m.bus.Out8(0x2F8 + 1, 0x01);
-  m.bus.Out8(0x2F8 + 4, 0x0B);
-  m.bus.Out8(0x21, m.bus.In8(0x21) & 0xE7);
-}
-
 // A machine with the modem on COM2 whose every call reaches the far end of a socket pair; returns
 // the host's end.
 UniqueFd ModemOnPair(pc::Machine& m) {
@@ -163,7 +153,7 @@ int main(int argc, char** argv) {
     UniqueFd host = ModemOnPair(m);
     Sink sink{&m, {}};
     sink.got.reserve(bytes.size() + 64);
-    InstallSink(m, sink, 1);
+    bench::InstallCom2Receiver(m, sink, 1);
     const std::string prefix = "ATD1\r\r\nCONNECT 115200\r\n";
     std::thread producer([&] { SendAll(host.get(), bytes); });
     double start = ThreadCpu();
@@ -184,7 +174,7 @@ int main(int argc, char** argv) {
     pc::Machine m(std::make_unique<pc::RealClock>());
     UniqueFd host = ModemOnPair(m);
     Sink sink{&m, {}};
-    InstallSink(m, sink, 12);
+    bench::InstallCom2Receiver(m, sink, 12);
     double start = ThreadCpu();
     m.WaitMs(1000);  // command mode, nothing to do
     idle = ThreadCpu() - start;

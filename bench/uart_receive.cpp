@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/com2_receiver.h"
 #include "platform/bios/serial_services.h"
 #include "platform/devices/uart8250.h"
 #include "platform/testing/scripted_line.h"
@@ -39,17 +40,6 @@ struct Sink {
     s->machine->bus.Out8(0x20, 0x20);
   }
 };
-
-void InstallSink(pc::Machine& m, Sink& sink, std::uint16_t divisor) {
-  m.bus.Out8(0x2F8 + 3, 0x80);
-  m.bus.Out8(0x2F8 + 0, static_cast<std::uint8_t>(divisor));
-  m.bus.Out8(0x2F8 + 1, 0);
-  m.bus.Out8(0x2F8 + 3, 0x03);
-  m.vectors.Set(0x0B, {&Sink::Handler, &sink});
-  m.bus.Out8(0x2F8 + 1, 0x01);
-  m.bus.Out8(0x2F8 + 4, 0x0B);
-  m.bus.Out8(0x21, m.bus.In8(0x21) & 0xE7);
-}
 
 }  // namespace
 
@@ -80,7 +70,7 @@ int main(int argc, char** argv) {
     pc::ScriptedLine& line = pc::AttachScriptedLine(*m, 1);
     line.Deliver(bytes);
     Sink sink{m.get()};
-    InstallSink(*m, sink, 1);
+    bench::InstallCom2Receiver(*m, sink, 1);
     double start = Cpu();
     m->WaitUntil(pc::kForever / 2, [&] { return sink.count == bytes.size(); });
     modelled = Cpu() - start;
@@ -96,7 +86,7 @@ int main(int argc, char** argv) {
     pc::Machine m(std::make_unique<pc::RealClock>());
     m.SetComLine(1, std::make_unique<pc::host::TcpLine>(pc::host::UniqueFd(pair[0]), m.clock()));
     Sink sink{&m};
-    InstallSink(m, sink, 12);
+    bench::InstallCom2Receiver(m, sink, 12);
     std::string burst(2000, 'x');
     if (write(peer.get(), burst.data(), burst.size()) != static_cast<ssize_t>(burst.size())) return 1;
     double wallStart = Wall(), cpuStart = Cpu();
