@@ -74,20 +74,26 @@ void MouseSetPosition(Machine& machine, std::int16_t x, std::int16_t y) {
   KeepWithinRanges(d);
 }
 
+namespace {
+
+// Functions 7 and 8: the range of one axis, given either way round.
+void SetRange(MouseDriverState& d, int& low, int& high, std::int16_t a, std::int16_t b) {
+  if (!d.installed) return;
+  low = std::min(a, b);
+  high = std::max(a, b);
+  KeepWithinRanges(d);
+}
+
+}  // namespace
+
 void MouseSetHorizontalRange(Machine& machine, std::int16_t minimum, std::int16_t maximum) {
   MouseDriverState& d = machine.mouse.driver;
-  if (!d.installed) return;
-  d.minX = std::min(minimum, maximum);
-  d.maxX = std::max(minimum, maximum);
-  KeepWithinRanges(d);
+  SetRange(d, d.minX, d.maxX, minimum, maximum);
 }
 
 void MouseSetVerticalRange(Machine& machine, std::int16_t minimum, std::int16_t maximum) {
   MouseDriverState& d = machine.mouse.driver;
-  if (!d.installed) return;
-  d.minY = std::min(minimum, maximum);
-  d.maxY = std::max(minimum, maximum);
-  KeepWithinRanges(d);
+  SetRange(d, d.minY, d.maxY, minimum, maximum);
 }
 
 }  // namespace pc
