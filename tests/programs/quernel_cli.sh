@@ -2,12 +2,8 @@
 # Quernel as a user runs it: usage, a missing folder, a folder to a file and to standard output,
 # and an output that cannot be created. Arguments: the bin directory and the source directory.
 set -euo pipefail
-BIN=$1
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
+source "$(dirname "$0")/lib/scratch.sh"
 export PC_DISPLAY=none PC_SCREEN=screen.txt
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$BIN/quernel" > /dev/null || fail "usage: exit code $?"
 grep -q '^Quernel Eingabedateiname Ausgabedateiname$' screen.txt || fail "usage text"

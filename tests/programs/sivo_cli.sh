@@ -3,12 +3,8 @@
 # come, standard input as a text, Alt-X, Ctrl-C, and the options record in the executable.
 # Arguments: the bin directory and the source directory.
 set -euo pipefail
-BIN=$1
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
+source "$(dirname "$0")/lib/scratch.sh"
 export PC_DISPLAY=none
-fail() { echo "FAIL: $*" >&2; exit 1; }
 run() {  # run EXPECTED_CODE ARGS...: sivo with standard output in out.txt
   local want=$1 rc=0
   shift

@@ -4,12 +4,8 @@
 # one row higher when the text stands at the end with its last scan lines up).
 # Arguments: the bin directory and the source directory.
 set -euo pipefail
-BIN=$1
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
+source "$(dirname "$0")/lib/scratch.sh"
 export PC_DISPLAY=none
-fail() { echo "FAIL: $*" >&2; exit 1; }
 for i in $(seq 1 300); do echo "Dies ist Zeile $i"; done > lang.txt
 
 # M switches the mouse on (the F5 window shows it; Space goes on and stops); 400 mickeys down is

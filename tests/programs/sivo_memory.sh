@@ -4,15 +4,11 @@
 # work under the sanitizers, so their build skips this.) Arguments: the bin directory and the
 # source directory.
 set -euo pipefail
-BIN=$1
+source "$(dirname "$0")/lib/scratch.sh"
 # (ldd's whole output is taken first: grep -q in a pipeline under pipefail can fail on SIGPIPE.)
 libs=$(ldd "$BIN/sivo" 2>/dev/null || true)
 if [[ $libs == *libasan* || $libs == *libtsan* ]]; then echo "skipped under the sanitizers"; exit 0; fi
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
 export PC_DISPLAY=none
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 truncate -s 2G zeros.txt
 printf '<End><Esc>' > end.keys

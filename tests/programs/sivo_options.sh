@@ -4,12 +4,8 @@
 # the file as it was, and without a "sivo" here a window says so.
 # Arguments: the bin directory and the source directory.
 set -euo pipefail
-BIN=$1
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
+source "$(dirname "$0")/lib/scratch.sh"
 export PC_DISPLAY=none
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # The colour of the pixel in the middle of the sixth text row of a frame, as hex RGB.
 pixel() { od -A n -t x1 -j $((15 + (88 * 720 + 360) * 3)) -N 3 "$1" | tr -d ' \n'; }
 

@@ -4,12 +4,8 @@
 # the viewer goes on, the user is told and the job is kept.
 # Arguments: the bin directory and the source directory.
 set -euo pipefail
-BIN=$1
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
+source "$(dirname "$0")/lib/scratch.sh"
 export PC_DISPLAY=none TMPDIR=$WORK
-fail() { echo "FAIL: $*" >&2; exit 1; }
 for i in $(seq 0 299); do echo "Zeile $i"; done > text.txt
 expected() { for i in $(seq "$1" "$2"); do printf 'Zeile %d\r\n' "$i"; done; }
 

@@ -3,12 +3,8 @@
 # types) are CP437 keys and find the umlauts of a UTF-8 text; only a to z ignore case.
 # Arguments: the bin directory and the source directory.
 set -euo pipefail
-BIN=$1
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
+source "$(dirname "$0")/lib/scratch.sh"
 export PC_DISPLAY=none
-fail() { echo "FAIL: $*" >&2; exit 1; }
 for i in $(seq 1 100); do
   if [[ $i -eq 41 ]]; then echo "Grüße aus Köln"; else echo "Zeile $i"; fi
 done > text.txt

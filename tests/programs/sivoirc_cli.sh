@@ -4,14 +4,10 @@
 # the overwrite question through a key script, and the failures a user must act on.
 # Arguments: the bin directory and the source directory.
 set -euo pipefail
-BIN=$1
+source "$(dirname "$0")/lib/scratch.sh"
 SRC=$2
 DATA=$SRC/converters/irc/testdata
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
 export PC_DISPLAY=none PC_SCREEN=screen.txt
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$BIN/sivoirc" > /dev/null || fail "usage: exit code $?"
 grep -q '^SivoIRC EingabeDateiname AusgabeDateiname$' screen.txt || fail "usage text"

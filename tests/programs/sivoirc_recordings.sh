@@ -5,13 +5,9 @@
 # the first screen row of every message must come out once and in order, and no bar's text.
 # Arguments: the bin directory and the source directory.
 set -euo pipefail
-BIN=$1
+source "$(dirname "$0")/lib/scratch.sh"
 DATA=$2/converters/irc/testdata
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
 export PC_DISPLAY=none
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # recording: its bars as a pattern (status line, input line)
 for entry in 'irssi_ansi_cp437:\[leser\(|\[#kanal\]$' 'weechat_linux_utf8:\[irc/kanal\]|^\[@?leser\]'; do
