@@ -1,12 +1,14 @@
 // The built velmora receiving text at 9600 baud as a user runs it: SETUP with BUFFER, LOGALL NEW,
 // a WAITFOR of the text's last word, from an exec: far end, standard output redirected to a file.
 // Beside it, in the same run and at the same time, cat taking the same bytes through a pty at
-// the same pace (a feeder writes what the wire would have carried, once a frame), and cat taking
-// them through a pty all at once. CPU time (user + system, from the kernel's account of each
+// the same pace (a feeder writes what the wire would have carried, once a frame), a program that
+// does the least the task asks (wakes once a frame and writes the bytes due to two files, as
+// standard output and the session log), and cat taking them through a pty all at once. CPU time (user + system, from the kernel's account of each
 // process and what it waited for) per MiB received, and the ratio to the paced peer.
 //
 //   bench_received_program [BIN_DIR] [KIB]      (defaults: build/bin, 64; 64 KiB take 68 s)
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -16,6 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -145,6 +148,30 @@ void FinishPeer(int master, const std::string& outPath, std::size_t size) {
   close(master);
 }
 
+// The least a program can do to show received bytes within their frame: sleep until the next
+// frame, then write the bytes that became due to two files. Runs in a child of its own.
+Child FrameFloor(const std::string& text) {
+  Child c;
+  c.started = Now();
+  c.pid = fork();
+  if (c.pid != 0) return c;
+  int a = open("floor.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int b = open("floor.log", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int never[2];
+  if (a < 0 || b < 0 || pipe(never) != 0) _exit(1);
+  pollfd wait{never[0], POLLIN, 0};
+  const double start = Now();
+  std::size_t shown = 0;
+  while (shown < text.size()) {
+    poll(&wait, 1, static_cast<int>(kFrameNs / 1'000'000));
+    auto due = std::min(text.size(), static_cast<std::size_t>((Now() - start) * kBytesPerSecond));
+    if (due > shown && write(a, text.data() + shown, due - shown) > 0 &&
+        write(b, text.data() + shown, due - shown) > 0)
+      shown = due;
+  }
+  _exit(0);
+}
+
 void Report(const char* what, const Child& c, std::size_t bytes) {
   double cpu = CpuSeconds(c.usage);
   std::printf("%-58s %7.3f s CPU  %7.3f s per MiB  %6.1f s wall\n", what, cpu,
@@ -178,6 +205,8 @@ int main(int argc, char** argv) {
                         {"PC_DISPLAY=none", "PC_COM1=exec:cat " + dir + "/data.txt"});
   close(out);
   if (velmora.pid < 0) return 1;
+  Child floor = FrameFloor(text);
+  if (floor.pid < 0) return 1;
   Child paced;
   int master = CatThroughPty("paced.out", paced);
   if (master < 0 || paced.pid < 0) return 1;
@@ -197,6 +226,7 @@ int main(int argc, char** argv) {
   FinishPeer(master, "paced.out", text.size());
   paced.Reap(true);
   velmora.Reap(true);
+  floor.Reap(true);
 
   // The same bytes through a pty all at once.
   Child bulk;
@@ -213,13 +243,17 @@ int main(int argc, char** argv) {
   const std::string expected = text.substr(0, text.size() - 1);  // the script ends at ENDE
   bool ok = WIFEXITED(velmora.status) && WEXITSTATUS(velmora.status) == 0 &&
             ReadFile("velmora.out") == expected && ReadFile("VELMORA.LOG") == expected &&
-            ReadFile("paced.out") == text && ReadFile("bulk.out") == text;
+            ReadFile("paced.out") == text && ReadFile("bulk.out") == text &&
+            ReadFile("floor.out") == text;
   std::printf("%zu KiB at 9600 baud\n", kib);
   Report("velmora, exec: far end, LOGALL, standard output to a file", velmora, text.size());
   Report("cat through a pty, same bytes at the same pace", paced, text.size());
+  Report("the least: a wake a frame, the bytes due to two files", floor, text.size());
   Report("cat through a pty, same bytes at once", bulk, text.size());
   double peer = CpuSeconds(paced.usage);
   std::printf("velmora / paced cat: %.2f\n", peer > 0 ? CpuSeconds(velmora.usage) / peer : 0.0);
+  double least = CpuSeconds(floor.usage);
+  std::printf("velmora / the least: %.2f\n", least > 0 ? CpuSeconds(velmora.usage) / least : 0.0);
   if (!ok) std::printf("FAILED: the received text did not arrive whole\n");
   if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) return 1;
   return ok ? 0 : 1;

@@ -67,11 +67,15 @@ row "modem 1 MB from a host vs a socket pair (s CPU)" "$(med bench_modem_receive
 row "modem 2000 bytes at 9600 baud vs the wire (s)" "$(med bench_modem_receive 'modem: ')" 2.08 - -
 
 # The built velmora receiving 64 KiB at 9600 baud (68 s of the wire, one round) beside cat taking
-# the same bytes through a pty at the same pace, and all at once.
+# the same bytes through a pty at the same pace, a program doing only what the task needs of each
+# frame (one wake, the bytes due written to two files), and cat taking them all at once.
 ROUNDS=1 rounds bench_received_program "$BIN" 64
 row "velmora receiving at 9600 baud vs paced cat (s CPU/MiB)" \
     "$(med bench_received_program 'a file +[0-9.]+ s CPU +')" \
     "$(med bench_received_program 'same pace +[0-9.]+ s CPU +')" time "0.3 s"
+row "velmora receiving at 9600 baud vs a bare wake a frame (s CPU/MiB)" \
+    "$(med bench_received_program 'a file +[0-9.]+ s CPU +')" \
+    "$(med bench_received_program 'two files +[0-9.]+ s CPU +')" time "0.3 s"
 row "velmora receiving at 9600 baud vs cat at once (s CPU/MiB)" \
     "$(med bench_received_program 'a file +[0-9.]+ s CPU +')" \
     "$(med bench_received_program 'at once +[0-9.]+ s CPU +')" - -
