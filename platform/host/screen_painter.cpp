@@ -31,15 +31,25 @@ void AppendSgr(std::string& out, std::uint8_t attr, bool brightColours) {
 }
 }  // namespace
 
-bool ScreenPainter::FollowCursor(int cursorCol, int cursorRow, int windowRows, int showColumns, int stillRows) {
+bool ScreenPainter::FollowCursor(const PaintCursor& cursor, int windowRows, int showColumns, int stillRows) {
+  const int upperRows = kScreenRows - stillRows;
+  const int lowestTop = std::max(upperRows - windowRows, 0);
+  const bool cursorAbove = cursor.onScreen && cursor.row >= 0 && cursor.row < upperRows;
   int top = top_, left = left_;
-  if (cursorRow < kScreenRows - stillRows) {
-    if (cursorRow < top) top = cursorRow;
-    if (cursorRow >= top + windowRows) top = cursorRow - windowRows + 1;
+  if (stillRows > 0) {
+    // Beside a split the rows next to it belong to the still rows (the end of a text above its
+    // status line); the part shown goes higher only as far as the cursor needs.
+    top = cursorAbove ? std::min(cursor.row, lowestTop) : lowestTop;
+  } else if (cursorAbove) {
+    if (cursor.row < top) top = cursor.row;
+    if (cursor.row >= top + windowRows) top = cursor.row - windowRows + 1;
   }
-  top = std::clamp(top, 0, std::max(kScreenRows - stillRows - windowRows, 0));
-  if (cursorCol < left) left = cursorCol;
-  if (cursorCol >= left + showColumns) left = cursorCol - showColumns + 1;
+  top = std::clamp(top, 0, lowestTop);
+  // A cursor the screen does not show has no place on it: the part shown stays where it is.
+  if (cursor.onScreen) {
+    if (cursor.col < left) left = cursor.col;
+    if (cursor.col >= left + showColumns) left = cursor.col - showColumns + 1;
+  }
   left = std::clamp(left, 0, std::max(kScreenColumns - showColumns, 0));
   bool moved = top != top_ || left != left_;
   top_ = top;
@@ -47,8 +57,7 @@ bool ScreenPainter::FollowCursor(int cursorCol, int cursorRow, int windowRows, i
   return moved;
 }
 
-void ScreenPainter::Paint(const ScreenCells& cells, int cursorCol, int cursorRow, bool cursorVisible,
-                          PaintSurface& surface, int stillRows) {
+void ScreenPainter::Paint(const ScreenCells& cells, const PaintCursor& cursor, PaintSurface& surface, int stillRows) {
   int rows = surface.Rows(), columns = surface.Columns();
   int showRows = std::clamp(rows, 0, kScreenRows), showColumns = std::clamp(columns, 0, kScreenColumns);
   // Still rows are kept only where the surface is short, and never all of it.
@@ -60,7 +69,7 @@ void ScreenPainter::Paint(const ScreenCells& cells, int cursorCol, int cursorRow
     still_ = still;
     valid_ = false;
   }
-  if (FollowCursor(cursorCol, cursorRow, windowRows, showColumns, still)) valid_ = false;
+  if (FollowCursor(cursor, windowRows, showColumns, still)) valid_ = false;
   if (!valid_) surface.Clear();
   auto screenRow = [&](int r) { return r < windowRows ? top_ + r : kScreenRows - still + (r - windowRows); };
   for (int r = 0; r < showRows; ++r) {
@@ -73,12 +82,12 @@ void ScreenPainter::Paint(const ScreenCells& cells, int cursorCol, int cursorRow
   }
   shown_ = cells;
   valid_ = true;
-  int cursorAt = cursorRow >= kScreenRows - still ? windowRows + cursorRow - (kScreenRows - still) : cursorRow - top_;
-  int cursorColumn = cursorCol - left_;
+  int cursorAt = cursor.row >= kScreenRows - still ? windowRows + cursor.row - (kScreenRows - still) : cursor.row - top_;
+  int cursorColumn = cursor.col - left_;
   bool onSurface = cursorAt >= 0 && cursorAt < showRows && cursorColumn >= 0 && cursorColumn < showColumns &&
-                   cursorRow >= 0 && cursorRow < kScreenRows;
+                   cursor.row >= 0 && cursor.row < kScreenRows;
   surface.PlaceCursor(std::clamp(cursorAt, 0, std::max(showRows - 1, 0)),
-                      std::clamp(cursorColumn, 0, std::max(showColumns - 1, 0)), cursorVisible && onSurface);
+                      std::clamp(cursorColumn, 0, std::max(showColumns - 1, 0)), cursor.caret && onSurface);
   surface.Present();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The renderer's logic, without the host: compares the shown screen with what a surface
 // shows and draws only the cells that changed. A surface smaller than 80 x 25 shows the part of
-// the screen that holds the cursor and moves with it; still rows at the bottom of the screen
-// (the lower part of a split, such as a status line) stay on the surface's last rows. The
+// the screen that holds the cursor and moves with it. Still rows at the bottom of the screen
+// (the lower part of a split, such as a status line) stay on the surface's last rows, and the
+// rows just above them are shown first: the upper rows come into view only for the cursor. The
 // ncurses surface is one implementation; tests record.
 #include <array>
 #include <cstdint>
@@ -25,10 +26,16 @@ public:
   virtual void Present() = 0;
 };
 
+// Where the screen shows its cursor, and whether the surface's own cursor goes there.
+struct PaintCursor {
+  int col = 0, row = 0;
+  bool onScreen = false;  // a caret or a position marker stands there: the part shown keeps it
+  bool caret = false;     // the surface's cursor shows it
+};
+
 class ScreenPainter {
 public:
-  void Paint(const ScreenCells& cells, int cursorCol, int cursorRow, bool cursorVisible, PaintSurface& surface,
-             int stillRows = 0);
+  void Paint(const ScreenCells& cells, const PaintCursor& cursor, PaintSurface& surface, int stillRows = 0);
   // The next paint draws every cell (the surface was resized or disturbed).
   void Invalidate() { valid_ = false; }
   // The surface is smaller than the screen, so only a part of it shows.
@@ -36,7 +43,7 @@ public:
 
 private:
   // Moves the part shown so that the cursor is in it; true when it moved.
-  bool FollowCursor(int cursorCol, int cursorRow, int windowRows, int showColumns, int stillRows);
+  bool FollowCursor(const PaintCursor& cursor, int windowRows, int showColumns, int stillRows);
 
   ScreenCells shown_{};
   bool valid_ = false;

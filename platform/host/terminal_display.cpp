@@ -153,15 +153,14 @@ public:
   void Render(const DisplayFrame& frame) override {
     if (!open_) return;
     last_ = frame.screen.cells;
-    cursorCol_ = frame.screen.cursorCol;
-    cursorRow_ = frame.screen.cursorRow;
-    cursorVisible_ = frame.screen.cursorVisible;
+    cursor_ = {frame.screen.cursorCol, frame.screen.cursorRow, frame.screen.cursorVisible,
+               frame.screen.cursorVisible};
     if (frame.screen.cursorIsBar) {
       // A one-line cursor marks a position (the viewer's scroll marker): a terminal cursor would
       // stand for a caret, so the cell is shown highlighted instead.
-      std::uint8_t& attr = last_[ShownScreen::CellIndex(cursorCol_, cursorRow_) + 1];
+      std::uint8_t& attr = last_[ShownScreen::CellIndex(cursor_.col, cursor_.row) + 1];
       attr = static_cast<std::uint8_t>((attr & 0x80) | (attr & 0x07) << 4 | (attr >> 4 & 0x07));
-      cursorVisible_ = false;
+      cursor_.caret = false;
     }
     stillRows_ = frame.screen.splitRow > 0 ? kScreenRows - frame.screen.splitRow : 0;
     Paint();
@@ -174,7 +173,7 @@ public:
     if (mouseOn_) mousemask(0, nullptr);
     if (motionOn_) WriteAll(fd_, kMotionOff);
     endwin();
-    std::string text = FinalScreenText(last_, cursorRow_, columns, mode_ != ColourMode::None,
+    std::string text = FinalScreenText(last_, cursor_.row, columns, mode_ != ColourMode::None,
                                        mode_ == ColourMode::Sixteen);
     WriteAll(fd_, text);
     deferredErrors_.Release();
@@ -237,7 +236,7 @@ public:
 
 private:
   void Paint() {
-    painter_.Paint(last_, cursorCol_, cursorRow_, cursorVisible_, surface_, stillRows_);
+    painter_.Paint(last_, cursor_, surface_, stillRows_);
     if (painter_.ShowsPart() && !smallNoticed_) {
       // Standard error is held back while the screen is drawn: the notice is read afterwards.
       std::fprintf(stderr, "Terminal %dx%d kleiner als 80x25: gezeigt wurde der Teil mit dem Cursor.\n",
@@ -290,8 +289,7 @@ private:
   DeferredStandardError deferredErrors_;
   std::vector<std::uint8_t> codes_;
   ScreenCells last_{};
-  int cursorCol_ = 0, cursorRow_ = 0;
-  bool cursorVisible_ = true;
+  PaintCursor cursor_;
   bool open_ = true;
   bool hungUp_ = false;
   bool ignoreKeys_ = false;
