@@ -20,11 +20,7 @@ SlotWriter::SlotWriter(TextStore& store, MemoryBudget& budget, StoreMemory& memo
   if (!block_) stopped_ = true;
 }
 
-bool SlotWriter::Add(const std::uint8_t* line) {
-  if (stopped_) return false;
-  block_->lines[slot_] = line;
-  ++store_.lineCount;
-  if (++slot_ < kSlotsPerBlock) return true;
+bool SlotWriter::NextBlock() {
   block_->lastSlot = kSlotsPerBlock - 1;
   slot_ = 0;
   LineBlock* next = nullptr;

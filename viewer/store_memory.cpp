@@ -55,6 +55,16 @@ void UnmapRegion(void* p, std::size_t size) { munmap(p, size); }
 
 StoreMemory::~StoreMemory() { DropSpare(); }
 
+void StoreMemory::Expect(std::uint64_t textBytes) {
+  std::lock_guard lock(mutex_);
+  textBytes_ = textBytes;
+}
+
+void StoreMemory::Progress(std::uint64_t bytesRead) {
+  std::lock_guard lock(mutex_);
+  bytesRead_ = bytesRead;
+}
+
 std::uint64_t StoreMemory::StillNeeded() const {
   if (textBytes_ == 0 || bytesRead_ >= textBytes_) return 0;
   std::uint64_t left = textBytes_ - bytesRead_;
@@ -123,6 +133,7 @@ StoreRegion* StoreMemory::NewRegion(std::size_t atLeast) {
 }
 
 void* StoreMemory::Take(std::size_t n) {
+  std::lock_guard lock(mutex_);
   std::size_t charged = RoundUp(n, kAlign);
   if (!budget_.AtLeast(charged)) return nullptr;
   StoreRegion* region = store_.regions;

@@ -7,9 +7,11 @@
 //
 // When the text's size is known, the region the load will fill next is made ready (its pages
 // given and cleared by the host) on a helper thread while the load fills the current one. The
-// helper only prepares memory; the load itself runs on the caller's thread.
+// helper only prepares memory. The load's threads (Blockread's reading and cutting) may take
+// pieces at the same time.
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "viewer/text_store.h"
@@ -37,8 +39,8 @@ public:
   void* Take(std::size_t n);
   // The text's size in bytes when known beforehand, and how many of them have been read so far:
   // the regions are sized for what is still to come.
-  void Expect(std::uint64_t textBytes) { textBytes_ = textBytes; }
-  void Progress(std::uint64_t bytesRead) { bytesRead_ = bytesRead; }
+  void Expect(std::uint64_t textBytes);
+  void Progress(std::uint64_t bytesRead);
 
 private:
   StoreRegion* NewRegion(std::size_t atLeast);
@@ -49,6 +51,7 @@ private:
 
   TextStore& store_;
   MemoryBudget& budget_;
+  std::mutex mutex_;  // over everything below and the store's regions
   std::uint64_t textBytes_ = 0, bytesRead_ = 0, charged_ = 0;
   std::size_t nextSize_ = 0;
   void* spare_ = nullptr;  // the next region, made ready by the helper

@@ -1,0 +1,102 @@
+#include "viewer/line_cutter.h"
+
+#include <array>
+#include <cstring>
+
+#include "viewer/line_ends.h"
+#include "viewer/loaders.h"
+
+namespace sivo {
+
+namespace {
+
+constexpr std::size_t kPieceLine = kBlockreadLineChars;
+
+bool EndsLine(std::uint8_t c) { return c == '\r' || c == '\n'; }
+
+// The line ends of a piece in order, found a few KB at a time, so that the bytes are still at hand
+// when their lines are cut.
+class LineEnds {
+public:
+  LineEnds(const std::uint8_t* data, std::size_t end) : data_(data), end_(end) {}
+
+  // The first line end at or after p (p never goes back); end when there is none.
+  std::size_t From(std::size_t p) {
+    for (;;) {
+      while (next_ < found_ && *next_ < p) ++next_;
+      if (next_ < found_) return *next_;
+      if (p >= end_) return end_;
+      // Nothing found before p matters any more: the search goes on from there.
+      std::size_t from = p > scanned_ ? p : scanned_;
+      if (from >= end_) return end_;
+      scanned_ = from + kRun < end_ ? from + kRun : end_;
+      next_ = list_.data();
+      found_ = next_ + FindLineEnds(data_, from, scanned_, list_.data());
+    }
+  }
+
+private:
+  static constexpr std::size_t kRun = 4096;
+  const std::uint8_t* data_;
+  std::size_t end_;
+  std::size_t scanned_ = 0;
+  std::array<std::uint16_t, kRun + kLineEndsSlack> list_;
+  const std::uint16_t* next_ = list_.data();
+  const std::uint16_t* found_ = list_.data();
+};
+
+}  // namespace
+
+void LineCutter::Emit(std::uint8_t* data, std::size_t slot, std::size_t length) {
+  data[slot] = static_cast<std::uint8_t>(length);
+  slots_.Add(data + slot);
+}
+
+std::size_t LineCutter::Cut(std::uint8_t* data, std::size_t slot, std::size_t end, bool final) {
+  LineEnds ends(data, end);
+  while (!slots_.stopped()) {
+    std::size_t first = slot + 1;
+    std::size_t at = ends.From(first);
+    if (at < end && at - first < kPieceLine) {
+      std::size_t next = at;
+      if (data[at] == '\r') {
+        if (at + 1 < end) next = data[at + 1] == '\n' ? at + 1 : at;
+        else if (!final) return slot;  // an LF may follow in the next piece
+      }
+      Emit(data, slot, at - first);
+      slot = next;
+      continue;
+    }
+    if (end - first >= kPieceLine) {
+      // The line goes on after its 160th character: that piece is copied out, and the byte of
+      // its last character becomes the continuation's length byte.
+      std::uint8_t* copy = arena_.Take(kPieceLine + 1);
+      if (!copy) {
+        slots_.Stop();
+        return end;
+      }
+      copy[0] = static_cast<std::uint8_t>(kPieceLine);
+      std::memcpy(copy + 1, data + first, kPieceLine);
+      slots_.Add(copy);
+      slot = first + kPieceLine - 1;
+      continue;
+    }
+    if (!final) return slot;
+    if (end > first) Emit(data, slot, end - first);
+    return end;
+  }
+  return end;
+}
+
+// Every line end's last byte (the LF of a CR LF pair, else the CR or LF itself) is the slot of the
+// line after it, and a line of 160 or more characters goes on 160 bytes further. A CR in the
+// piece's last byte does not end its line yet: that line is carried with it.
+std::size_t UnfinishedLineSlot(const std::uint8_t* data, std::size_t end) {
+  std::size_t limit = end;
+  if (end >= 2 && data[end - 1] == '\r') --limit;
+  std::size_t slot = limit - 1;
+  while (slot > 0 && !EndsLine(data[slot])) --slot;
+  return slot + (limit - slot - 1) / kPieceLine * kPieceLine;
+}
+
+}  // namespace sivo
