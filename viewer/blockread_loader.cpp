@@ -7,16 +7,16 @@ namespace sivo {
 std::int32_t LoadBlockread(TextStore& store, ByteReader& reader, MemoryBudget& budget,
                            const LoadOptions& options) {
   store.loadedMode = ReadMode::Blockread;
-  StoreMemory memory(store, budget);
+  // Reading ahead pays when the text has more than one piece.
+  bool ahead = reader.MayReadOnAnyThread() &&
+               (options.expectedBytes == 0 || options.expectedBytes >= RawBuffer::kDataSize);
+  StoreMemory memory(store, budget, ahead ? 2 : 1);
   memory.Expect(options.expectedBytes);
   SlotWriter slots(store, budget, memory);
   if (!slots.ok()) return slots.Finish();
   CopyArena arena(memory, budget);
   LineCutter cutter(slots, arena);
-  // Reading ahead pays when the text has more than one piece.
-  bool ahead = reader.MayReadOnAnyThread() &&
-               (options.expectedBytes == 0 || options.expectedBytes >= RawBuffer::kDataSize);
-  PieceReader pieces(store, reader, memory, budget, options.convertUtf8, ahead);
+  PieceReader pieces(store, reader, memory, budget, options.convertUtf8, ahead, options.readAheadFloor);
 
   std::size_t slot = 0;
   for (;;) {

@@ -72,18 +72,11 @@ std::size_t FindSse2(const std::uint8_t* data, std::size_t from, std::size_t end
   return static_cast<std::size_t>(w - out);
 }
 
-bool HaveAvx2() {
-  static const bool have = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
-  }();
-  return have;
-}
-
 }  // namespace
 
-std::size_t FindLineEnds(const std::uint8_t* data, std::size_t from, std::size_t end, std::uint16_t* out) {
-  return HaveAvx2() ? FindAvx2(data, from, end, out) : FindSse2(data, from, end, out);
+std::size_t FindLineEnds(const std::uint8_t* data, std::size_t from, std::size_t end, std::uint16_t* out,
+                         bool wide) {
+  return wide ? FindAvx2(data, from, end, out) : FindSse2(data, from, end, out);
 }
 
 }  // namespace sivo

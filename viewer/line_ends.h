@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "viewer/cpu_features.h"
+
 namespace sivo {
 
 // Room FindLineEnds needs beyond one entry per byte searched.
@@ -12,6 +14,8 @@ inline constexpr std::size_t kLineEndsSlack = 2;
 
 // Offsets of the CR and LF bytes in data[from, end), rising; end is at most 65536. out needs room
 // for end - from + kLineEndsSlack entries (what lies behind the count is scratch). Returns the count.
-std::size_t FindLineEnds(const std::uint8_t* data, std::size_t from, std::size_t end, std::uint16_t* out);
+// wide: with the 256-bit instructions (the 128-bit ones otherwise).
+std::size_t FindLineEnds(const std::uint8_t* data, std::size_t from, std::size_t end, std::uint16_t* out,
+                         bool wide = HaveAvx2());
 
 }  // namespace sivo

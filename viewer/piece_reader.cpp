@@ -20,8 +20,9 @@ constexpr std::size_t kWakeReader = PieceReader::kWindow / 2;
 }  // namespace
 
 PieceReader::PieceReader(TextStore& store, ByteReader& reader, StoreMemory& memory, MemoryBudget& budget,
-                         bool convertUtf8, bool ahead)
-    : store_(store), reader_(reader), memory_(memory), budget_(budget), utf8_(convertUtf8, false) {
+                         bool convertUtf8, bool ahead, std::uint64_t aheadFloor)
+    : store_(store), reader_(reader), memory_(memory), budget_(budget), aheadFloor_(aheadFloor),
+      utf8_(convertUtf8, false) {
   if (!ahead) return;
   try {
     thread_ = std::thread([this] { RunAhead(); });
@@ -81,7 +82,7 @@ void PieceReader::RunAhead() {
       if (stopping_) break;
     }
     // Near the end of the budget the rest is read in step with the cutting (see the header).
-    if (!budget_.AtLeast(kAheadFloor)) break;
+    if (!budget_.AtLeast(aheadFloor_)) break;
     RawPiece piece = Read(leftOff);
     bool more = piece.buffer && !piece.atEnd;
     if (more) piece.leftOff = leftOff = UnfinishedLineSlot(piece.buffer->data, piece.end);

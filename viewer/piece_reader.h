@@ -31,9 +31,10 @@ struct RawPiece {
 
 class PieceReader {
 public:
-  // ahead: the reader may be used on a thread of its own, and the text is worth it.
+  // ahead: the reader may be used on a thread of its own, and the text is worth it; it reads ahead
+  // while the budget holds at least aheadFloor bytes.
   PieceReader(TextStore& store, ByteReader& reader, StoreMemory& memory, MemoryBudget& budget, bool convertUtf8,
-              bool ahead);
+              bool ahead, std::uint64_t aheadFloor);
   ~PieceReader();
   PieceReader(const PieceReader&) = delete;
   PieceReader& operator=(const PieceReader&) = delete;
@@ -44,9 +45,8 @@ public:
   // Ends the reading ahead (loading stops here).
   void Stop();
 
-  // How far the thread reads ahead, and the budget below which it does not.
+  // How many pieces the thread reads ahead at most.
   static constexpr std::size_t kWindow = 16;
-  static constexpr std::uint64_t kAheadFloor = std::uint64_t{64} << 20;
 
 private:
   // Takes the next buffer, carries the unfinished line into it and reads the next bytes behind it.
@@ -59,6 +59,7 @@ private:
   ByteReader& reader_;
   StoreMemory& memory_;
   MemoryBudget& budget_;
+  const std::uint64_t aheadFloor_;
   Utf8Pieces utf8_;
   RawBuffer* last_ = nullptr;  // the buffer of the last piece read
   std::size_t lastEnd_ = 0, lastRawEnd_ = 0;  // its CP437 bytes, and the raw bytes of a cut character behind them

@@ -1,5 +1,6 @@
 #include "viewer/store_memory.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -51,7 +52,20 @@ void* MapRegion(std::size_t size) {
 void UnmapRegion(void* p, std::size_t size) { munmap(p, size); }
 #endif
 
+// The processors the process may run on.
+unsigned UsableProcessors() {
+  static const unsigned count = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set)) : 1u;
+  }();
+  return count;
+}
+
 }  // namespace
+
+StoreMemory::StoreMemory(TextStore& store, MemoryBudget& budget, unsigned loadThreads)
+    : store_(store), budget_(budget), prepareAhead_(kPrepareAhead && UsableProcessors() > loadThreads) {}
 
 StoreMemory::~StoreMemory() { DropSpare(); }
 
@@ -83,7 +97,7 @@ void StoreMemory::DropSpare() {
 // Maps the region after the one just taken and has the helper make its pages ready, when the rest
 // of the text will need it and the budget holds both.
 void StoreMemory::PrepareSpare(std::size_t afterRegion) {
-  if (!kPrepareAhead) return;
+  if (!prepareAhead_) return;
   std::uint64_t needed = StillNeeded();
   if (needed <= afterRegion) return;
   std::size_t size = RoundUp(static_cast<std::size_t>(std::min<std::uint64_t>(needed - afterRegion, kLargestRegion)), kPage);

@@ -6,8 +6,10 @@
 // load stops for memory are those of the pieces.
 //
 // When the text's size is known, the region the load will fill next is made ready (its pages
-// given and cleared by the host) on a helper thread while the load fills the current one. The
-// helper only prepares memory. The load's threads (Blockread's reading and cutting) may take
+// given and cleared by the host) on a helper thread while the load fills the current one, where
+// the process has a processor to spare for it beside the load's own threads (else clearing the
+// pages where they are first filled costs less, as they are then at hand). The helper only
+// prepares memory. The load's threads (Blockread's reading and cutting) may take
 // pieces at the same time.
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +31,8 @@ struct StoreRegion {
 
 class StoreMemory {
 public:
-  StoreMemory(TextStore& store, MemoryBudget& budget) : store_(store), budget_(budget) {}
+  // loadThreads: how many threads the load itself runs.
+  StoreMemory(TextStore& store, MemoryBudget& budget, unsigned loadThreads = 1);
   ~StoreMemory();
   StoreMemory(const StoreMemory&) = delete;
   StoreMemory& operator=(const StoreMemory&) = delete;
@@ -54,6 +57,7 @@ private:
   std::mutex mutex_;  // over everything below and the store's regions
   std::uint64_t textBytes_ = 0, bytesRead_ = 0, charged_ = 0;
   std::size_t nextSize_ = 0;
+  bool prepareAhead_;
   void* spare_ = nullptr;  // the next region, made ready by the helper
   std::size_t spareSize_ = 0;
   std::thread helper_;
