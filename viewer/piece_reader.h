@@ -7,8 +7,9 @@
 // When the reader may be used on another thread, a reader thread reads up to a window of pieces
 // ahead of the cutting, so that the copy of the bytes out of the file and the cutting of lines
 // overlap; where a piece's unfinished line begins is found from the piece's end (see
-// UnfinishedLineSlot). The thread only reads and converts bytes into buffers the cutting has not
-// reached; the cutting runs on the caller's thread. Reading ahead stops near the end of the memory
+// UnfinishedLineSlot). The thread only fills buffers the cutting has not reached, and copies the
+// unfinished line out of the piece before, bytes that its cutting does not touch; the cutting runs
+// on the caller's thread. Reading ahead stops near the end of the memory
 // budget: from there the pieces are read one by one in step with the cutting, so that what is
 // charged to the budget, and where loading stops, are those of reading piece by piece.
 #include <condition_variable>

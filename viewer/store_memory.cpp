@@ -32,6 +32,7 @@ constexpr std::size_t kPage = 4096;
 constexpr std::size_t kFirstRegion = std::size_t{256} << 10;
 constexpr std::size_t kLargestRegion = std::size_t{64} << 20;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr unsigned kMostHelpers = StoreMemory::kMostHelpers;
 
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
@@ -62,10 +63,16 @@ unsigned UsableProcessors() {
   return count;
 }
 
+// As many helpers as there are processors beside the load's threads, up to a few.
+unsigned HelperCount(unsigned loadThreads) {
+  unsigned spare = UsableProcessors() > loadThreads ? UsableProcessors() - loadThreads : 0;
+  return kPrepareAhead ? std::min(spare, kMostHelpers) : 0;
+}
+
 }  // namespace
 
 StoreMemory::StoreMemory(TextStore& store, MemoryBudget& budget, unsigned loadThreads)
-    : store_(store), budget_(budget), prepareAhead_(kPrepareAhead && UsableProcessors() > loadThreads) {}
+    : store_(store), budget_(budget), helperCount_(HelperCount(loadThreads)) {}
 
 StoreMemory::~StoreMemory() { DropSpare(); }
 
@@ -89,15 +96,15 @@ std::uint64_t StoreMemory::StillNeeded() const {
 }
 
 void StoreMemory::DropSpare() {
-  if (helper_.joinable()) helper_.join();
+  JoinHelpers();
   if (spare_) UnmapRegion(spare_, spareSize_);
   spare_ = nullptr;
 }
 
-// Maps the region after the one just taken and has the helper make its pages ready, when the rest
+// Maps the region after the one just taken and has the helpers make its pages ready, when the rest
 // of the text will need it and the budget holds both.
 void StoreMemory::PrepareSpare(std::size_t afterRegion) {
-  if (!prepareAhead_) return;
+  if (helperCount_ == 0) return;
   std::uint64_t needed = StillNeeded();
   if (needed <= afterRegion) return;
   std::size_t size = RoundUp(static_cast<std::size_t>(std::min<std::uint64_t>(needed - afterRegion, kLargestRegion)), kPage);
@@ -105,18 +112,31 @@ void StoreMemory::PrepareSpare(std::size_t afterRegion) {
   spare_ = MapRegion(size);
   if (!spare_) return;
   spareSize_ = size;
-  try {
-    helper_ = std::thread([p = spare_, size] { madvise(p, size, MADV_POPULATE_WRITE); });
-  } catch (const std::system_error&) {
-    // No thread to be had: the region is made ready page by page as the load fills it.
+  // In as many parts as there are helpers, each of whole huge pages: the host clears pages on
+  // several processors at once.
+  std::size_t part = RoundUp((size + helperCount_ - 1) / helperCount_, kHugePage);
+  for (unsigned k = 0; k < helperCount_ && k * part < size; ++k) {
+    auto* from = static_cast<std::uint8_t*>(spare_) + k * part;
+    std::size_t length = std::min(part, size - k * part);
+    try {
+      helpers_[k] = std::thread([from, length] { madvise(from, length, MADV_POPULATE_WRITE); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the rest is made ready page by page as the load fills it.
+      break;
+    }
   }
+}
+
+void StoreMemory::JoinHelpers() {
+  for (std::thread& helper : helpers_)
+    if (helper.joinable()) helper.join();
 }
 
 StoreRegion* StoreMemory::NewRegion(std::size_t atLeast) {
   void* p = nullptr;
   std::size_t size = 0;
   if (spare_ && spareSize_ >= atLeast) {
-    if (helper_.joinable()) helper_.join();
+    JoinHelpers();
     p = std::exchange(spare_, nullptr);
     size = spareSize_;
   } else {

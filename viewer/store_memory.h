@@ -6,11 +6,11 @@
 // load stops for memory are those of the pieces.
 //
 // When the text's size is known, the region the load will fill next is made ready (its pages
-// given and cleared by the host) on a helper thread while the load fills the current one, where
-// the process has a processor to spare for it beside the load's own threads (else clearing the
-// pages where they are first filled costs less, as they are then at hand). The helper only
-// prepares memory. The load's threads (Blockread's reading and cutting) may take
-// pieces at the same time.
+// given and cleared by the host) by helper threads while the load fills the current one, one
+// helper for each processor the process has to spare beside the load's own threads, up to a few
+// (without one, clearing the pages where they are first filled costs less, as they are then at
+// hand). The helpers only prepare memory. The load's own threads (Blockread's reading and
+// cutting) may take pieces at the same time.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -34,6 +34,7 @@ public:
   // loadThreads: how many threads the load itself runs.
   StoreMemory(TextStore& store, MemoryBudget& budget, unsigned loadThreads = 1);
   ~StoreMemory();
+  static constexpr unsigned kMostHelpers = 4;
   StoreMemory(const StoreMemory&) = delete;
   StoreMemory& operator=(const StoreMemory&) = delete;
 
@@ -50,6 +51,7 @@ private:
   // The bytes the rest of the text is expected to take (0: not known).
   std::uint64_t StillNeeded() const;
   void PrepareSpare(std::size_t afterRegion);
+  void JoinHelpers();
   void DropSpare();
 
   TextStore& store_;
@@ -57,10 +59,10 @@ private:
   std::mutex mutex_;  // over everything below and the store's regions
   std::uint64_t textBytes_ = 0, bytesRead_ = 0, charged_ = 0;
   std::size_t nextSize_ = 0;
-  bool prepareAhead_;
-  void* spare_ = nullptr;  // the next region, made ready by the helper
+  unsigned helperCount_;
+  void* spare_ = nullptr;  // the next region, made ready by the helpers
   std::size_t spareSize_ = 0;
-  std::thread helper_;
+  std::thread helpers_[kMostHelpers];
 };
 
 // Gives every region of the store back to the host.
