@@ -21,7 +21,11 @@ public:
   std::size_t Cut(std::uint8_t* data, std::size_t slot, std::size_t end, bool final);
 
 private:
-  void Emit(std::uint8_t* data, std::size_t slot, std::size_t length);
+  // Stores the line in the run's next slot; the run is empty once loading has to stop.
+  void Store(SlotWriter::Run& run, const std::uint8_t* line) {
+    *run.next++ = line;
+    if (run.next == run.end) run = slots_.Filled(run);
+  }
 
   SlotWriter& slots_;
   CopyArena& arena_;

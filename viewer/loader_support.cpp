@@ -35,6 +35,14 @@ bool SlotWriter::NextBlock() {
   return true;
 }
 
+SlotWriter::Run SlotWriter::Filled(Run run) {
+  auto slot = static_cast<std::int32_t>(run.next - block_->lines);
+  store_.lineCount += slot - slot_;
+  slot_ = slot;
+  if (slot_ == kSlotsPerBlock && !stopped_) NextBlock();
+  return Free();
+}
+
 std::int32_t SlotWriter::Finish() {
   std::int32_t realLines = store_.lineCount;
   if (!block_) return realLines;

@@ -62,6 +62,20 @@ public:
     ++store_.lineCount;
     return ++slot_ < kSlotsPerBlock || NextBlock();
   }
+  // The current block's free slots, for a caller that stores many lines in a row without a call
+  // for each: it fills them from next on and hands the run back with Filled. Empty (null) once
+  // loading has to stop.
+  struct Run {
+    const std::uint8_t** next;
+    const std::uint8_t** end;
+  };
+  Run Free() const {
+    if (stopped_) return {nullptr, nullptr};
+    return {block_->lines + slot_, block_->lines + kSlotsPerBlock};
+  }
+  // The run's slots up to run.next hold lines now (they count); a full block is followed by the
+  // next one, as with Add. Returns the free slots from there.
+  Run Filled(Run run);
   bool stopped() const { return stopped_; }
   // Loading stops here (memory ran short); the lines stored so far stay.
   void Stop() { stopped_ = true; }
