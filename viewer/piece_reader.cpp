@@ -101,7 +101,12 @@ void PieceReader::RunAhead() {
 bool PieceReader::TakeReadAhead(RawPiece& piece) {
   if (!thread_.joinable()) return false;
   std::unique_lock lock(mutex_);
-  if (count_ == 0 && !threadDone_) {
+  while (count_ == 0 && !threadDone_) {
+    // Rather than wait, the pages the reading will fill next are made ready here.
+    lock.unlock();
+    bool prepared = memory_.PrepareSome();
+    lock.lock();
+    if (prepared) continue;
     cutterWaits_ = true;
     changed_.wait(lock, [this] { return count_ > 0 || threadDone_; });
     cutterWaits_ = false;

@@ -127,6 +127,27 @@ void StoreMemory::PrepareSpare(std::size_t afterRegion) {
   }
 }
 
+bool StoreMemory::PrepareSome() {
+  if (!kPrepareAhead) return false;
+  std::uint8_t* from = nullptr;
+  std::size_t length = 0;
+  {
+    std::lock_guard lock(mutex_);
+    auto* region = reinterpret_cast<std::uint8_t*>(store_.regions);
+    if (!region) return false;
+    // From the huge page after the one being filled on.
+    auto filling = reinterpret_cast<std::uintptr_t>(region + store_.regions->used);
+    auto* next = reinterpret_cast<std::uint8_t*>(RoundUp(filling + 1, kHugePage));
+    from = std::max(next, preparedTo_);
+    std::uint8_t* end = region + store_.regions->size;
+    if (from >= end) return false;
+    length = std::min<std::size_t>(kHugePage, static_cast<std::size_t>(end - from));
+    preparedTo_ = from + length;
+  }
+  madvise(from, length, MADV_POPULATE_WRITE);
+  return true;
+}
+
 void StoreMemory::JoinHelpers() {
   for (std::thread& helper : helpers_)
     if (helper.joinable()) helper.join();
@@ -162,6 +183,7 @@ StoreRegion* StoreMemory::NewRegion(std::size_t atLeast) {
   region->size = size;
   region->used = kHead;
   store_.regions = region;
+  preparedTo_ = nullptr;
   PrepareSpare(size);
   return region;
 }

@@ -45,6 +45,9 @@ public:
   // the regions are sized for what is still to come.
   void Expect(std::uint64_t textBytes);
   void Progress(std::uint64_t bytesRead);
+  // Makes the next huge page of the region being filled ready ahead of the filling: work for a
+  // thread of the load that would otherwise wait for the other. False when nothing is left to do.
+  bool PrepareSome();
 
 private:
   StoreRegion* NewRegion(std::size_t atLeast);
@@ -62,6 +65,7 @@ private:
   unsigned helperCount_;
   void* spare_ = nullptr;  // the next region, made ready by the helpers
   std::size_t spareSize_ = 0;
+  std::uint8_t* preparedTo_ = nullptr;  // in the region being filled, made ready up to here
   std::thread helpers_[kMostHelpers];
 };
 
