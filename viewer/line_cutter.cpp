@@ -50,6 +50,14 @@ private:
 
 }  // namespace
 
+const std::uint8_t* LineCutter::CopyOut(const std::uint8_t* chars) {
+  std::uint8_t* copy = arena_.Take(kPieceLine + 1);
+  if (!copy) return nullptr;
+  copy[0] = static_cast<std::uint8_t>(kPieceLine);
+  std::memcpy(copy + 1, chars, kPieceLine);
+  return copy;
+}
+
 std::size_t LineCutter::Cut(std::uint8_t* data, std::size_t slot, std::size_t end, bool final) {
   LineEnds::List list;
   LineEnds ends(data, end, list);
@@ -76,13 +84,11 @@ std::size_t LineCutter::Cut(std::uint8_t* data, std::size_t slot, std::size_t en
     if (end - first >= kPieceLine) {
       // The line goes on after its 160th character: that piece is copied out, and the byte of
       // its last character becomes the continuation's length byte.
-      std::uint8_t* copy = arena_.Take(kPieceLine + 1);
+      const std::uint8_t* copy = CopyOut(data + first);
       if (!copy) {
         slots_.Stop();
         break;
       }
-      copy[0] = static_cast<std::uint8_t>(kPieceLine);
-      std::memcpy(copy + 1, data + first, kPieceLine);
       Store(run, copy);
       slot = first + kPieceLine - 1;
       continue;

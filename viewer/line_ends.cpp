@@ -20,7 +20,8 @@ inline std::uint64_t Mask64Sse2(const std::uint8_t* data) {
 
 __attribute__((target("avx2"), always_inline)) inline std::uint64_t Bits32Avx2(const std::uint8_t* data) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
-  const __m256i hit = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
+  const __m256i cr = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'));
+  const __m256i hit = _mm256_or_si256(cr, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
 }
 

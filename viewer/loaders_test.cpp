@@ -167,11 +167,13 @@ TEST(Loaders, ReadingAheadLoadsWhatReadingPieceByPieceLoads) {
     std::string text;
     while (text.size() < (std::size_t{3} << 20)) {
       std::size_t length = random() % 20 == 0 ? 160 + random() % 300 : random() % 100;
-      for (std::size_t i = 0; i < length; ++i) text += random() % 50 == 0 ? umlaut : std::string(1, 'a' + random() % 26);
+      for (std::size_t i = 0; i < length; ++i)
+        text += random() % 50 == 0 ? umlaut : std::string(1, static_cast<char>('a' + random() % 26));
       text += ends[random() % 3];
     }
     constexpr std::uint64_t kMb = std::uint64_t{1} << 20;
-    const std::uint64_t budgets[][2] = {{std::uint64_t{1} << 32, kReadAheadFloor}, {3 * kMb, 2 * kMb}, {3 * kMb, kMb}};
+    const std::uint64_t budgets[][2] = {
+        {std::uint64_t{1} << 32, kReadAheadFloor}, {3 * kMb, 2 * kMb}, {3 * kMb, kMb}};
     for (const auto& [budget, floor] : budgets) {
       Loaded ahead = Load(ReadMode::Blockread, text, 0, budget, 0, true, floor);
       Loaded byPieces = Load(ReadMode::Blockread, text, 0, budget, 0, false, floor);

@@ -34,9 +34,11 @@ public:
   // loadThreads: how many threads the load itself runs.
   StoreMemory(TextStore& store, MemoryBudget& budget, unsigned loadThreads = 1);
   ~StoreMemory();
-  static constexpr unsigned kMostHelpers = 4;
   StoreMemory(const StoreMemory&) = delete;
   StoreMemory& operator=(const StoreMemory&) = delete;
+
+  // The most helpers that make a region ready at once.
+  static constexpr unsigned kMostHelpers = 4;
 
   // n bytes, 16-byte aligned and zeroed, charged to the budget; null when they are not in it or
   // the host has none.
