@@ -1,11 +1,13 @@
 // Sivo's two loaders and the store's lookup on arbitrary bytes. The first byte picks the Readln
 // read size, whether the memory budget is small, and whether the rest is repeated past the end of
 // the first 65000-byte piece, so that lines cut by a piece's end are reached from small inputs.
+// Blockread must load the same lines whether it reads the pieces ahead or one by one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "viewer/loaders.h"
 
@@ -13,22 +15,26 @@ namespace {
 
 class BytesReader final : public sivo::ByteReader {
 public:
-  explicit BytesReader(const std::string& bytes) : bytes_(bytes) {}
+  BytesReader(const std::string& bytes, bool anyThread) : bytes_(bytes), anyThread_(anyThread) {}
   std::size_t Read(void* buffer, std::size_t count) override {
     std::size_t n = std::min(count, bytes_.size() - pos_);
     bytes_.copy(static_cast<char*>(buffer), n, pos_);
     pos_ += n;
     return n;
   }
+  bool MayReadOnAnyThread() const override { return anyThread_; }
 
 private:
   const std::string& bytes_;
+  bool anyThread_;
   std::size_t pos_ = 0;
 };
 
-void Check(sivo::ReadMode mode, const std::string& text, std::size_t chunk, std::uint64_t budgetBytes) {
+// The lines loaded, after the store's invariants are checked.
+std::vector<std::string> Check(sivo::ReadMode mode, const std::string& text, std::size_t chunk,
+                               std::uint64_t budgetBytes, bool anyThread) {
   sivo::TextStore store;
-  BytesReader reader(text);
+  BytesReader reader(text, anyThread);
   sivo::MemoryBudget budget(budgetBytes);
   sivo::LoadOptions options;
   options.readlnChunk = chunk;
@@ -37,17 +43,20 @@ void Check(sivo::ReadMode mode, const std::string& text, std::size_t chunk, std:
   if (real < 0 || store.lineCount < 25 || real > store.lineCount) std::abort();
   if (static_cast<std::size_t>(real) > text.size() + 1) std::abort();
   std::size_t chars = 0;
+  std::vector<std::string> lines;
   sivo::LinePlace place = sivo::LineAt(store, 0);
   for (std::int32_t n = 0; n < store.lineCount; ++n, place = sivo::NextPlace(place)) {
     if (!place.block) std::abort();
     std::string_view line = place.Text();
     if (line.size() > most || (n >= real && !line.empty())) std::abort();
     chars += line.size();
+    lines.emplace_back(line);
   }
   // Only tabs make a text longer (in Readln mode).
   if (mode == sivo::ReadMode::Blockread && chars > text.size()) std::abort();
   sivo::LineAt(store, store.lineCount + 16000);
   sivo::ReleaseText(store);
+  return lines;
 }
 
 }  // namespace
@@ -61,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t chunk = 1 + (control & 0x3F);
   std::uint64_t budget = (control & 0x40) ? sizeof(sivo::LineBlock) + 3 * sizeof(sivo::RawBuffer) + 70000
                                           : std::uint64_t{1} << 32;
-  Check(sivo::ReadMode::Readln, text, chunk, budget);
-  Check(sivo::ReadMode::Blockread, text, chunk, budget);
+  Check(sivo::ReadMode::Readln, text, chunk, budget, false);
+  std::vector<std::string> ahead = Check(sivo::ReadMode::Blockread, text, chunk, budget, true);
+  if (ahead != Check(sivo::ReadMode::Blockread, text, chunk, budget, false)) std::abort();
   return 0;
 }

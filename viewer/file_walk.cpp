@@ -20,6 +20,7 @@ public:
   std::size_t Read(void* buffer, std::size_t count) override {
     return file_.IsOpen() ? file_.Read(buffer, count) : 0;
   }
+  bool MayReadOnAnyThread() const override { return true; }
 
 private:
   pc::ByteFile& file_;
@@ -34,6 +35,7 @@ public:
     bytes += n;
     return n;
   }
+  bool MayReadOnAnyThread() const override { return inner_.MayReadOnAnyThread(); }
   std::uint64_t bytes = 0;
 
 private:

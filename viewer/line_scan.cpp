@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/types/ascii_case.h"
+#include "viewer/cpu_features.h"
 
 namespace sivo {
 
@@ -96,14 +97,6 @@ bool MatchesAt(const std::uint8_t* at, std::string_view pattern) {
   for (std::size_t k = 0; k < pattern.size(); ++k)
     if (Fold(at[k]) != static_cast<std::uint8_t>(pattern[k])) return false;
   return true;
-}
-
-bool HaveAvx2() {
-  static const bool have = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return have;
 }
 
 // One piece: lines [0, n) whose characters begin at base + start[k] and hold length[k] bytes.

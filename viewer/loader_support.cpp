@@ -4,11 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <immintrin.h>
 
 #include "platform/types/cp437.h"
+#include "viewer/cpu_features.h"
 
 namespace sivo {
 
@@ -20,11 +19,7 @@ SlotWriter::SlotWriter(TextStore& store, MemoryBudget& budget, StoreMemory& memo
   if (!block_) stopped_ = true;
 }
 
-bool SlotWriter::Add(const std::uint8_t* line) {
-  if (stopped_) return false;
-  block_->lines[slot_] = line;
-  ++store_.lineCount;
-  if (++slot_ < kSlotsPerBlock) return true;
+bool SlotWriter::NextBlock() {
   block_->lastSlot = kSlotsPerBlock - 1;
   slot_ = 0;
   LineBlock* next = nullptr;
@@ -38,6 +33,14 @@ bool SlotWriter::Add(const std::uint8_t* line) {
   block_->next = next;
   block_ = next;
   return true;
+}
+
+SlotWriter::Run SlotWriter::Filled(Run run) {
+  auto slot = static_cast<std::int32_t>(run.next - block_->lines);
+  store_.lineCount += slot - slot_;
+  slot_ = slot;
+  if (slot_ == kSlotsPerBlock && !stopped_) NextBlock();
+  return Free();
 }
 
 std::int32_t SlotWriter::Finish() {
@@ -68,10 +71,29 @@ std::uint8_t* CopyArena::Take(std::size_t n) {
   return p;
 }
 
-bool IsAscii(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t i = 0, n = bytes.size();
-#if defined(__SSE2__)
+namespace {
+
+bool RestIsAscii(const unsigned char* p, std::size_t n) {
+  unsigned char seen = 0;
+  for (std::size_t i = 0; i < n; ++i) seen |= p[i];
+  return seen < 0x80;
+}
+
+__attribute__((target("avx2"))) bool IsAsciiAvx2(const unsigned char* p, std::size_t n) {
+  std::size_t i = 0;
+  __m256i seen = _mm256_setzero_si256();
+  for (; i + 128 <= n; i += 128) {
+    __m256i a = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32)));
+    __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 64)),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 96)));
+    seen = _mm256_or_si256(seen, _mm256_or_si256(a, b));
+  }
+  return _mm256_movemask_epi8(seen) == 0 && RestIsAscii(p + i, n - i);
+}
+
+bool IsAsciiSse2(const unsigned char* p, std::size_t n) {
+  std::size_t i = 0;
   __m128i seen = _mm_setzero_si128();
   for (; i + 64 <= n; i += 64) {
     __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
@@ -80,11 +102,14 @@ bool IsAscii(std::string_view bytes) {
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 48)));
     seen = _mm_or_si128(seen, _mm_or_si128(a, b));
   }
-  if (_mm_movemask_epi8(seen) != 0) return false;
-#endif
-  unsigned char rest = 0;
-  for (; i < n; ++i) rest |= p[i];
-  return rest < 0x80;
+  return _mm_movemask_epi8(seen) == 0 && RestIsAscii(p + i, n - i);
+}
+
+}  // namespace
+
+bool IsAscii(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  return HaveAvx2() ? IsAsciiAvx2(p, bytes.size()) : IsAsciiSse2(p, bytes.size());
 }
 
 std::size_t CutCharacterTail(std::string_view bytes) {

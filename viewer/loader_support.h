@@ -1,6 +1,7 @@
 #pragma once
 // What both loaders share: where the bytes come from, the memory they may take, the writer that
 // puts finished lines into the block chain, and the UTF-8 rule applied piece by piece.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,6 +16,9 @@ class ByteReader {
 public:
   virtual ~ByteReader() = default;
   virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+  // True when Read may be called on another thread than the loader's (one thread at a time): it
+  // touches nothing but its own source.
+  virtual bool MayReadOnAnyThread() const { return false; }
 };
 
 class EmptyReader final : public ByteReader {
@@ -23,18 +27,19 @@ public:
 };
 
 // The memory a load may still take. Loading stops at the viewer's limits measured against it, so
-// memory running short ends a load with what was read instead of failing it.
+// memory running short ends a load with what was read instead of failing it. Blockread's reading
+// thread charges its buffers while the cutting looks at the budget, hence the atomic.
 class MemoryBudget {
 public:
   explicit MemoryBudget(std::uint64_t bytes) : bytes_(bytes) {}
-  bool MoreThan(std::uint64_t n) const { return bytes_ > n; }
-  bool AtLeast(std::uint64_t n) const { return bytes_ >= n; }
+  bool MoreThan(std::uint64_t n) const { return left() > n; }
+  bool AtLeast(std::uint64_t n) const { return left() >= n; }
   // Takes n bytes off the budget (they are known to be in it).
-  void Charge(std::uint64_t n) { bytes_ -= n; }
-  std::uint64_t left() const { return bytes_; }
+  void Charge(std::uint64_t n) { bytes_.fetch_sub(n, std::memory_order_relaxed); }
+  std::uint64_t left() const { return bytes_.load(std::memory_order_relaxed); }
 
 private:
-  std::uint64_t bytes_;
+  std::atomic<std::uint64_t> bytes_;
 };
 
 // The viewer's limits: a Readln line needs more than 256 bytes free, a Blockread piece at least
@@ -51,7 +56,26 @@ public:
   bool ok() const { return block_ != nullptr; }
   // Counts the line and stores it in the next slot; false once loading has to stop (the next
   // block could not be had).
-  bool Add(const std::uint8_t* line);
+  bool Add(const std::uint8_t* line) {
+    if (stopped_) return false;
+    block_->lines[slot_] = line;
+    ++store_.lineCount;
+    return ++slot_ < kSlotsPerBlock || NextBlock();
+  }
+  // The current block's free slots, for a caller that stores many lines in a row without a call
+  // for each: it fills them from next on and hands the run back with Filled. Empty (null) once
+  // loading has to stop.
+  struct Run {
+    const std::uint8_t** next;
+    const std::uint8_t** end;
+  };
+  Run Free() const {
+    if (stopped_) return {nullptr, nullptr};
+    return {block_->lines + slot_, block_->lines + kSlotsPerBlock};
+  }
+  // The run's slots up to run.next hold lines now (they count); a full block is followed by the
+  // next one, as with Add. Returns the free slots from there.
+  Run Filled(Run run);
   bool stopped() const { return stopped_; }
   // Loading stops here (memory ran short); the lines stored so far stay.
   void Stop() { stopped_ = true; }
@@ -60,6 +84,9 @@ public:
   std::int32_t Finish();
 
 private:
+  // The block after a full one; false when it cannot be had.
+  bool NextBlock();
+
   TextStore& store_;
   MemoryBudget& budget_;
   StoreMemory& memory_;

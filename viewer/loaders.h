@@ -12,7 +12,9 @@
 // takes its length. A line holds at most 160 characters; the text after the 160th goes on as the
 // next line. Such a 160-character piece is copied out beside the buffers, so that its last
 // character can become the length byte of the continuation and nothing is lost. A line cut by the
-// end of a piece is carried whole to the start of the next buffer.
+// end of a piece is carried whole to the start of the next buffer. The pieces are read ahead of
+// the cutting on a thread of their own where the reader allows it (piece_reader.h), the lines cut
+// out by line_cutter.h.
 #include <cstddef>
 #include <cstdint>
 
@@ -25,10 +27,16 @@ inline constexpr std::size_t kMaxLineChars = 255;
 inline constexpr std::size_t kBlockreadLineChars = 160;
 inline constexpr std::size_t kTabSpaces = 8;
 
+// Blockread reads ahead of the cutting while the memory budget holds at least this much: far more
+// than the cutting can take while the reading is ahead, so that no limit is reached in that time
+// and the load stops where reading piece by piece stops it.
+inline constexpr std::uint64_t kReadAheadFloor = std::uint64_t{64} << 20;
+
 struct LoadOptions {
   bool convertUtf8 = true;
   std::size_t readlnChunk = 65536;  // bytes per read in Readln mode (small in tests)
   std::uint64_t expectedBytes = 0;  // the text's size when known beforehand (0: unknown)
+  std::uint64_t readAheadFloor = kReadAheadFloor;  // (small in tests)
 };
 
 // Each loads into an empty store and finishes it; returns the number of lines actually read.

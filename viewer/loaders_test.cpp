@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,17 @@ struct Loaded {
   std::int32_t lineCount;
 };
 
+// anyThread: whether the reader may be read on another thread (Blockread then reads ahead).
 Loaded Load(ReadMode mode, const std::string& bytes, std::size_t readlnChunk = 65536,
-            std::uint64_t budgetBytes = std::uint64_t{1} << 32, std::uint64_t expectedBytes = 0) {
+            std::uint64_t budgetBytes = std::uint64_t{1} << 32, std::uint64_t expectedBytes = 0,
+            bool anyThread = true, std::uint64_t readAheadFloor = kReadAheadFloor) {
   TextStore store;
-  StringReader reader(bytes);
+  StringReader reader(bytes, anyThread);
   MemoryBudget budget(budgetBytes);
   LoadOptions options;
   options.readlnChunk = readlnChunk;
   options.expectedBytes = expectedBytes;
+  options.readAheadFloor = readAheadFloor;
   std::int32_t real = LoadText(mode, store, reader, budget, options);
   Loaded out{{}, store.lineCount};
   for (LinePlace p = LineAt(store, 0); out.lines.size() < static_cast<std::size_t>(real); p = NextPlace(p))
@@ -149,6 +153,33 @@ TEST(Loaders, KnownSizeLoadsTheSame) {
     for (std::uint64_t expected : {std::uint64_t{text.size()}, std::uint64_t{1} << 20, std::uint64_t{40} << 20})
       EXPECT_TRUE(Load(mode, text, 65536, std::uint64_t{1} << 32, expected).lines == plain.lines)
           << "mode " << int(mode) << ", expected " << expected;
+  }
+}
+
+// Blockread reads the pieces ahead of the cutting, on a thread of its own, where the reader
+// allows it; the text must come out as when it is read piece by piece: lines of every length with
+// the three line ends over many pieces, in CP437 and in UTF-8, also when the budget sinks below
+// the floor of reading ahead in the middle of the text and later runs out.
+TEST(Loaders, ReadingAheadLoadsWhatReadingPieceByPieceLoads) {
+  std::mt19937 random(7);
+  const char* const ends[] = {"\n", "\r\n", "\r"};
+  for (const std::string umlaut : {"\x84", "\xC3\xA4"}) {
+    std::string text;
+    while (text.size() < (std::size_t{3} << 20)) {
+      std::size_t length = random() % 20 == 0 ? 160 + random() % 300 : random() % 100;
+      for (std::size_t i = 0; i < length; ++i)
+        text += random() % 50 == 0 ? umlaut : std::string(1, static_cast<char>('a' + random() % 26));
+      text += ends[random() % 3];
+    }
+    constexpr std::uint64_t kMb = std::uint64_t{1} << 20;
+    const std::uint64_t budgets[][2] = {
+        {std::uint64_t{1} << 32, kReadAheadFloor}, {3 * kMb, 2 * kMb}, {3 * kMb, kMb}};
+    for (const auto& [budget, floor] : budgets) {
+      Loaded ahead = Load(ReadMode::Blockread, text, 0, budget, 0, true, floor);
+      Loaded byPieces = Load(ReadMode::Blockread, text, 0, budget, 0, false, floor);
+      EXPECT_EQ(ahead.lineCount, byPieces.lineCount) << "budget " << budget << ", floor " << floor;
+      EXPECT_TRUE(ahead.lines == byPieces.lines) << "budget " << budget << ", floor " << floor;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "viewer/store_memory.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ constexpr std::size_t kPage = 4096;
 constexpr std::size_t kFirstRegion = std::size_t{256} << 10;
 constexpr std::size_t kLargestRegion = std::size_t{64} << 20;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr unsigned kMostHelpers = StoreMemory::kMostHelpers;
 
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
@@ -51,9 +53,38 @@ void* MapRegion(std::size_t size) {
 void UnmapRegion(void* p, std::size_t size) { munmap(p, size); }
 #endif
 
+// The processors the process may run on.
+unsigned UsableProcessors() {
+  static const unsigned count = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set)) : 1u;
+  }();
+  return count;
+}
+
+// As many helpers as there are processors beside the load's threads, up to a few.
+unsigned HelperCount(unsigned loadThreads) {
+  unsigned spare = UsableProcessors() > loadThreads ? UsableProcessors() - loadThreads : 0;
+  return kPrepareAhead ? std::min(spare, kMostHelpers) : 0;
+}
+
 }  // namespace
 
+StoreMemory::StoreMemory(TextStore& store, MemoryBudget& budget, unsigned loadThreads)
+    : store_(store), budget_(budget), helperCount_(HelperCount(loadThreads)) {}
+
 StoreMemory::~StoreMemory() { DropSpare(); }
+
+void StoreMemory::Expect(std::uint64_t textBytes) {
+  std::lock_guard lock(mutex_);
+  textBytes_ = textBytes;
+}
+
+void StoreMemory::Progress(std::uint64_t bytesRead) {
+  std::lock_guard lock(mutex_);
+  bytesRead_ = bytesRead;
+}
 
 std::uint64_t StoreMemory::StillNeeded() const {
   if (textBytes_ == 0 || bytesRead_ >= textBytes_) return 0;
@@ -65,15 +96,15 @@ std::uint64_t StoreMemory::StillNeeded() const {
 }
 
 void StoreMemory::DropSpare() {
-  if (helper_.joinable()) helper_.join();
+  JoinHelpers();
   if (spare_) UnmapRegion(spare_, spareSize_);
   spare_ = nullptr;
 }
 
-// Maps the region after the one just taken and has the helper make its pages ready, when the rest
+// Maps the region after the one just taken and has the helpers make its pages ready, when the rest
 // of the text will need it and the budget holds both.
 void StoreMemory::PrepareSpare(std::size_t afterRegion) {
-  if (!kPrepareAhead) return;
+  if (helperCount_ == 0) return;
   std::uint64_t needed = StillNeeded();
   if (needed <= afterRegion) return;
   std::size_t size = RoundUp(static_cast<std::size_t>(std::min<std::uint64_t>(needed - afterRegion, kLargestRegion)), kPage);
@@ -81,18 +112,52 @@ void StoreMemory::PrepareSpare(std::size_t afterRegion) {
   spare_ = MapRegion(size);
   if (!spare_) return;
   spareSize_ = size;
-  try {
-    helper_ = std::thread([p = spare_, size] { madvise(p, size, MADV_POPULATE_WRITE); });
-  } catch (const std::system_error&) {
-    // No thread to be had: the region is made ready page by page as the load fills it.
+  // In as many parts as there are helpers, each of whole huge pages: the host clears pages on
+  // several processors at once.
+  std::size_t part = RoundUp((size + helperCount_ - 1) / helperCount_, kHugePage);
+  for (unsigned k = 0; k < helperCount_ && k * part < size; ++k) {
+    auto* from = static_cast<std::uint8_t*>(spare_) + k * part;
+    std::size_t length = std::min(part, size - k * part);
+    try {
+      helpers_[k] = std::thread([from, length] { madvise(from, length, MADV_POPULATE_WRITE); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the rest is made ready page by page as the load fills it.
+      break;
+    }
   }
+}
+
+bool StoreMemory::PrepareSome() {
+  if (!kPrepareAhead) return false;
+  std::uint8_t* from = nullptr;
+  std::size_t length = 0;
+  {
+    std::lock_guard lock(mutex_);
+    auto* region = reinterpret_cast<std::uint8_t*>(store_.regions);
+    if (!region) return false;
+    // From the huge page after the one being filled on.
+    auto filling = reinterpret_cast<std::uintptr_t>(region + store_.regions->used);
+    auto* next = reinterpret_cast<std::uint8_t*>(RoundUp(filling + 1, kHugePage));
+    from = std::max(next, preparedTo_);
+    std::uint8_t* end = region + store_.regions->size;
+    if (from >= end) return false;
+    length = std::min<std::size_t>(kHugePage, static_cast<std::size_t>(end - from));
+    preparedTo_ = from + length;
+  }
+  madvise(from, length, MADV_POPULATE_WRITE);
+  return true;
+}
+
+void StoreMemory::JoinHelpers() {
+  for (std::thread& helper : helpers_)
+    if (helper.joinable()) helper.join();
 }
 
 StoreRegion* StoreMemory::NewRegion(std::size_t atLeast) {
   void* p = nullptr;
   std::size_t size = 0;
   if (spare_ && spareSize_ >= atLeast) {
-    if (helper_.joinable()) helper_.join();
+    JoinHelpers();
     p = std::exchange(spare_, nullptr);
     size = spareSize_;
   } else {
@@ -118,11 +183,13 @@ StoreRegion* StoreMemory::NewRegion(std::size_t atLeast) {
   region->size = size;
   region->used = kHead;
   store_.regions = region;
+  preparedTo_ = nullptr;
   PrepareSpare(size);
   return region;
 }
 
 void* StoreMemory::Take(std::size_t n) {
+  std::lock_guard lock(mutex_);
   std::size_t charged = RoundUp(n, kAlign);
   if (!budget_.AtLeast(charged)) return nullptr;
   StoreRegion* region = store_.regions;

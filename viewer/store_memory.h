@@ -6,10 +6,14 @@
 // load stops for memory are those of the pieces.
 //
 // When the text's size is known, the region the load will fill next is made ready (its pages
-// given and cleared by the host) on a helper thread while the load fills the current one. The
-// helper only prepares memory; the load itself runs on the caller's thread.
+// given and cleared by the host) by helper threads while the load fills the current one, one
+// helper for each processor the process has to spare beside the load's own threads, up to a few
+// (without one, clearing the pages where they are first filled costs less, as they are then at
+// hand). The helpers only prepare memory. The load's own threads (Blockread's reading and
+// cutting) may take pieces at the same time.
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "viewer/text_store.h"
@@ -27,33 +31,44 @@ struct StoreRegion {
 
 class StoreMemory {
 public:
-  StoreMemory(TextStore& store, MemoryBudget& budget) : store_(store), budget_(budget) {}
+  // loadThreads: how many threads the load itself runs.
+  StoreMemory(TextStore& store, MemoryBudget& budget, unsigned loadThreads = 1);
   ~StoreMemory();
   StoreMemory(const StoreMemory&) = delete;
   StoreMemory& operator=(const StoreMemory&) = delete;
+
+  // The most helpers that make a region ready at once.
+  static constexpr unsigned kMostHelpers = 4;
 
   // n bytes, 16-byte aligned and zeroed, charged to the budget; null when they are not in it or
   // the host has none.
   void* Take(std::size_t n);
   // The text's size in bytes when known beforehand, and how many of them have been read so far:
   // the regions are sized for what is still to come.
-  void Expect(std::uint64_t textBytes) { textBytes_ = textBytes; }
-  void Progress(std::uint64_t bytesRead) { bytesRead_ = bytesRead; }
+  void Expect(std::uint64_t textBytes);
+  void Progress(std::uint64_t bytesRead);
+  // Makes the next huge page of the region being filled ready ahead of the filling: work for a
+  // thread of the load that would otherwise wait for the other. False when nothing is left to do.
+  bool PrepareSome();
 
 private:
   StoreRegion* NewRegion(std::size_t atLeast);
   // The bytes the rest of the text is expected to take (0: not known).
   std::uint64_t StillNeeded() const;
   void PrepareSpare(std::size_t afterRegion);
+  void JoinHelpers();
   void DropSpare();
 
   TextStore& store_;
   MemoryBudget& budget_;
+  std::mutex mutex_;  // over everything below and the store's regions
   std::uint64_t textBytes_ = 0, bytesRead_ = 0, charged_ = 0;
   std::size_t nextSize_ = 0;
-  void* spare_ = nullptr;  // the next region, made ready by the helper
+  unsigned helperCount_;
+  void* spare_ = nullptr;  // the next region, made ready by the helpers
   std::size_t spareSize_ = 0;
-  std::thread helper_;
+  std::uint8_t* preparedTo_ = nullptr;  // in the region being filled, made ready up to here
+  std::thread helpers_[kMostHelpers];
 };
 
 // Gives every region of the store back to the host.

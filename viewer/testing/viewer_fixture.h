@@ -35,19 +35,21 @@ inline std::vector<Step> Text(const std::string& s) {
   return steps;
 }
 
-// The text's bytes, read as a file would be.
+// The text's bytes, read as a file would be; on any thread unless told otherwise, as a file is.
 class StringReader final : public ByteReader {
 public:
-  explicit StringReader(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit StringReader(std::string bytes, bool anyThread = true) : bytes_(std::move(bytes)), anyThread_(anyThread) {}
   std::size_t Read(void* buffer, std::size_t count) override {
     std::size_t n = std::min(count, bytes_.size() - pos_);
     bytes_.copy(static_cast<char*>(buffer), n, pos_);
     pos_ += n;
     return n;
   }
+  bool MayReadOnAnyThread() const override { return anyThread_; }
 
 private:
   std::string bytes_;
+  bool anyThread_;
   std::size_t pos_ = 0;
 };
 
