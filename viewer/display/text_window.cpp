@@ -22,6 +22,14 @@ constexpr char kTopLeft = '\xDA', kHorizontal = '\xC4', kTopRight = '\xB7', kVer
                kDoubleVertical = '\xBA', kBottomLeft = '\xD4', kDoubleHorizontal = '\xCD',
                kBottomRight = '\xBC';
 
+// One row of a window's frame: its first character, `width` of the fill, its last character.
+std::string FrameRow(char first, char fill, std::size_t width, char last) {
+  std::string row(width + 2, fill);
+  row.front() = first;
+  row.back() = last;
+  return row;
+}
+
 }  // namespace
 
 void RenderLine(Viewer& v, int windowRow, std::uint8_t attribute, std::string_view text, bool show) {
@@ -125,11 +133,10 @@ void DrawFrame(Viewer& v, int left, int top, int right, int bottom) {
   RenderLines(v, v.view.topLine, v.view.topLine + kWindowRows - 1, true);
   std::size_t w = static_cast<std::size_t>(std::max(0, right - left));
   std::uint8_t colour = v.options.menuColour;
-  WriteAt(v, left, top, colour, std::string(1, kTopLeft) + std::string(w, kHorizontal) + kTopRight);
+  WriteAt(v, left, top, colour, FrameRow(kTopLeft, kHorizontal, w, kTopRight));
   for (int row = top + 1; row < bottom; ++row)
-    WriteAt(v, left, row, colour, std::string(1, kVertical) + std::string(w, ' ') + kDoubleVertical);
-  WriteAt(v, left, bottom, colour,
-          std::string(1, kBottomLeft) + std::string(w, kDoubleHorizontal) + kBottomRight);
+    WriteAt(v, left, row, colour, FrameRow(kVertical, ' ', w, kDoubleVertical));
+  WriteAt(v, left, bottom, colour, FrameRow(kBottomLeft, kDoubleHorizontal, w, kBottomRight));
 }
 
 void Recolour(Viewer& v) {
