@@ -1,6 +1,5 @@
 #include "viewer/store_memory.h"
 
-#include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/dos/host_processors.h"
 #include "viewer/loader_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -53,19 +53,9 @@ void* MapRegion(std::size_t size) {
 void UnmapRegion(void* p, std::size_t size) { munmap(p, size); }
 #endif
 
-// The processors the process may run on.
-unsigned UsableProcessors() {
-  static const unsigned count = [] {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set)) : 1u;
-  }();
-  return count;
-}
-
 // As many helpers as there are processors beside the load's threads, up to a few.
 unsigned HelperCount(unsigned loadThreads) {
-  unsigned spare = UsableProcessors() > loadThreads ? UsableProcessors() - loadThreads : 0;
+  unsigned spare = pc::UsableProcessors() > loadThreads ? pc::UsableProcessors() - loadThreads : 0;
   return kPrepareAhead ? std::min(spare, kMostHelpers) : 0;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <string>
 
 #include "converters/mail/folder_converter.h"
@@ -12,6 +11,7 @@
 #include "platform/dos/byte_file.h"
 #include "platform/dos/dir_search.h"
 #include "platform/dos/file_ops.h"
+#include "platform/dos/host_processors.h"
 #include "platform/dos/mapped_file.h"
 #include "platform/dos/write_behind.h"
 #include "platform/machine/machine.h"
@@ -122,7 +122,7 @@ void RunQuernel(pc::Machine& machine) {
   const bool toFile = args.Count() >= 2;
   // Converted into a file or a redirected standard output on a machine with more than one core,
   // the folder is mapped whole, for the threads to share (on one, a single converter is faster).
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  const unsigned threads = std::clamp(pc::UsableProcessors(), 1u, kMaxThreads);
   const bool redirected = machine.standardOutput.target() != pc::StandardOutput::Target::Console;
   const bool shared = (toFile || redirected) && threads > 1;
   // The folder is opened before the output is created, so that a folder that cannot be read
