@@ -70,13 +70,13 @@ row "modem 2000 bytes at 9600 baud vs the wire (s)" "$(med bench_modem_receive '
 # the same bytes through a pty at the same pace, a program doing only what the task needs of each
 # frame (one wake, the bytes due written to two files), and cat taking them all at once.
 ROUNDS=1 rounds bench_received_program "$BIN" 64
-row "velmora receiving at 9600 baud vs paced cat (s CPU/MiB)" \
+row "velmora at 9600 baud vs paced cat (s CPU/MiB)" \
     "$(med bench_received_program 'a file +[0-9.]+ s CPU +')" \
     "$(med bench_received_program 'same pace +[0-9.]+ s CPU +')" time "0.3 s"
-row "velmora receiving at 9600 baud vs a bare wake a frame (s CPU/MiB)" \
+row "velmora at 9600 baud vs a bare wake a frame (s CPU/MiB)" \
     "$(med bench_received_program 'a file +[0-9.]+ s CPU +')" \
     "$(med bench_received_program 'two files +[0-9.]+ s CPU +')" time "0.3 s"
-row "velmora receiving at 9600 baud vs cat at once (s CPU/MiB)" \
+row "velmora at 9600 baud vs cat at once (s CPU/MiB)" \
     "$(med bench_received_program 'a file +[0-9.]+ s CPU +')" \
     "$(med bench_received_program 'at once +[0-9.]+ s CPU +')" - -
 
@@ -161,7 +161,9 @@ for b in "$BIN"/bench_* "$HERE"/*.sh; do
 done
 
 failed=0
-printf '\n%-50s %9s %9s %7s  %-16s\n' task ours peer ratio "must reach"
+width=4  # the task column is as wide as its longest task
+for r in "${rows[@]}"; do task=${r%%|*}; ((${#task} > width)) && width=${#task}; done
+printf '\n%-*s %9s %9s %7s  %-16s\n' "$width" task ours peer ratio "must reach"
 for r in "${rows[@]}"; do
   IFS='|' read -r task ours peer rule limit <<< "$r"
   ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { if (a != "" && b > 0) printf "%.2f", a / b; else print "-" }')
@@ -174,7 +176,7 @@ for r in "${rows[@]}"; do
     *)     need="-" ;;
   esac
   [[ -n $verdict ]] && failed=$((failed + 1))
-  printf '%-50s %9s %9s %7s  %-16s%s\n' "$task" "${ours:--}" "${peer:--}" "$ratio" "$need" "$verdict"
+  printf '%-*s %9s %9s %7s  %-16s%s\n' "$width" "$task" "${ours:--}" "${peer:--}" "$ratio" "$need" "$verdict"
 done
 for b in "${others[@]}"; do
   echo
