@@ -3,14 +3,8 @@
 # through escape sequences, logging off. The session log is compared byte for byte; the end of the
 # program drops DTR, which the far end sees as a hang-up.
 set -u
-bin=$1
-src=$2
-work=$(mktemp -d)
-velmora_pid=
-peer_pid=
-trap '[ -n "$velmora_pid" ] && kill "$velmora_pid" 2>/dev/null; [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/line_peer.sh"
+source "$(dirname "$0")/lib/scratch.sh"
 
 cat > T.VLM <<'VLM'
 SETUP COM2 9600 8 N 1 20 BUFFER
@@ -34,8 +28,9 @@ VLM
   printf 'BYE\\r\tTschuess\\r\\n\\r\\nNO CARRIER\\r\\n\t200\n'
 } > chat.txt
 
-PC_COM2=pty PC_DISPLAY=none PC_SCREEN=screen.txt timeout 60 "$bin/velmora" T > stdout.txt 2> stderr.txt &
+PC_COM2=pty PC_DISPLAY=none PC_SCREEN=screen.txt timeout 60 "$BIN/velmora" T > stdout.txt 2> stderr.txt &
 velmora_pid=$!
+end_at_exit "$velmora_pid"
 slave=
 for _ in $(seq 300); do
   slave=$(sed -n 's/^COM2: //p' stderr.txt | head -n 1)
@@ -43,11 +38,9 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -n "$slave" ] || fail "no pty announced: $(cat stderr.txt)"
-tclsh "$src/tests/programs/velmora_line_peer.tcl" pty "$slave" chat.txt peer.txt &
-peer_pid=$!
+line_peer pty "$slave" chat.txt
 wait "$velmora_pid"
 rc=$?
-velmora_pid=
 [ $rc -eq 0 ] || fail "exit code $rc: $(cat stderr.txt) $(cat screen.txt)"
 
 expected_log=$'>>>ATZ\r<<<ATZ\r\r\nOK\r\n>>>ATDT 0123456\r<<<\r\nCONNECT 9600\r\n\e[2J\e[1;22r\eG0Willkommen\e[23;1H\eTName: >>>gast\r<<<\e[32mHallo gast\e[0m\r\n> >>>BYE\r<<<Tschuess\r\n\r\nNO CARRIER'

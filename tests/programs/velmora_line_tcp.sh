@@ -4,19 +4,11 @@
 # opens it again, F4 sends an address, F5 a file, F10 then j ends with exit code 1. The session
 # log and what the far end received are compared byte for byte.
 set -u
-bin=$1
-src=$2
-work=$(mktemp -d)
-peer_pid=
-trap '[ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/line_peer.sh"
+source "$(dirname "$0")/lib/scratch.sh"
 
 printf 'ATZ\\r\tATZ\\r\\r\\nOK\\r\\n\\x1b[1;22r\\x1b[31mHallo\\x1b[0m\\r\\n\n' > chat.txt
-tclsh "$src/tests/programs/velmora_line_peer.tcl" tcp port.txt chat.txt peer.txt &
-peer_pid=$!
-for _ in $(seq 300); do [ -s port.txt ] && break; sleep 0.1; done
-[ -s port.txt ] || fail "peer did not start"
+line_peer tcp port.txt chat.txt
 
 printf 'bob: bob@example.org\r\n' > BOB.NAM
 printf 'Zeile 1\r\nZeile 2\r\n' > BRIEF.TXT
@@ -34,7 +26,7 @@ VLM
 printf '<wait 6000><F6>x<F6>y<F10>n<F9><wait 2000><F4>BOB<Enter>bob<Enter><F5>BRIEF.TXT<Enter><F10>j' > keys.txt
 
 PC_COM2="tcp:127.0.0.1:$(cat port.txt)" PC_DISPLAY=none PC_KEYS=keys.txt PC_SCREEN=screen.txt \
-  timeout 60 "$bin/velmora" T > stdout.txt 2> stderr.txt
+  timeout 60 "$BIN/velmora" T > stdout.txt 2> stderr.txt
 rc=$?
 [ $rc -eq 1 ] || fail "exit code $rc: $(cat stderr.txt)"
 

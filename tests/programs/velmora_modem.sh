@@ -4,19 +4,11 @@
 # host's prompt is answered, and "+++" with its guard times and ATH hang up. The far end records
 # what it got: the escape never reaches it.
 set -u
-bin=$1
-src=$2
-work=$(mktemp -d)
-peer_pid=
-trap '[ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/line_peer.sh"
+source "$(dirname "$0")/lib/scratch.sh"
 
 printf 'hallo\\r\tName: \ngast\\r\tWillkommen, gast.\\r\\n\n' > chat.txt
-tclsh "$src/tests/programs/velmora_line_peer.tcl" tcp port.txt chat.txt peer.txt &
-peer_pid=$!
-for _ in $(seq 300); do [ -s port.txt ] && break; sleep 0.1; done
-[ -s port.txt ] || fail "peer did not start"
+line_peer tcp port.txt chat.txt
 
 cat > BOOK.TXT <<BOOK
 # Die Mailbox auf dieser Maschine
@@ -41,7 +33,7 @@ WRITE "ATH^M"
 WAITFOR "NO CARRIER" "nicht aufgelegt"
 VLM
 
-PC_COM1="modem:BOOK.TXT" PC_DISPLAY=none timeout 60 "$bin/velmora" T > stdout.txt 2> stderr.txt
+PC_COM1="modem:BOOK.TXT" PC_DISPLAY=none timeout 60 "$BIN/velmora" T > stdout.txt 2> stderr.txt
 rc=$?
 [ $rc -eq 0 ] || fail "exit code $rc: $(cat stderr.txt)"
 grep -q 'COM1: Telefonbuch BOOK.TXT, Zeile 3: Nummer und Rechner erwartet (uebergangen)' stderr.txt ||
