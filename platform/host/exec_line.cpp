@@ -1,10 +1,8 @@
 #include "platform/host/exec_line.h"
 
 #include <errno.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,19 +43,6 @@ void ExecLine::OnHangUp() {
   // The child closed its end (or the line is being closed): reap it if it has ended already.
   if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
 }
-
-namespace {
-
-// Waits up to ms for the child to end (not for its group); a signal cuts the wait short.
-void WaitForEnd(pid_t pid, int ms) {
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd < 0) return;
-  pollfd p{pidfd, POLLIN, 0};
-  poll(&p, 1, ms);
-  close(pidfd);
-}
-
-}  // namespace
 
 void ExecLine::EndChild() {
   if (pid_ <= 0) return;

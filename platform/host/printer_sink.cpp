@@ -2,10 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,15 +22,6 @@ constexpr Ms kPollMs = 50;  // how often a running command is looked at
 std::string TempDir() {
   const char* dir = std::getenv("TMPDIR");
   return dir && *dir ? dir : "/tmp";
-}
-
-// Waits up to ms for the process to end; a signal cuts the wait short.
-void WaitForEnd(pid_t pid, int ms) {
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd < 0) return;
-  pollfd p{pidfd, POLLIN, 0};
-  poll(&p, 1, ms);
-  close(pidfd);
 }
 
 std::string ExitReason(int status) {
@@ -155,7 +144,7 @@ bool HostPrinter::Reap(Job& job, bool wait) {
   int status = 0;
   pid_t got = waitpid(job.pid, &status, WNOHANG);
   if (got == 0 && wait) {
-    WaitForEnd(job.pid, kFinishWaitMs);
+    host::WaitForEnd(job.pid, kFinishWaitMs);
     got = waitpid(job.pid, &status, WNOHANG);
   }
   if (got == 0) {

@@ -1,7 +1,9 @@
 #include "platform/host/shell_command.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -33,6 +35,14 @@ pid_t StartShellCommand(const std::string& command, int input, int output, int& 
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   return err == 0 ? pid : -1;
+}
+
+void WaitForEnd(pid_t pid, int ms) {
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) return;
+  pollfd p{pidfd, POLLIN, 0};
+  poll(&p, 1, ms);
+  close(pidfd);
 }
 
 }  // namespace pc::host

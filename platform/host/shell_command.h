@@ -11,4 +11,8 @@ namespace pc::host {
 
 pid_t StartShellCommand(const std::string& command, int input, int output, int& err);
 
+// Waits up to ms for the process to end (not for its group); a signal cuts the wait short. It
+// does not reap it.
+void WaitForEnd(pid_t pid, int ms);
+
 }  // namespace pc::host
