@@ -23,7 +23,7 @@ constexpr ColourKey kColourKeys[] = {
     {',', &ViewerOptions::infoColour, Half::Fore},   {'.', &ViewerOptions::infoColour, Half::Back},
 };
 
-constexpr struct { int row; std::string_view text; } kColourTexts[] = {
+constexpr WindowLine kColourTexts[] = {
     {3, "       Farben einstellen"},
     {5, "  Y       Vordergrund"},
     {6, "  X       Hintergrund"},
@@ -56,9 +56,7 @@ bool StepColour(ViewerOptions& options, std::uint8_t key) {
 }
 
 void ShowColourWindow(Viewer& v) {
-  const int a = v.view.panOffset / 9;
-  DrawFrame(v, a + 10, 1, a + 60, 14);
-  for (const auto& t : kColourTexts) WriteAt(v, a + 13, t.row, v.options.menuColour, t.text);
+  DrawMenuWindow(v, 14, kColourTexts);
   WaitForKeyPress(v.machine);
 }
 

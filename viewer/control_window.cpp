@@ -8,7 +8,7 @@ namespace sivo {
 namespace {
 
 // "\x84" is a-umlaut and "\x94" o-umlaut in CP437.
-constexpr struct { int row; std::string_view text; } kControlTexts[] = {
+constexpr WindowLine kControlTexts[] = {
     {3, "              Steuerung und Lesemodus"},
     {6, " 1..9,0QW Geschwindigkeit"},
     {7, "  +       Geschwindigkeit erh\x94hen"},
@@ -24,10 +24,8 @@ constexpr struct { int row; std::string_view text; } kControlTexts[] = {
 }  // namespace
 
 void ShowControlWindow(Viewer& v) {
-  const int a = v.view.panOffset / 9;
+  const int a = DrawMenuWindow(v, 22, kControlTexts);
   const std::uint8_t colour = v.options.menuColour;
-  DrawFrame(v, a + 10, 1, a + 60, 22);
-  for (const auto& t : kControlTexts) WriteAt(v, a + 13, t.row, colour, t.text);
   WriteAt(v, a + 15, 5, colour, "\x18\x19\x1A\x1B    Richtung");
   WriteAt(v, a + 13, 16, colour, v.options.joystickOn ? "  J       Joystick: zur Zeit an" : "  J       Joystick: zur Zeit aus");
   WriteAt(v, a + 13, 18, colour, v.options.mouseOn ? "  M       Maus: zur Zeit an" : "  M       Maus: zur Zeit aus");

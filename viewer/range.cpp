@@ -13,7 +13,7 @@ namespace {
 constexpr std::int32_t kEndRow = 24;
 
 // "\x84" is a-umlaut in CP437.
-constexpr struct { int row; std::string_view text; } kRangeTexts[] = {
+constexpr WindowLine kRangeTexts[] = {
     {3, "  Bereich w\x84hlen und Drucken"},
     {5, "  A       Anfang"},
     {6, "  E       Ende"},
@@ -52,9 +52,7 @@ void PrintRange(Viewer& v) {
 }
 
 void ShowRangeWindow(Viewer& v) {
-  const int a = v.view.panOffset / 9;
-  DrawFrame(v, a + 10, 1, a + 60, 9);
-  for (const auto& t : kRangeTexts) WriteAt(v, a + 13, t.row, v.options.menuColour, t.text);
+  DrawMenuWindow(v, 9, kRangeTexts);
   WaitForKeyPress(v.machine);
 }
 

@@ -139,6 +139,13 @@ void DrawFrame(Viewer& v, int left, int top, int right, int bottom) {
   WriteAt(v, left, bottom, colour, FrameRow(kBottomLeft, kDoubleHorizontal, w, kBottomRight));
 }
 
+int DrawMenuWindow(Viewer& v, int bottom, std::span<const WindowLine> lines) {
+  const int a = v.view.panOffset / 9;
+  DrawFrame(v, a + 10, 1, a + 60, bottom);
+  for (const WindowLine& line : lines) WriteAt(v, a + 13, line.row, v.options.menuColour, line.text);
+  return a;
+}
+
 void Recolour(Viewer& v) {
   std::uint8_t* memory = v.machine.video.bytes.data() + kWindowOffset;
   for (int cell = 0; cell < kWindowRows * kVirtualColumns; ++cell) {

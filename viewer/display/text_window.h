@@ -4,6 +4,7 @@
 // the new rows, the hardware cursor as a position marker, and the output that every pop-up window
 // is drawn with. Window rows count from the text window's first row (memory row 1).
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "viewer/viewer.h"
@@ -26,6 +27,13 @@ void PaintAttributes(Viewer& v, int column, int windowRow, int count, std::uint8
 // Redraws the text window (wiping any window on it), then a frame from left to right + 1 with
 // single top and left edges and double bottom and right edges.
 void DrawFrame(Viewer& v, int left, int top, int right, int bottom);
+// A pop-up window of the menus: framed from column 10 to 60 of the view and from window row 1 to
+// bottom, its lines written in the menu colour from column 13. Returns the view's first column.
+struct WindowLine {
+  int row;
+  std::string_view text;
+};
+int DrawMenuWindow(Viewer& v, int bottom, std::span<const WindowLine> lines);
 // Windows on screen take the current menu and info colours; the status line is left alone.
 void Recolour(Viewer& v);
 
