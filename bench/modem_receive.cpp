@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "bench/com2_receiver.h"
-#include "platform/host/internet_exchange.h"
-#include "platform/host/modem_line.h"
+#include "platform/host/modem/internet_exchange.h"
+#include "platform/host/modem/modem_line.h"
 #include "platform/machine/machine.h"
 
 namespace {
@@ -99,8 +99,8 @@ UniqueFd ModemOnPair(pc::Machine& m) {
   auto exchange = std::make_unique<pc::host::InternetExchange>(m.clock(), pc::host::MakeSystemResolver(),
                                                                 std::make_unique<PairConnector>(UniqueFd(pair[0])));
   std::vector<std::string> faults;
-  m.SetComLine(1, std::make_unique<pc::ModemLine>(m.clock(), std::move(exchange),
-                                                  pc::PhoneBook::Parse("1 127.0.0.1:9 raw\n", faults)));
+  m.SetComLine(1, std::make_unique<pc::host::ModemLine>(m.clock(), std::move(exchange),
+                                                  pc::host::PhoneBook::Parse("1 127.0.0.1:9 raw\n", faults)));
   return UniqueFd(pair[1]);
 }
 

@@ -16,7 +16,7 @@
 #include "platform/bios/serial_services.h"
 #include "platform/devices/uart8250.h"
 #include "platform/testing/scripted_line.h"
-#include "platform/host/tcp_line.h"
+#include "platform/host/lines/tcp_line.h"
 #include "platform/machine/machine.h"
 
 namespace {

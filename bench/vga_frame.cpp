@@ -14,8 +14,8 @@
 #include <string>
 
 #include "platform/devices/vga_raster.h"
-#include "platform/host/console_font.h"
-#include "platform/host/sdl_window.h"
+#include "platform/host/display/console_font.h"
+#include "platform/host/display/sdl_window.h"
 #include "platform/machine/machine.h"
 
 namespace {
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   int frames = argc > 1 ? std::atoi(argv[1]) : 700;
   pc::VgaFont font;
   std::string error;
-  if (!pc::LoadConsoleFont(pc::kVgaFontPath, font, error)) std::fprintf(stderr, "%s (blank glyphs)\n", error.c_str());
+  if (!pc::host::LoadConsoleFont(pc::host::kVgaFontPath, font, error)) std::fprintf(stderr, "%s (blank glyphs)\n", error.c_str());
   pc::VideoMemory video;
   FillText(video);
   pc::VgaPicture picture, copy;
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   std::printf("peer (memcpy):     %.3f ms a frame; rasterizer / peer = %.1f\n", peer * 1e3, raster / peer);
 
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  auto window = pc::OpenSdlWindow("bench", error);
+  auto window = pc::host::OpenSdlWindow("bench", error);
   if (!window) {
     std::printf("window: %s\n", error.c_str());
     return 0;

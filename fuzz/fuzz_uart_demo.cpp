@@ -7,7 +7,7 @@
 
 #include "platform/bios/serial_services.h"
 #include "platform/devices/uart8250.h"
-#include "platform/host/demo_line.h"
+#include "platform/host/modem/demo_line.h"
 #include "platform/machine/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/key_script.h"
-#include "platform/host/terminal_keys.h"
+#include "platform/host/input/key_script.h"
+#include "platform/host/display/terminal_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   pc::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));

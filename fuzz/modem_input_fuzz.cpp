@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/phone_book.h"
-#include "platform/host/telnet_session.h"
+#include "platform/host/modem/phone_book.h"
+#include "platform/host/lines/telnet_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,8 +1,8 @@
-#include "platform/host/program_main.h"
+#include "platform/host/start/program_main.h"
 #include "velmora/interpreter/program_entry.h"
 
 namespace {
-constexpr pc::ProgramHelp kHelp{"velmora",
+constexpr pc::host::ProgramHelp kHelp{"velmora",
                                 "Usage: velmora SCRIPT [PARAMETER ...]\n"
                                 "Runs the communication script SCRIPT.VLM from the current directory: it sets\n"
                                 "up a serial line (PC_COM1, PC_COM2), talks to the far end, logs the traffic to\n"
@@ -12,4 +12,4 @@ constexpr pc::ProgramHelp kHelp{"velmora",
                                 "See velmora(1).\n"};
 }  // namespace
 
-int main(int argc, char** argv) { return pc::RunProgram(argc, argv, velmora::ProgramEntry, {}, kHelp); }
+int main(int argc, char** argv) { return pc::host::RunProgram(argc, argv, velmora::ProgramEntry, {}, kHelp); }

@@ -1,5 +1,5 @@
-#include "platform/host/program_main.h"
-#include "platform/host/standard_input.h"
+#include "platform/host/start/program_main.h"
+#include "platform/host/start/standard_input.h"
 #include "viewer/loader_support.h"
 #include "viewer/sivo.h"
 
@@ -10,7 +10,7 @@ class StandardInputText final : public sivo::ByteReader {
 public:
   explicit StandardInputText(pc::Machine& machine) : machine_(machine) {}
   std::size_t Read(void* buffer, std::size_t count) override {
-    return pc::ReadStandardInput(machine_, buffer, count);
+    return pc::host::ReadStandardInput(machine_, buffer, count);
   }
 
 private:
@@ -20,13 +20,13 @@ private:
 void Run(pc::Machine& machine) {
   StandardInputText input(machine);
   sivo::HostAccess host;
-  host.standardInputHoldsText = pc::StandardInputHoldsText();
+  host.standardInputHoldsText = pc::host::StandardInputHoldsText();
   host.standardInput = &input;
-  host.memoryAvailable = [] { return pc::AvailableMemory(); };
+  host.memoryAvailable = [] { return pc::host::AvailableMemory(); };
   sivo::RunSivo(machine, host);
 }
 
-constexpr pc::ProgramHelp kHelp{"sivo",
+constexpr pc::host::ProgramHelp kHelp{"sivo",
                                 "Usage: sivo PATTERN ...\n"
                                 "       COMMAND | sivo [-]\n"
                                 "Shows each text file that the patterns match (DOS wildcards), or standard\n"
@@ -40,5 +40,5 @@ constexpr pc::ProgramHelp kHelp{"sivo",
 
 // Sivo scrolls by pixels: an unset PC_DISPLAY means the window where a display server is reachable.
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, Run, pc::HostOptions{"Sivo", true}, kHelp);
+  return pc::host::RunProgram(argc, argv, Run, pc::host::HostOptions{"Sivo", true}, kHelp);
 }

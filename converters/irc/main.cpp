@@ -1,8 +1,8 @@
 #include "converters/irc/sivoirc.h"
-#include "platform/host/program_main.h"
+#include "platform/host/start/program_main.h"
 
 namespace {
-constexpr pc::ProgramHelp kHelp{"sivoirc",
+constexpr pc::host::ProgramHelp kHelp{"sivoirc",
                                 "Usage: sivoirc PIECE [OUTFILE]\n"
                                 "Replays an IRC session cut out of VELMORA.LOG on an ANSI screen and writes\n"
                                 "every line the IRC client scrolls away to OUTFILE as plain text (asking\n"
@@ -11,4 +11,4 @@ constexpr pc::ProgramHelp kHelp{"sivoirc",
                                 "See sivoirc(1).\n"};
 }  // namespace
 
-int main(int argc, char** argv) { return pc::RunProgram(argc, argv, sivoirc::RunSivoIrc, {}, kHelp); }
+int main(int argc, char** argv) { return pc::host::RunProgram(argc, argv, sivoirc::RunSivoIrc, {}, kHelp); }

@@ -1,8 +1,8 @@
 #include "converters/mail/quernel.h"
-#include "platform/host/program_main.h"
+#include "platform/host/start/program_main.h"
 
 namespace {
-constexpr pc::ProgramHelp kHelp{"quernel",
+constexpr pc::host::ProgramHelp kHelp{"quernel",
                                 "Usage: quernel FOLDER [OUTFILE]\n"
                                 "Converts an mbox mail folder into Velmora's per-name log form, a line of\n"
                                 "80 dashes in front of every letter and CR LF line ends, into OUTFILE\n"
@@ -11,4 +11,4 @@ constexpr pc::ProgramHelp kHelp{"quernel",
                                 "1 failed. See quernel(1).\n"};
 }  // namespace
 
-int main(int argc, char** argv) { return pc::RunProgram(argc, argv, quernel::RunQuernel, {}, kHelp); }
+int main(int argc, char** argv) { return pc::host::RunProgram(argc, argv, quernel::RunQuernel, {}, kHelp); }

@@ -1,7 +1,7 @@
 #pragma once
 // The parallel printer port LPT1 (base 0x378 in the BIOS data area): the bytes the DOS printer
 // device hands it go to the printer the host puts behind it (a file, a device, a command, the
-// print spooler; see platform/host/printer_sink.h). Without one they vanish, as on a port with
+// print spooler; see platform/host/printer/printer_sink.h). Without one they vanish, as on a port with
 // no printer cabled, but are still counted.
 #include <cstddef>
 #include <cstdint>

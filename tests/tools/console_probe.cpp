@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/bios/video_services.h"
-#include "platform/host/program_main.h"
+#include "platform/host/start/program_main.h"
 #include "platform/machine/machine.h"
 
 namespace {
@@ -111,7 +111,7 @@ void Split(pc::Machine& m) {
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "keys";
   long bytes = argc > 2 ? std::stol(argv[2]) : 1L << 20;
-  return pc::RunProgram(argc, argv, [&](pc::Machine& m) {
+  return pc::host::RunProgram(argc, argv, [&](pc::Machine& m) {
     if (mode == "keys") Keys(m);
     else if (mode == "line") Line(m);
     else if (mode == "wait") {

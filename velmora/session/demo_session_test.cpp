@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/host/demo_line.h"
+#include "platform/host/modem/demo_line.h"
 #include "velmora/testing/line_session_fixture.h"
 
 namespace velmora {
@@ -13,7 +13,7 @@ using DemoSession = testing::LineSession;
 // The example of `make demo`, against the built-in demo line, on the virtual clock.
 TEST_F(DemoSession, ExampleScriptSendsAMessageAndLogsOff) {
   auto example = std::filesystem::path(__FILE__).parent_path() / "../../examples/DEMO.VLM";
-  machine->SetComLine(1, std::make_unique<pc::DemoLine>(machine->clock()));
+  machine->SetComLine(1, std::make_unique<pc::host::DemoLine>(machine->clock()));
   std::string script = Get(example.string());
   ASSERT_FALSE(script.empty());
   EXPECT_EQ(Run(script), 0);

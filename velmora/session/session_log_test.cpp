@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/host/signals.h"
+#include "platform/host/start/signals.h"
 #include "velmora/testing/line_session_fixture.h"
 
 namespace velmora {

@@ -1,0 +1,22 @@
+#pragma once
+// A display that is also where the user types: the terminal, the window. Host set-up takes any of
+// them as the machine's display and, unless a key script types instead, as its key source.
+#include "platform/console/keyboard.h"
+#include "platform/machine/display.h"
+
+namespace pc::host {
+
+class InteractiveDisplay : public Display, public KeySource {
+public:
+  // Keys typed here are dropped (a key script types instead); the display still follows its
+  // host (a resize, a closed window), so it stays a source of the machine.
+  virtual void IgnoreKeys() = 0;
+  // Whether the user can point here with a mouse (the machine's mouse is then present), and
+  // dropping what the mouse does (a script plays the mouse instead).
+  virtual bool HasMouse() const { return false; }
+  virtual void IgnoreMouse() {}
+  // A game controller at this display is the game port's joystick (the window's; no other).
+  virtual void UseGameController() {}
+};
+
+}  // namespace pc::host

@@ -1,0 +1,65 @@
+#pragma once
+// PC_KEYS: a file of keys to type. Its characters are typed as they stand (UTF-8 files become
+// CP437); named keys are written in angle brackets, <F1>..<F10>, <Up> <Down> <Left> <Right>
+// <Home> <End> <PgUp> <PgDn> <Ins> <Del> <Esc> <Enter> <Backspace> <Tab> and <Alt-X> (any
+// letter), case-insensitive; <wait N> types nothing for N ms of the program's clock. A "<" that
+// does not open one of these is typed itself. Line ends in the file only lay it out: Enter is
+// written <Enter>.
+//
+// <screen FILE> writes the screen as text (the PC_SCREEN form) and <frame FILE> the frame as a
+// binary PPM image, each as the next frame shows it, taken once the program has read every key
+// typed before the item and looks at the keyboard again; keys after the item wait for it. FILE
+// is relative to the directory the program started in. Items still waiting when the program
+// ends are taken of the last screen.
+//
+// The keys between two waits or items are one group with a due time on the machine's clock; a
+// group is typed whole at the first poll point at or after its time.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console/keyboard.h"
+#include "platform/types/units.h"
+
+namespace pc::host {
+
+enum class Capture : std::uint8_t { None, Screen, Frame };
+
+struct KeyGroup {
+  Ms due = 0;                       // after the start of the script
+  std::vector<std::uint8_t> codes;  // PC key codes, extended keys as 0 + scan code
+  Capture capture = Capture::None;  // an item that looks at the screen (then no codes)
+  std::string path;
+};
+
+// The groups of a key file's text (CP437).
+std::vector<KeyGroup> ParseKeyScript(std::string_view text);
+
+class KeyScript final : public KeySource {
+public:
+  // Starts the script at `start` on the machine's clock.
+  KeyScript(std::vector<KeyGroup> groups, Ms start);
+  // Reads a key file; null with a message in error when it cannot be read.
+  static std::unique_ptr<KeyScript> FromFile(const std::string& path, Ms start, std::string& error);
+
+  void Gather(Machine& machine) override;
+  std::optional<Ms> NextDue(Ms now) const override;
+  bool Exhausted() const override { return next_ >= groups_.size(); }
+  // At program end: the items still waiting, of the last screen.
+  void TakeRemainingCaptures(Machine& machine);
+
+private:
+  // Takes the screen item at next_ when its moment has come; false while it still waits.
+  bool CaptureWhenDue(Machine& machine, const KeyGroup& item);
+  void Take(Machine& machine, const KeyGroup& item, bool last);
+
+  std::vector<KeyGroup> groups_;
+  Ms start_;
+  std::size_t next_ = 0;
+  bool armed_ = false;             // every key before the item has been read
+  std::uint64_t armedLooks_ = 0;   // the keyboard's empty looks when it was
+  std::optional<Ms> captureAt_;    // the frame the item is taken of
+};
+
+}  // namespace pc::host

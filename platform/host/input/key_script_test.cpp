@@ -1,0 +1,147 @@
+#include "platform/host/input/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/machine/machine.h"
+
+namespace pc::host {
+namespace {
+
+using Codes = std::vector<std::uint8_t>;
+
+struct ParseCase {
+  const char* text;
+  std::vector<std::pair<Ms, Codes>> groups;
+};
+
+class KeyScriptParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(KeyScriptParse, GivesGroupsOfCodes) {
+  std::vector<KeyGroup> groups = ParseKeyScript(GetParam().text);
+  std::vector<std::pair<Ms, Codes>> got;
+  for (const KeyGroup& g : groups) got.emplace_back(g.due, g.codes);
+  EXPECT_EQ(got, GetParam().groups) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, KeyScriptParse,
+    testing::Values(
+        ParseCase{"ab", {{0, {'a', 'b'}}}},
+        ParseCase{"<F1><f10><Up><Down><Left><Right>",
+                  {{0, {0, 59, 0, 68, 0, 72, 0, 80, 0, 75, 0, 77}}}},
+        ParseCase{"<Home><End><PgUp><PgDn>", {{0, {0, 71, 0, 79, 0, 73, 0, 81}}}},
+        ParseCase{"<Esc><Enter><Backspace><Tab>", {{0, {27, 13, 8, 9}}}},
+        ParseCase{"<Alt-X><alt-q>", {{0, {0, 45, 0, 16}}}},
+        ParseCase{"J\nN\r\n", {{0, {'J', 'N'}}}},
+        ParseCase{"a<wait 100>b", {{0, {'a'}}, {100, {'b'}}}},
+        ParseCase{"<wait 50><WAIT 50>x<wait 1>", {{100, {'x'}}}},
+        ParseCase{"a<b", {{0, {'a', '<', 'b'}}}},
+        ParseCase{"<nope>", {{0, {'<', 'n', 'o', 'p', 'e', '>'}}}},
+        ParseCase{"<wait x><Alt-1>", {{0, {'<', 'w', 'a', 'i', 't', ' ', 'x', '>', '<', 'A', 'l', 't', '-', '1', '>'}}}},
+        ParseCase{"", {}}));
+
+TEST(KeyScript, GroupsEnterTheBufferTogetherAtTheirTime) {
+  auto m = MakeTestMachine();
+  KeyScript script(ParseKeyScript("ab<wait 1000><F2>"), m->Now());
+  m->AddSource(&script);
+  m->keyboard.AddSource(&script);
+  EXPECT_EQ(m->keyboard.ReadKey(), 'a');
+  // Nothing waits behind a plain key, however fast the script types; b enters at the next look.
+  EXPECT_FALSE(m->keyboard.KeyPressed());
+  EXPECT_TRUE(m->keyboard.KeyPressed());
+  EXPECT_EQ(m->keyboard.ReadKey(), 'b');
+  EXPECT_FALSE(m->keyboard.KeyPressed());
+  EXPECT_EQ(m->Now(), 0);
+  EXPECT_EQ(m->keyboard.ReadKey(), 0);
+  EXPECT_EQ(m->Now(), 1000);
+  EXPECT_TRUE(m->keyboard.KeyPressed());
+  EXPECT_EQ(m->keyboard.ReadKey(), scan::kF2);
+  EXPECT_TRUE(m->keyboard.NoMoreKeys());
+  EXPECT_THROW(m->keyboard.ReadKey(), ProgramExit);
+}
+
+TEST(KeyScript, WaitsAreOnTheProgramsClock) {
+  auto m = MakeTestMachine();
+  KeyScript script(ParseKeyScript("<wait 500>x"), m->Now());
+  m->AddSource(&script);
+  m->keyboard.AddSource(&script);
+  m->WaitMs(499);
+  EXPECT_FALSE(m->keyboard.KeyPressed());
+  m->WaitMs(1);
+  EXPECT_TRUE(m->keyboard.KeyPressed());
+}
+
+TEST(KeyScript, FileInUtf8BecomesCp437) {
+  std::string path = testing::TempDir() + "keys_utf8.txt";
+  std::ofstream(path, std::ios::binary) << "\xC3\xA4\xE2\x82\xAC<Enter>\n";  // ä, € (not in CP437)
+  std::string error;
+  auto script = KeyScript::FromFile(path, 0, error);
+  ASSERT_NE(script, nullptr) << error;
+  auto m = MakeTestMachine();
+  m->AddSource(script.get());
+  m->keyboard.AddSource(script.get());
+  EXPECT_EQ(m->keyboard.ReadKey(), 0x84);
+  EXPECT_EQ(m->keyboard.ReadKey(), '?');
+  EXPECT_EQ(m->keyboard.ReadKey(), key::kEnter);
+  std::remove(path.c_str());
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(KeyScript, ScreenAndFrameItemsBetweenTheKeys) {
+  std::vector<KeyGroup> groups = ParseKeyScript("a<screen  s.txt ><wait 5><FRAME f.ppm>b");
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups[0].codes, Codes{'a'});
+  EXPECT_EQ(groups[1].capture, Capture::Screen);
+  EXPECT_EQ(groups[1].path, "s.txt");
+  EXPECT_EQ(groups[2].capture, Capture::Frame);
+  EXPECT_EQ(groups[2].due, 5);
+  EXPECT_EQ(groups[3].codes, Codes{'b'});
+  EXPECT_EQ(ParseKeyScript("<screen >")[0].codes.size(), 9u);  // no file: typed as it stands
+}
+
+// The screen item waits until the program has read the keys before it and looks again, takes
+// the next frame, and only then lets the keys after it come.
+TEST(KeyScript, ScreenItemTakesTheNextFrameAfterTheProgramReadTheKeys) {
+  std::string screen = testing::TempDir() + "keys_screen_" + std::to_string(getpid()) + ".txt";
+  std::string frame = testing::TempDir() + "keys_frame_" + std::to_string(getpid()) + ".ppm";
+  auto m = MakeTestMachine();
+  KeyScript script(ParseKeyScript("xy<screen " + screen + "><frame " + frame + ">z"), m->Now());
+  m->AddSource(&script);
+  m->keyboard.AddSource(&script);
+  EXPECT_EQ(m->keyboard.ReadKey(), 'x');
+  m->console.Write("got x");
+  EXPECT_EQ(m->keyboard.ReadKey(), 'y');
+  m->console.Write(" and y");
+  Ms before = m->Now();
+  EXPECT_EQ(m->keyboard.ReadKey(), 'z');
+  EXPECT_EQ(m->Now(), Vga::FrameTakenAt(2));  // one frame for each item
+  EXPECT_GT(m->Now(), before);
+  EXPECT_EQ(ReadAll(screen).substr(0, 12), "got x and y\n");
+  std::string ppm = ReadAll(frame);
+  EXPECT_EQ(ppm.substr(0, 15), "P6\n720 400\n255\n");
+  EXPECT_EQ(ppm.size(), 15u + 720u * 400u * 3u);
+  std::remove(screen.c_str());
+  std::remove(frame.c_str());
+}
+
+TEST(KeyScript, MissingFileOrDirectoryIsReported) {
+  for (const std::string path : {"/nonexistent/keys", "/"}) {
+    std::string error;
+    EXPECT_EQ(KeyScript::FromFile(path, 0, error), nullptr);
+    EXPECT_EQ(error, "PC_KEYS: Datei " + path + " nicht lesbar");
+  }
+}
+
+}  // namespace
+}  // namespace pc::host

@@ -1,0 +1,23 @@
+#pragma once
+// Opens the host line a PC_COMn setting names.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/devices/host_line.h"
+
+namespace pc {
+class Clock;
+}  // namespace pc
+
+namespace pc::host {
+
+// Opens the line a PC_COMn setting names. On failure returns null and sets error to a message.
+// portName ("COM1") is how the line names itself in what it tells the user (the pty's slave
+// path); notice receives such a text (by default it goes to standard error).
+using LineNotice = std::function<void(const std::string&)>;
+std::unique_ptr<HostLine> OpenHostLine(const std::string& setting, Clock& clock, std::string& error,
+                                       std::string_view portName = "COM", LineNotice notice = {});
+
+}  // namespace pc::host

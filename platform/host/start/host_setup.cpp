@@ -1,0 +1,182 @@
+#include "platform/host/start/host_setup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/host/start/com_setup.h"
+#include "platform/host/input/device_script.h"
+#include "platform/host/input/key_script.h"
+#include "platform/host/input/linux_joystick.h"
+#include "platform/host/printer/printer_sink.h"
+#include "platform/host/display/screen_dump.h"
+#include "platform/host/sound/sdl_audio.h"
+#include "platform/host/display/sdl_window.h"
+#include "platform/host/display/terminal_display.h"
+#include "platform/machine/machine.h"
+
+namespace pc::host {
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+void Warn(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+InteractiveDisplay* Show(Machine& machine, std::unique_ptr<InteractiveDisplay> display) {
+  InteractiveDisplay* shown = display.get();
+  machine.SetDisplay(std::move(display));
+  return shown;
+}
+
+// PC_DISPLAY: terminal (the default where there is one), sdl (a window; the terminal when no
+// window can be opened) or none. With windowByDefault, an unset PC_DISPLAY takes the window where a
+// display server is reachable. Returns the display that was opened.
+InteractiveDisplay* ConfigureDisplay(Machine& machine, const HostOptions& options) {
+  std::string choice = Env("PC_DISPLAY");
+  if (choice == "none") return nullptr;
+  bool asked = choice == "terminal" || choice == "sdl";
+  if (!choice.empty() && !asked) Warn("PC_DISPLAY=" + choice + ": unbekannt (terminal, sdl oder none)");
+  std::string error;
+  if (choice == "sdl" || (choice.empty() && options.windowByDefault && WindowSystemReachable())) {
+    if (auto window = OpenSdlWindow(options.title, error)) return Show(machine, std::move(window));
+    if (choice == "sdl") Warn("PC_DISPLAY=sdl: " + error + ", es wird das Terminal benutzt");
+  }
+  std::unique_ptr<TerminalDisplay> terminal = OpenTerminalDisplay(error);
+  if (!terminal) {
+    if (!error.empty()) Warn(error);
+    else if (asked) Warn("PC_DISPLAY=" + choice + ": kein Terminal");
+    return nullptr;
+  }
+  return Show(machine, std::move(terminal));
+}
+
+// PC_KEYS, or else the terminal's keys. A key file that cannot be read types nothing, so the
+// first key read ends the program as when the keys are used up.
+void ConfigureKeys(Machine& machine, InteractiveDisplay* terminal) {
+  std::string path = Env("PC_KEYS");
+  if (terminal) machine.AddSource(terminal);
+  if (path.empty()) {
+    if (terminal) machine.keyboard.AddSource(terminal);
+    return;
+  }
+  if (terminal) terminal->IgnoreKeys();
+  std::string error;
+  std::shared_ptr<KeyScript> script = KeyScript::FromFile(path, machine.Now(), error);
+  if (!script) {
+    Warn(error);
+    script = std::make_shared<KeyScript>(std::vector<KeyGroup>{}, machine.Now());
+  }
+  machine.AddSource(script.get());
+  machine.keyboard.AddSource(script.get());
+  // The machine keeps its shutdown steps to the end; the step holds the script that long.
+  machine.AddShutdownStep([&machine, script] { script->TakeRemainingCaptures(machine); });
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A device script of PC_JOYSTICK or PC_MOUSE, played from the start; kept as long as the machine.
+bool PlayDeviceScript(Machine& machine, DeviceKind kind, const std::string& path) {
+  std::string error;
+  std::shared_ptr<DeviceScript> script = DeviceScript::FromFile(kind, path, machine.Now(), error);
+  if (!script) {
+    Warn(error);
+    return false;
+  }
+  machine.AddSource(script.get());
+  machine.AddShutdownStep([script] {});
+  return true;
+}
+
+// PC_JOYSTICK: a joystick device, a file of stick moves, or none; without it /dev/input/js0
+// where there is one, else a game controller at the window.
+void ConfigureJoystick(Machine& machine, InteractiveDisplay* display) {
+  std::string choice = Env("PC_JOYSTICK");
+  if (choice == "none") return;
+  if (!choice.empty() && IsRegularFile(choice)) {
+    PlayDeviceScript(machine, DeviceKind::Joystick, choice);
+    return;
+  }
+  std::string device = choice.empty() ? "/dev/input/js0" : choice;
+  if (::access(device.c_str(), F_OK) != 0) {
+    if (!choice.empty()) Warn("PC_JOYSTICK=" + choice + ": kein Joystick");
+    else if (display) display->UseGameController();
+    return;
+  }
+  auto joystick = std::make_shared<LinuxJoystick>(device);
+  machine.AddSource(joystick.get());
+  machine.AddShutdownStep([joystick] {});
+}
+
+// PC_MOUSE: a file of mouse moves instead of the display's mouse, or none.
+void ConfigureMouse(Machine& machine, InteractiveDisplay* display) {
+  std::string choice = Env("PC_MOUSE");
+  if (choice.empty()) {
+    machine.mouse.SetPresent(display && display->HasMouse());
+    return;
+  }
+  if (display) display->IgnoreMouse();
+  if (choice != "none") machine.mouse.SetPresent(PlayDeviceScript(machine, DeviceKind::Mouse, choice));
+}
+
+// PC_PRINTER behind LPT1. A relative path is taken from the directory the program started in.
+void ConfigurePrinter(Machine& machine) {
+  PrinterSetting setting = ParsePrinterSetting(Env("PC_PRINTER"), CommandInstalled);
+  if (setting.kind == PrinterSetting::Kind::File) {
+    std::error_code ignored;
+    if (auto absolute = std::filesystem::absolute(setting.target, ignored); !ignored) setting.target = absolute.string();
+  }
+  auto printer = std::make_shared<HostPrinter>(std::move(setting), machine, Warn);
+  machine.printer.SetSink(printer.get());
+  machine.AddSource(printer.get());
+  machine.AddShutdownStep([&machine, printer] {
+    printer->Finish();
+    machine.printer.SetSink(nullptr);
+    machine.RemoveSource(printer.get());
+  });
+}
+
+}  // namespace
+
+void ConfigureHost(Machine& machine, const HostOptions& options) {
+  if (!isatty(STDOUT_FILENO)) {
+    machine.standardOutput.SetTarget(StandardOutput::Target::HostFd, STDOUT_FILENO);
+    machine.AddSource(&machine.standardOutput);  // flushed within a frame, before long waits
+  }
+  InteractiveDisplay* terminal = ConfigureDisplay(machine, options);
+  ConfigureKeys(machine, terminal);
+  ConfigureJoystick(machine, terminal);
+  ConfigureMouse(machine, terminal);
+
+  std::shared_ptr<ToneSink> audio = MakeSdlAudio();
+  machine.speaker.SetSink(audio.get());
+
+  std::string screenPath = Env("PC_SCREEN");
+  if (!screenPath.empty()) {
+    std::error_code ignored;  // a path that cannot be made absolute is used as it stands
+    if (auto absolute = std::filesystem::absolute(screenPath, ignored); !ignored) screenPath = absolute.string();
+    machine.AddShutdownStep([&machine, screenPath] {
+      std::string error;
+      if (!WriteScreenDump(screenPath, machine.NextScreen(), error)) Warn(error);
+    });
+  }
+  machine.AddShutdownStep([&machine, audio] {
+    machine.speaker.SetSink(nullptr);
+    if (machine.display()) machine.display()->Close();
+  });
+  ConfigureComLines(machine, terminal != nullptr);
+  ConfigurePrinter(machine);
+}
+
+}  // namespace pc::host
