@@ -21,6 +21,7 @@ public:
   // Overrides of the port slots: local echo, display through the escape filter, logging.
   void SendChar(char c) override;
   void ReceiveChar(char& c, std::uint8_t& status) override;
+  void ShowReceived(char c) override;
   void SendString(std::string_view s) override;
 
   // Port set-up as SETUP runs it: portSetUp := true, then the port constructor.

@@ -10,6 +10,7 @@
 #include "platform/types/str255.h"
 #include "velmora/serial/serial_port.h"
 #include "velmora/session/live_file.h"
+#include "velmora/session/terminal_mode.h"
 
 namespace velmora {
 
@@ -19,6 +20,10 @@ public:
 
   // The files it writes tell their failed writes (see file_trouble.h).
   explicit SessionState(pc::Machine& machine);
+
+  // Shows and logs a received character as ReceiveChar does, for one that was taken from the line
+  // already (held back while it might have begun a transfer's start).
+  virtual void ShowReceived(char c) { (void)c; }
 
   bool portSetUp = false;
 
@@ -38,6 +43,8 @@ public:
   std::uint16_t sendLinesRead = 0;
   bool sessionLogOpen = false;
   bool localEcho = false;
+  // PC_TERMINAL_MODE of the program's environment (dos when unset or unknown).
+  TerminalMode terminalMode = TerminalMode::kDos;
   // Files that could not be created or written, each reported once; any makes the exit code 1.
   std::set<std::string, std::less<>> troubledFiles;
 };
