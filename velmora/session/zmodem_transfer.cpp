@@ -92,7 +92,7 @@ private:
     if (!toLine_.empty() || !toChild_.empty() || (child_.OutputFd() < 0 && !child_.Ended()))
       deadline = std::min(deadline, now + kBurstMs / 2);
     m_.WaitUntil(deadline, [&] {
-      return (!toLine_.empty() && CreditNow() >= 1) ||
+      return (!toLine_.empty() && CreditNow() >= 1000) ||
              (toChild_.size() < kHeld && ByteWaiting(s_)) || !m_.keyboard.Empty();
     });
   }
@@ -106,26 +106,21 @@ private:
     }
   }
 
-  // Bytes the line's speed allows since the last send, at most a burst.
+  // Thousandths of the bytes the line's speed allows since the last send, at most a burst.
   long long CreditNow() const {
     long long ms = std::min<long long>(m_.Now() - creditAtMs_, kBurstMs);
-    return credit_ + ms * bytesPerSecond_ / 1000;
+    return std::min<long long>(creditMilli_ + ms * bytesPerSecond_, kBurstMs * bytesPerSecond_);
   }
 
   void SendToLine(pc::Ms now) {
-    if (toLine_.empty()) {
-      credit_ = 0;
-      creditAtMs_ = now;
-      return;
-    }
-    long long allowed = CreditNow();
-    if (allowed < 1) return;
-    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(allowed), toLine_.size());
+    long long credit = CreditNow();
+    creditAtMs_ = now;
+    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(credit / 1000), toLine_.size());
+    creditMilli_ = toLine_.empty() ? 0 : credit - static_cast<long long>(n) * 1000;
+    if (n == 0) return;
     for (std::size_t i = 0; i < n; ++i) SendByte(s_, static_cast<std::uint8_t>(toLine_[i]));
     toLine_.erase(0, n);
     lastSentMs_ = now;
-    credit_ = allowed - static_cast<long long>(n);
-    creditAtMs_ = now;
   }
 
   void TakeFromLine(pc::Ms now) {
@@ -199,7 +194,7 @@ private:
   std::string toLine_, toChild_;
   int bytesPerSecond_ = 960;
   bool carrierAtStart_ = false;
-  long long credit_ = 0;
+  long long creditMilli_ = 0;
   pc::Ms creditAtMs_ = 0;
   pc::Ms startMs_ = 0, lastFarEndMs_ = 0, lastSentMs_ = 0;
   pc::Ms nextStatusMs_ = 0;
@@ -238,11 +233,12 @@ void RunZmodem(SessionState& s, ZmodemDirection direction, std::string_view name
   std::vector<std::string> argv = direction == ZmodemDirection::kSend
                                       ? std::vector<std::string>{"sz", "-vv", "--", pc::ResolveName(name)}
                                       : std::vector<std::string>{"rz", "-vv", "--restricted", "--protect"};
+  const std::string shownName = name.empty() ? std::string("(keine Datei)") : std::string(name);
   std::string error = "kein Programmstart moeglich";
   std::unique_ptr<pc::ChildProgram> child;
   if (pc::ProgramStarter* starter = m.programStarter()) child = starter->Start(argv, error);
   if (!child) {
-    Tell(s, direction, ZmodemFile{std::string(name)}, argv[0] + " nicht zu starten: " + error);
+    Tell(s, direction, ZmodemFile{shownName}, argv[0] + " nicht zu starten: " + error);
     return;
   }
   Transfer transfer(s, *child, direction, received);
@@ -250,7 +246,7 @@ void RunZmodem(SessionState& s, ZmodemDirection direction, std::string_view name
   if (end != End::kDone) child->Stop();
   const ZmodemReport& report = transfer.report();
   std::vector<ZmodemFile> files = report.files();
-  if (files.empty()) files.push_back({name.empty() ? std::string("(keine Datei)") : std::string(name)});
+  if (files.empty()) files.push_back({shownName});
   for (const ZmodemFile& file : files) {
     bool last = &file == &files.back();
     // Only the last file can have been cut short; the ones before it ended on their own.

@@ -1,0 +1,304 @@
+#include "velmora/session/zmodem_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "velmora/interpreter/script_state.h"
+#include "velmora/serial/serial_driver.h"
+#include "velmora/session/cursor_keys.h"
+#include "velmora/session/mini_terminal.h"
+#include "velmora/session/zmodem_report.h"
+#include "velmora/session/zmodem_start.h"
+#include "velmora/testing/line_session_fixture.h"
+
+namespace velmora {
+namespace {
+
+TEST(ZmodemStartWatch, HoldsWhatMayBeginTheHeaderAndShowsTheRest) {
+  struct Case {
+    std::string received;
+    std::string shown;
+    std::string started;  // the header handed on, empty when none came
+  };
+  const Case cases[] = {
+      {"plain text", "plain text", ""},
+      {"rz\r**\x18" "B00", "rz\r", "**\x18" "B00"},
+      {"***\x18" "B00", "*", "**\x18" "B00"},         // a third star: one shown, the header still comes
+      {"**\x18" "B01", "**\x18" "B01", ""},           // ZRINIT: a receiver, no start
+      {"**x*", "**x", ""},                             // the last star is held
+      {"\x18\x18**\x18" "B0", "\x18\x18", ""},         // held at the end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.received);
+    ZmodemStartWatch watch;
+    std::string shown, started;
+    for (char ch : c.received) {
+      switch (watch.Take(ch)) {
+        case ZmodemStartWatch::Step::kHeld: break;
+        case ZmodemStartWatch::Step::kShow: shown += watch.Shown(); break;
+        case ZmodemStartWatch::Step::kStart: started += watch.Shown(); break;
+      }
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(started, c.started);
+  }
+}
+
+TEST(ZmodemReport, FilesBytesAndSkipsFromWhatLrzszSays) {
+  struct Case {
+    std::string said;
+    std::vector<ZmodemFile> files;
+    bool complete;
+  };
+  auto same = [](const std::vector<ZmodemFile>& a, const std::vector<ZmodemFile>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i].name != b[i].name || a[i].bytes != b[i].bytes || a[i].skipped != b[i].skipped) return false;
+    return true;
+  };
+  const Case cases[] = {
+      {"Sending: f.bin\n\rBytes Sent:   1024/  20000   BPS:250377   ETA 00:00  \rBytes Sent:  20000   BPS:4291067"
+       "     \n\r\nTransfer complete\n",
+       {{"f.bin", 20000, false}}, true},
+      {"rz waiting to receive.\r     \rReceiving: f.bin\n\rBytes received:    1024/  20000   BPS:5355320 ETA 00:00  "
+       "\rBytes received:   20000/  20000   BPS:51400784 \r\n\r\nTransfer complete\n",
+       {{"f.bin", 20000, false}}, true},
+      {"rz waiting to receive.file exists, skipped: f.bin\nSkipped\n\nTransfer complete\n",
+       {{"f.bin", 0, true}}, true},
+      {"Receiving: sub/g.bin\nrz: cannot open sub/g.bin: No such file or directory\nSkipped\n\nTransfer complete\n",
+       {{"sub/g.bin", 0, true}}, true},
+      {"Sending: f.bin\nsz: skipped: f.bin\n", {{"f.bin", 0, true}}, false},
+      {"Receiving: a\n\rBytes received:  3/ 3\nReceiving: b\n\rBytes received:  7/ 9\n",
+       {{"a", 3, false}, {"b", 7, false}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    // Whole, and a byte at a time: a line may come in pieces.
+    for (std::size_t piece : {c.said.size(), std::size_t{1}}) {
+      ZmodemReport report;
+      for (std::size_t at = 0; at < c.said.size(); at += piece) report.Feed(c.said.substr(at, piece));
+      EXPECT_TRUE(same(report.files(), c.files));
+      EXPECT_EQ(report.complete(), c.complete);
+    }
+  }
+}
+
+// A child the test steers: what it writes, what it ends after, and what it was given.
+struct FakeChild final : pc::ChildProgram {
+  struct Shared {
+    std::vector<std::string> argv;
+    std::string output;          // written at once
+    std::string messages;        // its standard error
+    std::size_t endAfterInput = std::string::npos;  // ends once it got this many bytes
+    bool endAtOnce = false;
+    std::string input;
+    bool stopped = false;
+    bool ended = false;
+  };
+  explicit FakeChild(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
+  ~FakeChild() override { shared->ended = true; }
+  int OutputFd() const override { return -1; }
+  std::size_t ReadOutput(std::uint8_t* buffer, std::size_t n) override {
+    std::size_t k = std::min(n, shared->output.size());
+    std::copy_n(shared->output.data(), k, buffer);
+    shared->output.erase(0, k);
+    return k;
+  }
+  std::size_t WriteInput(const std::uint8_t* bytes, std::size_t n) override {
+    if (shared->ended) return 0;
+    shared->input.append(reinterpret_cast<const char*>(bytes), n);
+    if (shared->input.size() >= shared->endAfterInput) shared->ended = true;
+    return n;
+  }
+  std::string TakeMessages() override { return std::exchange(shared->messages, {}); }
+  std::optional<int> Ended() override {
+    if (shared->endAtOnce && shared->output.empty()) shared->ended = true;
+    return shared->ended ? std::optional<int>(shared->stopped ? 143 : 0) : std::nullopt;
+  }
+  void Stop() override {
+    if (!shared->ended) shared->stopped = true;
+    shared->ended = true;
+  }
+  std::shared_ptr<Shared> shared;
+};
+
+struct FakeStarter final : pc::ProgramStarter {
+  std::unique_ptr<pc::ChildProgram> Start(const std::vector<std::string>& argv, std::string& error) override {
+    if (!refusal.empty()) {
+      error = refusal;
+      return nullptr;
+    }
+    child->argv = argv;
+    return std::make_unique<FakeChild>(child);
+  }
+  std::shared_ptr<FakeChild::Shared> child = std::make_shared<FakeChild::Shared>();
+  std::string refusal;
+};
+
+constexpr std::string_view kRequestInit = "**\x18" "B00000000000000\r\x8a\x11";
+constexpr std::string_view kCancel = "\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\b\b\b\b\b\b\b\b\b\b";
+
+class AnsiTerminal : public testing::LineSession {
+protected:
+  void SetUp() override {
+    LineSession::SetUp();
+    machine->environment.Set("PC_TERMINAL_MODE", "ansi");
+    auto owned = std::make_unique<FakeStarter>();
+    starter = owned.get();
+    machine->SetProgramStarter(std::move(owned));
+    InitDriver(*machine);
+    state = std::make_unique<ScriptState>(*machine);
+    state->SetUp(1, 0xE3, 2, true);  // COM2, 9600 baud
+    state->sessionLog.Create("VELMORA.LOG");
+    state->sessionLogOpen = true;
+  }
+  void TearDown() override {
+    state.reset();
+    LineSession::TearDown();
+  }
+  std::string Log() {
+    state->sessionLog.Close();
+    state->sessionLogOpen = false;
+    return Get("VELMORA.LOG");
+  }
+  FakeChild::Shared& child() { return *starter->child; }
+  std::unique_ptr<ScriptState> state;
+  FakeStarter* starter = nullptr;
+};
+
+TEST_F(AnsiTerminal, TheModeComesFromTheEnvironment) {
+  EXPECT_EQ(state->terminalMode, TerminalMode::kAnsi);
+  for (const char* setting : {"", "dos", "DOS", "vt100"}) {
+    machine->environment.Set("PC_TERMINAL_MODE", setting);
+    EXPECT_EQ(ScriptState(*machine).terminalMode, TerminalMode::kDos) << setting;
+  }
+  machine->environment.Set("PC_TERMINAL_MODE", "Ansi");
+  EXPECT_EQ(ScriptState(*machine).terminalMode, TerminalMode::kAnsi);
+}
+
+TEST_F(AnsiTerminal, CursorKeysSendTheirSequencesWithEchoAndLog) {
+  const std::uint8_t keys[] = {pc::scan::kUp,   pc::scan::kDown, pc::scan::kRight, pc::scan::kLeft,
+                               pc::scan::kHome, pc::scan::kEnd,  pc::scan::kPgUp,  pc::scan::kPgDn,
+                               pc::scan::kInsert, pc::scan::kDelete};
+  const std::string expected = "\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[F\x1b[5~\x1b[6~\x1b[L\x1b[3~";
+  state->localEcho = true;
+  for (std::uint8_t k : keys) machine->keyboard.PushExtended(k);
+  machine->keyboard.PushExtended(pc::scan::kF9);
+  EXPECT_TRUE(MiniTerminal(*state));
+  EXPECT_EQ(line->written(), expected);
+  EXPECT_EQ(Log(), "*MiniTermAnfang*" + expected + "-MiniTermEnde-");
+  EXPECT_EQ(CursorKeySequence(pc::scan::kF1), "");
+}
+
+TEST_F(AnsiTerminal, DosModeSendsNothingForCursorKeysAndStartsNoTransfer) {
+  state->terminalMode = TerminalMode::kDos;
+  line->DeliverAt(10, kRequestInit);
+  for (std::uint8_t k : {pc::scan::kUp, pc::scan::kDelete, pc::scan::kF7, pc::scan::kF8})
+    keys.Extended(100, k);
+  keys.Type(100, "\r").Extended(200, pc::scan::kF9);
+  EXPECT_TRUE(MiniTerminal(*state));
+  EXPECT_EQ(line->written(), "\r");
+  EXPECT_TRUE(child().argv.empty());
+  EXPECT_EQ(Log(), "*MiniTermAnfang*" + std::string(kRequestInit) + "-MiniTermEnde-");
+}
+
+TEST_F(AnsiTerminal, AFarEndsStartReceivesByItselfAndLogsAMarker) {
+  child().output = "**\x18" "B0100000023be50\r\x8a\x11";
+  child().messages = "rz waiting to receive.\rReceiving: a.bin\n\rBytes received:  5/ 5\r\nTransfer complete\n";
+  child().endAfterInput = kRequestInit.size();
+  line->DeliverAt(10, "rz\r" + std::string(kRequestInit));
+  keys.Extended(1000, pc::scan::kF9);
+  EXPECT_TRUE(MiniTerminal(*state));
+  EXPECT_EQ(child().argv, (std::vector<std::string>{"rz", "-vv", "--restricted", "--protect"}));
+  EXPECT_EQ(child().input, kRequestInit);  // the held header, then the rest
+  EXPECT_EQ(line->written(), "**\x18" "B0100000023be50\r\x8a\x11");
+  EXPECT_EQ(Log(), "*MiniTermAnfang*rz\r\r\n*ZMODEM: Empfangen a.bin, 5 Bytes, ok*\r\n-MiniTermEnde-");
+  EXPECT_NE(Screen().find("ZMODEM: Empfangen a.bin, 5 Bytes, ok\n"), std::string::npos);
+  EXPECT_EQ(machine->standardOutput.captured(), "rz\r");
+}
+
+TEST_F(AnsiTerminal, F7SendsTheNamedFileAtTheLinesSpeed) {
+  Put("up.bin", "x");
+  child().output = std::string(9600, 'z');
+  child().messages = "Sending: up.bin\nBytes Sent:      1   BPS:1\nTransfer complete\n";
+  child().endAtOnce = true;
+  machine->keyboard.PushExtended(pc::scan::kF7);
+  for (char c : std::string("UP.BIN\r")) machine->keyboard.Push(static_cast<std::uint8_t>(c));
+  keys.Extended(15000, pc::scan::kF9);
+  EXPECT_TRUE(MiniTerminal(*state));
+  EXPECT_EQ(child().argv, (std::vector<std::string>{"sz", "-vv", "--", "up.bin"}));  // the name on disk
+  EXPECT_EQ(line->written(), std::string(9600, 'z'));
+  EXPECT_EQ(Log(), "*MiniTermAnfang*\r\n*ZMODEM: Senden up.bin, 1 Bytes, ok*\r\n-MiniTermEnde-");
+}
+
+TEST_F(AnsiTerminal, TheChildsOutputLeavesAtTheLinesPace) {
+  child().output = std::string(9600, 'z');
+  child().endAtOnce = true;
+  pc::Ms start = machine->Now();
+  RunZmodem(*state, ZmodemDirection::kSend, "a");
+  pc::Ms took = machine->Now() - start;
+  EXPECT_EQ(line->written().size(), 9600u);
+  EXPECT_GE(took, 9900);  // 960 bytes a second at 9600 baud
+  EXPECT_LE(took, 10100);
+}
+
+TEST_F(AnsiTerminal, WaysATransferEndsAndTheTerminalGoesOn) {
+  struct Case {
+    const char* name;
+    // Given the moment the transfer starts.
+    std::function<void(FakeChild::Shared&, pc::ScriptedLine&, testing::TimedKeys&, pc::Ms)> arrange;
+    std::string outcome;
+    pc::Ms lowest, highest;  // when it ends, on the program's clock
+    bool cancelSent;
+  };
+  using Child = FakeChild::Shared;
+  using Line = pc::ScriptedLine;
+  using Keys = testing::TimedKeys;
+  const Case cases[] = {
+      {"Esc cancels", [](Child&, Line&, Keys& k, pc::Ms at) { k.Type(at + 1000, "a\x1b"); }, "abgebrochen", 1000,
+       1100, true},
+      {"silence", [](Child&, Line&, Keys&, pc::Ms) {}, "Gegenstelle antwortet nicht", kSilenceMs, kSilenceMs + 100,
+       false},
+      {"skipped", [](Child& c, Line&, Keys&, pc::Ms) {
+         c.messages = "Receiving: a.bin\nrz: cannot open a.bin: Permission denied\nSkipped\nTransfer complete\n";
+         c.endAtOnce = true;
+       }, "nicht geschrieben", 0, 100, false},
+      {"child fails", [](Child& c, Line&, Keys&, pc::Ms) { c.endAtOnce = true; }, "fehlgeschlagen", 0, 100, false},
+      // Last: the line stays closed.
+      {"hang-up", [](Child&, Line& l, Keys&, pc::Ms at) { l.CloseAt(at + 1000); }, "Verbindung getrennt", 3000, 3100,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    *starter->child = {};
+    line->ClearWritten();
+    pc::Ms start = machine->Now();
+    c.arrange(child(), *line, keys, start);
+    RunZmodem(*state, ZmodemDirection::kReceive);
+    pc::Ms took = machine->Now() - start;
+    EXPECT_GE(took, c.lowest);
+    EXPECT_LE(took, c.highest);
+    EXPECT_TRUE(child().ended);
+    EXPECT_EQ(line->written() == kCancel, c.cancelSent) << line->written();
+    std::string name = c.name == std::string("skipped") ? "a.bin" : "(keine Datei)";
+    EXPECT_NE(Screen().find("ZMODEM: Empfangen " + name + ", 0 Bytes, " + c.outcome + "\n"), std::string::npos);
+  }
+  keys.Extended(machine->Now() + 10, pc::scan::kF9);
+  EXPECT_TRUE(MiniTerminal(*state));
+}
+
+TEST_F(AnsiTerminal, AProgramThatCannotStartIsTold) {
+  starter->refusal = "nicht vorhanden";
+  RunZmodem(*state, ZmodemDirection::kSend, "a.bin");
+  machine->SetProgramStarter(nullptr);
+  RunZmodem(*state, ZmodemDirection::kReceive);
+  EXPECT_EQ(Log(), "\r\n*ZMODEM: Senden a.bin, 0 Bytes, sz nicht zu starten: nicht vorhanden*\r\n"
+                   "\r\n*ZMODEM: Empfangen (keine Datei), 0 Bytes, rz nicht zu starten: kein Programmstart moeglich*\r\n");
+}
+
+}  // namespace
+}  // namespace velmora
