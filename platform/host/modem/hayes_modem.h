@@ -17,7 +17,7 @@
 //
 // Information: AT&V lists the active settings and the S registers that have a meaning; ATI0 to
 // ATI7 give the product code, a checksum, the ROM test, the product and version, the active and
-// the stored settings, the link and the configuration, as Hayes-compatible modems do.
+// the stored settings, the link and the configuration, as common modems do.
 //
 // On line: bytes pass to the call and back. S2 three times, with S12/50 s without bytes before
 // and after (and less than that between them), returns to command mode with OK; the call stays
