@@ -27,8 +27,14 @@ foreach(program ${PC_PROGRAMS})
                      COMMENT "Compressing ${program}.1")
   list(APPEND pages ${page}.gz)
 endforeach()
-add_custom_target(man_pages ALL DEPENDS ${pages})
 install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The script language's reference, section 5 (file formats).
+set(page ${CMAKE_BINARY_DIR}/man/velmora-script.5)
+configure_file(${PROJECT_SOURCE_DIR}/man/velmora-script.5.in ${page} @ONLY)
+add_custom_command(OUTPUT ${page}.gz COMMAND ${PC_GZIP} -9nkf ${page} DEPENDS ${page}
+                   COMMENT "Compressing velmora-script.5")
+install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+add_custom_target(man_pages ALL DEPENDS ${pages} ${page}.gz)
 
 # The Debian package. dpkg-shlibdeps finds the libraries the programs link; what they load at run
 # time and the viewer's font are named here, since no linker sees them.
