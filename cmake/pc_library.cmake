@@ -1,14 +1,16 @@
-# pc_library(<name> DIRS <dir>... [LINKS <lib>...]
+# pc_library(<name> DIRS <dir>... [LINKS <lib>...] [TEST_SUPPORT]
 #            [TESTS <binary> [TEST_LINKS <lib>...] [THREADED]])
 #
 # One library of a layer or module: every .cpp below its folders (relative to the calling
 # CMakeLists.txt) except tests and program mains; it links LINKS, which are the layers below it.
+# A TEST_SUPPORT library is built only for what links it (tests, benchmarks, fuzz targets), so a
+# build of the programs alone does not make it.
 # The *_test.cpp files below the same folders form the test binary TESTS, which links the library,
 # TEST_LINKS and GoogleTest; its tests carry the CTest label unit. THREADED marks tests of code
 # that runs threads: they carry the label tsan instead, and `make test` runs them (and builds their
 # binary) under ThreadSanitizer too.
 function(pc_library name)
-  cmake_parse_arguments(L "THREADED" "TESTS" "DIRS;LINKS;TEST_LINKS" ${ARGN})
+  cmake_parse_arguments(L "THREADED;TEST_SUPPORT" "TESTS" "DIRS;LINKS;TEST_LINKS" ${ARGN})
   set(files)
   foreach(d ${L_DIRS})
     cmake_path(ABSOLUTE_PATH d BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
@@ -19,6 +21,9 @@ function(pc_library name)
   list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$|/main\\.cpp$")
   if(srcs)
     add_library(${name} STATIC ${srcs})
+    if(L_TEST_SUPPORT)
+      set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_LINKS})
   else()
