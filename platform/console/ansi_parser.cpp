@@ -33,10 +33,11 @@ void AnsiParser::Write(std::string_view bytes, AnsiActions& actions) {
 // as Print: one action for the run (replays run at speed).
 std::size_t AnsiParser::PlainRun(std::string_view bytes) const {
   if (state_ != State::Ground || utf8Length_ > 0) return 0;
+  const std::uint8_t highest = utf8_ ? 0x7E : 0xFF;  // UTF-8 leaves only ASCII plain
   std::size_t n = 0;
   while (n < bytes.size()) {
     auto b = static_cast<std::uint8_t>(bytes[n]);
-    if (b < 0x20 || b == kDel || (utf8_ && b >= 0x80)) break;
+    if (b < 0x20 || b == kDel || b > highest) break;
     ++n;
   }
   return n;

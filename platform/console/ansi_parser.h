@@ -10,8 +10,8 @@
 // - Inside any sequence BEL, BS, HT, LF and CR still act, ESC starts a new sequence, CAN and SUB
 //   abandon it, and other C0 codes are dropped.
 // - ESC F: an escape sequence for F in 0x30..0x7E, except the openers below; any other byte after
-//   ESC ends it unread. ESC I F (I in 0x20..0x2F) takes the first intermediate and waits for a
-//   final in 0x30..0x7E (later intermediates are skipped); ESC ( F and ESC ) F designate G0 and G1.
+//   ESC ends it unread. ESC I F (I in 0x20..0x2F) keeps the first intermediate and waits for a
+//   final in 0x30..0x7E, skipping other bytes; ESC ( F and ESC ) F designate G0 and G1.
 // - ESC [ opens a control sequence: digits make parameters (clamped at kMaxParamValue, those past
 //   kMaxParams dropped), ';' and ':' separate them, a quote at the start of a parameter (after
 //   ESC [, ESC [ ? or a separator) opens a key-reassignment string (skipped up to the closing
@@ -59,7 +59,8 @@ class AnsiActions {
 public:
   // A byte to show through the character set in use.
   virtual void Print(std::uint8_t byte) = 0;
-  // Several such bytes in a row, all of 0x20 and above and none DEL; the same as Print on each.
+  // Several such bytes in a row, all of 0x20 and above and none DEL (below 0x80 with UTF-8
+  // chosen); the same as Print on each.
   virtual void PrintRun(std::string_view bytes) {
     for (char c : bytes) Print(static_cast<std::uint8_t>(c));
   }
