@@ -181,12 +181,12 @@ TEST_F(AnsiTerminal, TheModeComesFromTheEnvironment) {
 }
 
 TEST_F(AnsiTerminal, CursorKeysSendTheirSequencesWithEchoAndLog) {
-  const std::uint8_t keys[] = {pc::scan::kUp,   pc::scan::kDown, pc::scan::kRight, pc::scan::kLeft,
-                               pc::scan::kHome, pc::scan::kEnd,  pc::scan::kPgUp,  pc::scan::kPgDn,
+  const std::uint8_t cursorKeys[] = {pc::scan::kUp,   pc::scan::kDown, pc::scan::kRight, pc::scan::kLeft,
+                                     pc::scan::kHome, pc::scan::kEnd,  pc::scan::kPgUp,  pc::scan::kPgDn,
                                pc::scan::kInsert, pc::scan::kDelete};
   const std::string expected = "\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[F\x1b[5~\x1b[6~\x1b[L\x1b[3~";
   state->localEcho = true;
-  for (std::uint8_t k : keys) machine->keyboard.PushExtended(k);
+  for (std::uint8_t k : cursorKeys) machine->keyboard.PushExtended(k);
   machine->keyboard.PushExtended(pc::scan::kF9);
   EXPECT_TRUE(MiniTerminal(*state));
   EXPECT_EQ(line->written(), expected);

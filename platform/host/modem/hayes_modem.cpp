@@ -32,16 +32,17 @@ int ConnectCode(int baud) {
   }
 }
 
-// What ATI0 to ATI7 answer besides the settings (4 and 5) and the link (6).
+// What ATI0 to ATI7 answer besides the settings (4): product code, checksum, ROM test, firmware,
+// country code, chip set, built-in options.
 constexpr const char* kInfoTexts[] = {
     "9600",
     "107",
     "OK",
     "PC-Modem ueber TCP/IP Version 1.0",
     nullptr,
-    nullptr,
-    nullptr,
-    "Produkt    PC-Modem ueber TCP/IP\nLeitungen  TCP, Telnet, Telefonbuch\nTempo      300 bis 115200 bps",
+    "49",
+    "Software-Datenpumpe TCP/IP",
+    "Telefonbuch\nTelnet\nAnrufannahme (listen=)",
 };
 
 // "B0 E1 ..." from the settings' digits, in the order of ModemSettingNames().
@@ -81,12 +82,6 @@ std::string HayesModem::ActiveSettings() const {
   return SettingsLine(digits);
 }
 
-std::string HayesModem::StoredSettings() const {
-  std::vector<int> digits;
-  for (const ModemSettingName& name : ModemSettingNames()) digits.push_back(name.initial);
-  return SettingsLine(digits);
-}
-
 // "S00:000 S01:000 ..." eight to a line.
 std::string HayesModem::RegisterLines() const {
   std::string lines;
@@ -104,15 +99,7 @@ std::string HayesModem::RegisterLines() const {
   return lines;
 }
 
-void HayesModem::ShowInfo(int number) {
-  switch (number) {
-    case 4: EmitText(ActiveSettings()); return;
-    case 5: EmitText(StoredSettings()); return;
-    case 6: EmitText(Carrier() ? "Verbindung mit " + std::to_string(baud_) + " bps" : "Keine Verbindung"); return;
-    default: EmitText(kInfoTexts[number]); return;
-  }
-}
-
+void HayesModem::ShowInfo(int number) { EmitText(number == 4 ? ActiveSettings() : kInfoTexts[number]); }
 
 void HayesModem::Out(std::string_view bytes) { out_.append(bytes); }
 

@@ -16,8 +16,8 @@
 // the call held, ATO goes on line.
 //
 // Information: AT&V lists the active settings and the S registers that have a meaning; ATI0 to
-// ATI7 give the product code, a checksum, the ROM test, the product and version, the active and
-// the stored settings, the link and the configuration, as common modems do.
+// ATI7 give the product code, a checksum, the ROM test, the firmware, the active settings, the
+// country code, the chip set and the built-in options, as common modems do.
 //
 // On line: bytes pass to the call and back. S2 three times, with S12/50 s without bytes before
 // and after (and less than that between them), returns to command mode with OK; the call stays
@@ -83,7 +83,6 @@ private:
   void Connected(Ms now);
   void ShowInfo(int number);
   std::string ActiveSettings() const;
-  std::string StoredSettings() const;
   std::string RegisterLines() const;
   void Answer(Ms now);
   void GoOnLine(Ms now);

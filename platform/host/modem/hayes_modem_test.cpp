@@ -198,10 +198,9 @@ TEST_F(Modem, InformationAsCommonModemsGiveIt) {
       {"ATI3\r", "PC-Modem ueber TCP/IP Version 1.0"},
       {"ATI4\r", "B0 E0 L2 M1 Q0 V1 X4 &C1 &D2 &K3 \\N3"},
       {"ATX3&C0I4\r", "B0 E0 L2 M1 Q0 V1 X3 &C0 &D2 &K3 \\N3"},  // the settings as set
-      {"ATX3I5\r", "B0 E1 L2 M1 Q0 V1 X4 &C1 &D2 &K3 \\N3"},     // the stored ones stay
-      {"ATI6\r", "Keine Verbindung"},
-      {"ATI7\r", "Produkt    PC-Modem ueber TCP/IP\r\nLeitungen  TCP, Telnet, Telefonbuch\r\n"
-                 "Tempo      300 bis 115200 bps"},
+      {"ATI5\r", "49"},
+      {"ATI6\r", "Software-Datenpumpe TCP/IP"},
+      {"ATI7\r", "Telefonbuch\r\nTelnet\r\nAnrufannahme (listen=)"},
       {"ATS7=30&V\r", "ACTIVE PROFILE:\r\nB0 E0 L2 M1 Q0 V1 X4 &C1 &D2 &K3 \\N3\r\n"
                       "S00:000 S01:000 S02:043 S03:013 S04:010 S05:008 S06:002 S07:030\r\n"
                       "S08:002 S10:014 S12:050"},
@@ -214,12 +213,6 @@ TEST_F(Modem, InformationAsCommonModemsGiveIt) {
     std::string out(reinterpret_cast<char*>(buf), m.Take(buf, sizeof buf, 0));
     EXPECT_EQ(out, "ATE0\r\r\nOK\r\n\r\n" + std::string(c.answer) + "\r\n\r\nOK\r\n");
   }
-  auto call = OnLine();
-  now += 1000;
-  Type("+++");
-  now += 1000;
-  Take();
-  EXPECT_EQ(Type("ATI6\r"), "\r\nVerbindung mit 9600 bps\r\n\r\nOK\r\n");
 }
 
 TEST_F(Modem, LineEndsAtS3WhateverS4Holds) {
