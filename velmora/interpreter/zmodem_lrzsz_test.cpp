@@ -238,10 +238,11 @@ TEST_F(Lrzsz, EscCancelsInTheMiddleAndTheTerminalGoesOn) {
       .When(ScreenHas("ZMODEM: Empfangen"), {'o', 'k'})
       .When([] { return true; }, {F(pc::scan::kF9)});
   EXPECT_TRUE(Terminal());
-  EXPECT_TRUE(EndsWithin(farPid, 10000));  // the far end took the cancel
+  EXPECT_TRUE(EndsWithin(farPid, 10000));  // the far end took the cancel (what it had sent ahead, dropped)
   EXPECT_LT(std::filesystem::exists("r.bin") ? std::filesystem::file_size("r.bin") : 0, file.size());
   std::string log = Log();
   EXPECT_NE(log.find("Bytes, abgebrochen*"), std::string::npos) << log;
+  EXPECT_LT(log.size(), 300u);  // the data the far end had sent ahead is not in it
 }
 
 TEST_F(Lrzsz, AFarEndKilledInTheMiddleEndsTheTransfer) {

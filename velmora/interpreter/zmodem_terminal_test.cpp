@@ -182,24 +182,29 @@ TEST_F(AnsiTerminal, WaysATransferEndsAndTheTerminalGoesOn) {
     std::function<void(FakeChild::Shared&, pc::ScriptedLine&, testing::TimedKeys&, pc::Ms)> arrange;
     std::string outcome;
     pc::Ms lowest, highest;  // when it ends, on the program's clock
-    bool cancelSent;
+    int cancels;  // how often the cancel went out
   };
   using Child = FakeChild::Shared;
   using Line = pc::ScriptedLine;
   using Keys = testing::TimedKeys;
   const Case cases[] = {
-      {"Esc cancels", [](Child&, Line&, Keys& k, pc::Ms at) { k.Type(at + 1000, "a\x1b"); }, "abgebrochen", 1000,
-       1100, true},
+      {"Esc cancels", [](Child&, Line&, Keys& k, pc::Ms at) { k.Type(at + 1000, "a\x1b"); }, "abgebrochen", 1500,
+       1600, 1},
+      // What the far end still sends is dropped until it is quiet; a far end that goes on is told again.
+      {"Esc, the far end goes on a while", [](Child&, Line& l, Keys& k, pc::Ms at) {
+         k.Type(at + 1000, "\x1b");
+         for (pc::Ms t = 1000; t < 2400; t += 100) l.DeliverAt(at + t, "\x18ZMODEM-data");
+       }, "abgebrochen", 2800, 3000, 2},
       {"silence", [](Child&, Line&, Keys&, pc::Ms) {}, "Gegenstelle antwortet nicht", kSilenceMs, kSilenceMs + 100,
-       false},
+       0},
       {"skipped", [](Child& c, Line&, Keys&, pc::Ms) {
          c.messages = "Receiving: a.bin\nrz: cannot open a.bin: Permission denied\nSkipped\nTransfer complete\n";
          c.endAtOnce = true;
-       }, "nicht geschrieben", 0, 100, false},
-      {"child fails", [](Child& c, Line&, Keys&, pc::Ms) { c.endAtOnce = true; }, "fehlgeschlagen", 0, 100, false},
+       }, "nicht geschrieben", 0, 100, 0},
+      {"child fails", [](Child& c, Line&, Keys&, pc::Ms) { c.endAtOnce = true; }, "fehlgeschlagen", 0, 100, 0},
       // Last: the line stays closed.
       {"hang-up", [](Child&, Line& l, Keys&, pc::Ms at) { l.CloseAt(at + 1000); }, "Verbindung getrennt", 3000, 3100,
-       false},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,10 +217,14 @@ TEST_F(AnsiTerminal, WaysATransferEndsAndTheTerminalGoesOn) {
     EXPECT_GE(took, c.lowest);
     EXPECT_LE(took, c.highest);
     EXPECT_TRUE(child().ended);
-    EXPECT_EQ(line->written() == kCancel, c.cancelSent) << line->written();
+    std::string cancels;
+    for (int i = 0; i < c.cancels; ++i) cancels += kCancel;
+    EXPECT_EQ(line->written(), cancels);
     std::string name = c.name == std::string("skipped") ? "a.bin" : "(keine Datei)";
     EXPECT_NE(Screen().find("ZMODEM: Empfangen " + name + ", 0 Bytes, " + c.outcome + "\n"), std::string::npos);
   }
+  EXPECT_EQ(line->written(), "");  // the hang-up came last
+  EXPECT_EQ(machine->standardOutput.captured(), "");  // the far end's data after the cancel was dropped
   keys.Extended(machine->Now() + 10, pc::scan::kF9);
   EXPECT_TRUE(MiniTerminal(*state));
 }

@@ -21,6 +21,10 @@ namespace {
 constexpr int kColorLightGrey = 7;
 constexpr pc::Ms kStatusEveryMs = 250;
 constexpr pc::Ms kHangUpGraceMs = 2000;
+// After a cancel: the line counts as quiet after this long without a byte, and is left after at
+// most kCancelDrainMs whatever comes.
+constexpr pc::Ms kQuietAfterCancelMs = 500;
+constexpr pc::Ms kCancelDrainMs = 30000;
 // What goes out at once: a frame's worth of the line's bytes.
 constexpr pc::Ms kBurstMs = 16;
 // How much of each side is held between the line and the child.
@@ -150,10 +154,30 @@ private:
     return false;
   }
 
+  // The cancel goes out, the child ends; what the far end had sent ahead before it saw the cancel
+  // is dropped until the line has been quiet for a while, so that it reaches neither the screen
+  // nor the log. A far end still sending each second is told again.
   void Cancel() {
-    for (char c : kCancel) SendByte(s_, static_cast<std::uint8_t>(c));
     child_.Stop();
     toLine_.clear();
+    SendCancel();
+    pc::Ms start = m_.Now(), lastByte = start, lastCancel = start;
+    while (m_.Now() - lastByte < kQuietAfterCancelMs && m_.Now() - start < kCancelDrainMs) {
+      std::uint8_t b = 0;
+      bool got = false;
+      while (ByteWaiting(s_) && !(ReceiveByte(s_, b) & 0x80)) got = true;
+      pc::Ms now = m_.Now();
+      if (got) lastByte = now;
+      if (got && now - lastCancel >= 1000) {
+        SendCancel();
+        lastCancel = now;
+      }
+      m_.WaitUntil(std::min(lastByte + kQuietAfterCancelMs, start + kCancelDrainMs), [&] { return ByteWaiting(s_); });
+    }
+  }
+
+  void SendCancel() {
+    for (char c : kCancel) SendByte(s_, static_cast<std::uint8_t>(c));
   }
 
   void WriteStatusRow(std::string text) {
