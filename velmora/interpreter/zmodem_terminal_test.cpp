@@ -202,6 +202,9 @@ TEST_F(AnsiTerminal, WaysATransferEndsAndTheTerminalGoesOn) {
          c.endAtOnce = true;
        }, "nicht geschrieben", 0, 100, 0},
       {"child fails", [](Child& c, Line&, Keys&, pc::Ms) { c.endAtOnce = true; }, "fehlgeschlagen", 0, 100, 0},
+      // rz waits for the far end's closing words, which never come: the file is whole all the same.
+      {"whole", [](Child& c, Line&, Keys&, pc::Ms) { c.messages = "Receiving: a.bin\nBytes received:  5/  5\n"; },
+       "ok", kIdleChildMs, kIdleChildMs + 100, 0},
       // Last: the line stays closed.
       {"hang-up", [](Child&, Line& l, Keys&, pc::Ms at) { l.CloseAt(at + 1000); }, "Verbindung getrennt", 3000, 3100,
        0},
@@ -220,8 +223,9 @@ TEST_F(AnsiTerminal, WaysATransferEndsAndTheTerminalGoesOn) {
     std::string cancels;
     for (int i = 0; i < c.cancels; ++i) cancels += kCancel;
     EXPECT_EQ(line->written(), cancels);
-    std::string name = c.name == std::string("skipped") ? "a.bin" : "(keine Datei)";
-    EXPECT_NE(Screen().find("ZMODEM: Empfangen " + name + ", 0 Bytes, " + c.outcome + "\n"), std::string::npos);
+    std::string file = c.name == std::string("skipped") ? "a.bin, 0"
+                       : c.name == std::string("whole") ? "a.bin, 5" : "(keine Datei), 0";
+    EXPECT_NE(Screen().find("ZMODEM: Empfangen " + file + " Bytes, " + c.outcome + "\n"), std::string::npos);
   }
   EXPECT_EQ(line->written(), "");  // the hang-up came last
   EXPECT_EQ(machine->standardOutput.captured(), "");  // the far end's data after the cancel was dropped

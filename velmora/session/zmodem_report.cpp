@@ -12,14 +12,15 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-// The first number in s ("   1024/  20000   BPS..." gives 1024); -1 when there is none.
-long long FirstNumber(std::string_view s) {
-  std::size_t at = 0;
-  while (at < s.size() && !std::isdigit(static_cast<unsigned char>(s[at]))) ++at;
-  if (at == s.size()) return -1;
+// The number at the start of s after blanks ("   1024/  20000" gives 1024, s then at "/  20000");
+// -1 when there is none.
+long long NumberAt(std::string_view& s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  if (s.empty() || !std::isdigit(static_cast<unsigned char>(s.front()))) return -1;
   long long n = 0;
-  for (; at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])); ++at) {
-    if (n < (1LL << 50)) n = n * 10 + (s[at] - '0');
+  while (!s.empty() && std::isdigit(static_cast<unsigned char>(s.front()))) {
+    if (n < (1LL << 50)) n = n * 10 + (s.front() - '0');
+    s.remove_prefix(1);
   }
   return n;
 }
@@ -55,7 +56,14 @@ void ZmodemReport::Line(std::string_view line) {
   if (After(line, "Sending: ", rest) || After(line, "Receiving: ", rest)) {
     files_.push_back({std::string(rest)});
   } else if (After(line, "Bytes Sent:", rest) || After(line, "Bytes received:", rest)) {
-    if (long long n = FirstNumber(rest); n >= 0 && !files_.empty()) files_.back().bytes = n;
+    // "N/ TOTAL   BPS:..." while it runs, "N   BPS:..." at the end of a sent file.
+    long long n = NumberAt(rest);
+    if (n < 0 || files_.empty()) return;
+    files_.back().bytes = n;
+    if (!rest.empty() && rest.front() == '/') {
+      rest.remove_prefix(1);
+      if (long long total = NumberAt(rest); total >= 0) files_.back().total = total;
+    }
   } else if (After(line, "skipped: ", rest)) {
     Named(rest).skipped = true;
   } else if (After(line, "cannot open ", rest)) {

@@ -11,7 +11,10 @@ namespace velmora {
 struct ZmodemFile {
   std::string name;
   long long bytes = 0;
+  long long total = -1;  // the file's size as announced; -1 before it is known
   bool skipped = false;
+  // Every byte of the file has been moved (for rz: received and checked).
+  bool Whole() const { return total >= 0 && bytes == total && !skipped; }
 };
 
 class ZmodemReport {

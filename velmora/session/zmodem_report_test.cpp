@@ -49,23 +49,25 @@ TEST(ZmodemReport, FilesBytesAndSkipsFromWhatLrzszSays) {
   auto same = [](const std::vector<ZmodemFile>& a, const std::vector<ZmodemFile>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-      if (a[i].name != b[i].name || a[i].bytes != b[i].bytes || a[i].skipped != b[i].skipped) return false;
+      if (a[i].name != b[i].name || a[i].bytes != b[i].bytes || a[i].total != b[i].total ||
+          a[i].skipped != b[i].skipped)
+        return false;
     return true;
   };
   const Case cases[] = {
       {"Sending: f.bin\n\rBytes Sent:   1024/  20000   BPS:250377   ETA 00:00  \rBytes Sent:  20000   BPS:4291067"
        "     \n\r\nTransfer complete\n",
-       {{"f.bin", 20000, false}}, true},
+       {{"f.bin", 20000, 20000, false}}, true},
       {"rz waiting to receive.\r     \rReceiving: f.bin\n\rBytes received:    1024/  20000   BPS:5355320 ETA 00:00  "
        "\rBytes received:   20000/  20000   BPS:51400784 \r\n\r\nTransfer complete\n",
-       {{"f.bin", 20000, false}}, true},
+       {{"f.bin", 20000, 20000, false}}, true},
       {"rz waiting to receive.file exists, skipped: f.bin\nSkipped\n\nTransfer complete\n",
-       {{"f.bin", 0, true}}, true},
+       {{"f.bin", 0, -1, true}}, true},
       {"Receiving: sub/g.bin\nrz: cannot open sub/g.bin: No such file or directory\nSkipped\n\nTransfer complete\n",
-       {{"sub/g.bin", 0, true}}, true},
-      {"Sending: f.bin\nsz: skipped: f.bin\n", {{"f.bin", 0, true}}, false},
+       {{"sub/g.bin", 0, -1, true}}, true},
+      {"Sending: f.bin\nsz: skipped: f.bin\n", {{"f.bin", 0, -1, true}}, false},
       {"Receiving: a\n\rBytes received:  3/ 3\nReceiving: b\n\rBytes received:  7/ 9\n",
-       {{"a", 3, false}, {"b", 7, false}}, false},
+       {{"a", 3, 3, false}, {"b", 7, 9, false}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);

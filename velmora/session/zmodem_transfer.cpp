@@ -75,6 +75,10 @@ private:
         return End::kCancelled;
       }
       if (child_.Ended() && child_.OutputFd() < 0 && toLine_.empty()) return End::kDone;
+      // A received file that is whole while both sides have fallen quiet: the far end's closing
+      // words went astray (a far end on a terminal may flush them as it ends), and rz would wait
+      // half a minute for them.
+      if (WholeAndQuiet(now)) return End::kDone;
       // A far end that hangs up right after its last word leaves the child a moment to finish.
       if (carrierAtStart_ && hangUpMs_ < 0 && !CarrierDetected(s_)) hangUpMs_ = now;
       if (hangUpMs_ >= 0 && now - hangUpMs_ >= kHangUpGraceMs) return End::kHungUp;
@@ -87,9 +91,15 @@ private:
     }
   }
 
+  bool WholeAndQuiet(pc::Ms now) const {
+    const ZmodemFile* file = report_.current();
+    return direction_ == ZmodemDirection::kReceive && file && file->Whole() && now >= QuietAt();
+  }
+  pc::Ms QuietAt() const { return std::max(lastFarEndMs_, lastSentMs_) + kIdleChildMs; }
+
   void Wait(pc::Ms now) {
     pc::Ms silentAt = std::max(lastFarEndMs_ + kSilenceMs, lastSentMs_ + kIdleChildMs);
-    pc::Ms deadline = std::min(nextStatusMs_, silentAt);
+    pc::Ms deadline = std::min({nextStatusMs_, silentAt, std::max(QuietAt(), now + 1)});
     if (hangUpMs_ >= 0) deadline = std::min(deadline, hangUpMs_ + kHangUpGraceMs);
     deadline = std::max(deadline, now + 1);
     // Bytes that wait for the line's pace, for a child that is busy or still ending: look again soon.
@@ -226,17 +236,18 @@ private:
   int statusRow_ = 0;
 };
 
-// The outcome of one file: "ok", or what went wrong.
+// The outcome of one file: "ok", or what went wrong. A received file that is whole is ok however
+// the transfer ended after it; a sent one only when the far end confirmed the end.
 std::string Outcome(End end, const ZmodemFile& file, bool complete, ZmodemDirection direction) {
-  switch (end) {
-    case End::kCancelled: return "abgebrochen";
-    case End::kHungUp: return "Verbindung getrennt";
-    case End::kSilent: return "Gegenstelle antwortet nicht";
-    case End::kDone: break;
-  }
+  if (end == End::kCancelled) return "abgebrochen";
   if (file.skipped)
     return direction == ZmodemDirection::kReceive ? "nicht geschrieben" : "von der Gegenstelle abgelehnt";
-  return complete ? "ok" : "fehlgeschlagen";
+  if ((direction == ZmodemDirection::kReceive && file.Whole()) || (end == End::kDone && complete)) return "ok";
+  switch (end) {
+    case End::kHungUp: return "Verbindung getrennt";
+    case End::kSilent: return "Gegenstelle antwortet nicht";
+    default: return "fehlgeschlagen";
+  }
 }
 
 // The line on the screen and the marker in the session log, for one file.
