@@ -20,6 +20,22 @@ MappedFile::~MappedFile() { Close(); }
 bool MappedFile::OpenRead(std::string_view name) {
   Close();
   fd_ = hostfile::Open(ResolveName(name), hostfile::Mode::Read);
+  return Opened();
+}
+
+bool MappedFile::OpenStandardInput() {
+  Close();
+  fd_ = hostfile::DuplicateStandardInput();
+  // A file given from where a reader before left off is read from there on, not mapped from its
+  // start.
+  if (fd_ >= 0 && hostfile::PastStart(fd_)) {
+    reading_ = true;
+    return true;
+  }
+  return Opened();
+}
+
+bool MappedFile::Opened() {
   if (fd_ < 0) return false;
   std::int64_t size = hostfile::RegularFileSize(fd_);
   size_ = size > 0 ? static_cast<std::uint64_t>(size) : 0;

@@ -24,6 +24,8 @@ public:
   MappedFile& operator=(const MappedFile&) = delete;
 
   bool OpenRead(std::string_view name);
+  // The process's standard input (a pipe, a file, a device), read as a file by name is.
+  bool OpenStandardInput();
   bool IsOpen() const { return fd_ >= 0; }
   // The next bytes of the file; empty at the end (and after a read error). A view stays valid
   // until the next call.
@@ -41,6 +43,8 @@ public:
   void Close();
 
 private:
+  // Sets up reading of the descriptor just opened; false when there is none.
+  bool Opened();
   bool MapWindow();
   void Unmap();
 

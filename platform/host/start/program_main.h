@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/host/start/command_line.h"
 #include "platform/host/start/host_setup.h"
 
 namespace pc {
@@ -12,16 +13,9 @@ class Machine;
 
 namespace pc::host {
 
-// What `--help` prints (English, for Linux users who try it first; the program itself speaks
-// German): the text, then the version line. `--version` prints the version line alone.
-struct ProgramHelp {
-  std::string_view name;  // as installed: "velmora"
-  std::string_view text;  // usage and a few lines, each ending in a newline
-};
-
-// `--help` or `--version` as the first parameter prints to standard output and returns 0 before
-// the machine is set up; anything else runs the body. The window's title is the program's name
-// when options give none.
+// `-h`, `--help` or `--version` prints to standard output and returns 0 before the machine is set
+// up; otherwise the body runs on the parameters and options of the command line. The window's
+// title is the program's name when options give none.
 int RunProgram(int argc, char** argv, const std::function<void(Machine&)>& body, HostOptions options = {},
                const ProgramHelp& help = {});
 
