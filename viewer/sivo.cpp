@@ -11,6 +11,17 @@
 
 namespace sivo {
 
+namespace {
+
+// What the walk met, once, at the end (on the way out of a signal or Alt-X too).
+void ReportWalkNotes(Viewer& v) {
+  if (v.reportAfterEnd)
+    for (const std::string& line : v.walkNotes) v.reportAfterEnd(line);
+  v.walkNotes.clear();
+}
+
+}  // namespace
+
 void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
   pc::Machine& m = v.machine;
   OpenPrinter(v);
@@ -29,8 +40,7 @@ void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
   // a way out that set it already (with its message on the screen) is left as it is.
   pc::ExitHandler previous = m.exitChain.Install([&m, &v, &previous] {
     if (m.bda.Read16(pc::bda::kColumns) != pc::kScreenColumns) SetTextMode(m);
-    if (v.reportAfterEnd)
-      for (const std::string& line : v.walkNotes) v.reportAfterEnd(line);
+    ReportWalkNotes(v);
     m.exitChain.Install(previous);
   });
   SetLineCompare(m, kSplitScanLine);
@@ -50,6 +60,7 @@ void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
   SetTextMode(m);
   if (v.walkFailed) m.Exit(1);  // the exit handler reports why
   m.exitChain.Install(previous);
+  ReportWalkNotes(v);
 }
 
 void RunSivo(pc::Machine& machine, const HostAccess& host) {

@@ -100,15 +100,23 @@ public:
   EnvelopeCheck(const QuernelHost& host, std::string_view name) : host_(host), name_(name) {}
   void See(std::string_view bytes) {
     if (decided_) return;
-    constexpr std::string_view kEnvelope = "From ";
     std::size_t take = std::min(bytes.size(), kEnvelope.size() - head_.size());
     head_.append(bytes.substr(0, take));
     if (head_.size() < kEnvelope.size() && head_ == kEnvelope.substr(0, head_.size())) return;
+    Decide();
+  }
+  // The folder has ended: one shorter than an envelope line's start is no folder either.
+  void Finish() {
+    if (!decided_ && !head_.empty()) Decide();
+  }
+
+private:
+  static constexpr std::string_view kEnvelope = "From ";
+  void Decide() {
     decided_ = true;
     if (head_ != kEnvelope && host_.warn) host_.warn(std::string(kWarning) + name_ + std::string(kNoEnvelopeLine));
   }
 
-private:
   const QuernelHost& host_;
   std::string name_;
   std::string head_;
@@ -120,7 +128,9 @@ bool ConvertInPieces(pc::Machine& machine, pc::MappedFile& input, ByteSink sink,
                      EnvelopeCheck& check) {
   OutputBuffer out(std::move(sink), kOutputBufferSize);
   FolderConverter converter(out, nullptr);
-  for (std::string_view piece = input.Next(); !piece.empty(); piece = input.Next()) {
+  for (;;) {
+    std::string_view piece = input.Next();
+    if (piece.empty() && !input.interrupted()) break;
     check.See(piece);
     converter.Feed(piece);
     counter.Show(converter.letters());
@@ -222,6 +232,7 @@ void RunQuernel(pc::Machine& machine, const QuernelHost& host) {
     machine.standardOutput.Flush();
   }
   input.Close();
+  check.Finish();
   // A failed write leaves the old file as it was; only a whole conversion takes its place.
   if (toFile && !(written && output.Commit())) Fail(machine, outputName, kWriteFailed);
   if (!written) Fail(machine, outputName, kWriteFailed);

@@ -78,6 +78,8 @@ std::size_t ReadSome(int fd, void* buffer, std::size_t count) {
   return done;
 }
 
+long ReadOnce(int fd, void* buffer, std::size_t count) { return ::read(fd, buffer, count); }
+
 std::size_t WriteAll(int fd, const void* bytes, std::size_t count) {
   const auto* p = static_cast<const char*>(bytes);
   std::size_t done = 0;

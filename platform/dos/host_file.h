@@ -20,6 +20,9 @@ int DuplicateStandardInput();
 bool ReadAll(int fd, std::string& out);
 // Reads up to count bytes (fewer only at the end or on an error); the count read.
 std::size_t ReadSome(int fd, void* buffer, std::size_t count);
+// One read: what is there now (at least one byte), 0 at the end, -1 on an error or a signal
+// (errno says which).
+long ReadOnce(int fd, void* buffer, std::size_t count);
 // Writes all bytes unless an error stops it (a signal does not); the count written.
 std::size_t WriteAll(int fd, const void* bytes, std::size_t count);
 // The same at a file offset, leaving the file position alone (several threads may write at once).
