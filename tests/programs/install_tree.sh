@@ -32,7 +32,7 @@ for p in "${programs[@]}"; do
   done
   page=$USR/share/man/man1/$p.1.gz
   [[ -f $page ]] || fail "$p: no man page"
-  warnings=$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1)
+  warnings=$(zcat "$page" | groff -t -man -Tutf8 -ww -z 2>&1)
   [[ -z $warnings ]] || fail "$p.1: $warnings"
   zcat "$page" | grep -q '^\.BR PC_COM1' || fail "$p.1: the settings of the PC layer are missing"
   ! zcat "$page" | grep -q '@[A-Z_]*@' || fail "$p.1: a placeholder was left"
