@@ -1,7 +1,5 @@
 #include "viewer/file_walk.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +25,32 @@ public:
   bool MayReadOnAnyThread() const override { return true; }
 
 private:
+  pc::ByteFile& file_;
+};
+
+// A FIFO, a pipe or a device by name, read as standard input is: on the program's own thread, so
+// that a termination signal while it waits for more ends the program at the poll point.
+class StreamReader final : public ByteReader {
+public:
+  StreamReader(pc::Machine& machine, pc::ByteFile& file) : machine_(machine), file_(file) {}
+  std::size_t Read(void* buffer, std::size_t count) override {
+    auto* p = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+      long n = file_.ReadAvailable(p + done, count - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        machine_.Poll();
+      } else {
+        break;
+      }
+    }
+    return done;
+  }
+
+private:
+  pc::Machine& machine_;
   pc::ByteFile& file_;
 };
 
@@ -157,9 +181,7 @@ bool LoadStandardInput(Viewer& v, PatternWalk& walk) {
 // A name that is a FIFO, a pipe (/dev/stdin, <(...)) or a device: no directory entry a search
 // finds, a text that comes in as standard input does (/dev/null an empty one).
 bool IsStreamName(const std::string& pattern) {
-  if (pattern.find_first_of("*?") != std::string::npos) return false;
-  struct stat st {};
-  return ::stat(pc::ResolveName(pattern).c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+  return pattern.find_first_of("*?") == std::string::npos && pc::NamesStream(pattern);
 }
 
 bool LoadStream(Viewer& v, PatternWalk& walk) {
@@ -174,7 +196,7 @@ bool LoadStream(Viewer& v, PatternWalk& walk) {
   v.file.time = v.machine.clock().Wall();
   pc::ByteFile file;
   if (!file.OpenRead(path)) return ShowReadFailure(v, errno);
-  FileReader source(file);
+  StreamReader source(v.machine, file);
   CountingReader reader(source);
   Load(v, reader, 0);
   v.file.size = reader.bytes;

@@ -227,8 +227,10 @@ TEST_F(SivoIrcRun, OverwriteQuestionWithoutAScreen) {
     };
     EXPECT_EQ(Run({"PIECE.LOG", "OUT.TXT"}, host, c.options), c.code) << c.terminalAnswer;
     EXPECT_EQ(Get("OUT.TXT"), c.result) << c.terminalAnswer;
-    if (c.options.empty()) EXPECT_EQ(asked, "OUT.TXT existiert. Ueberschreiben (J/N)");
-    if (c.code == 1) EXPECT_EQ(lines, "OUT.TXT existiert. Ueberschreiben (J/N) N\n" + std::string(kNoTerminalForAnswer) + "\n");
+    EXPECT_EQ(asked, c.options.empty() ? "OUT.TXT existiert. Ueberschreiben (J/N)" : "");
+    if (c.code == 1) {
+      EXPECT_EQ(lines, "OUT.TXT existiert. Ueberschreiben (J/N) N\n" + std::string(kNoTerminalForAnswer) + "\n");
+    }
   }
 }
 

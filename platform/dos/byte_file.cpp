@@ -29,6 +29,10 @@ std::size_t ByteFile::Read(void* buffer, std::size_t count) {
   return fd_ >= 0 && buffer ? hostfile::ReadSome(fd_, buffer, count) : 0;
 }
 
+long ByteFile::ReadAvailable(void* buffer, std::size_t count) {
+  return fd_ >= 0 && buffer ? hostfile::ReadOnce(fd_, buffer, count) : -1;
+}
+
 std::size_t ByteFile::Write(const void* bytes, std::size_t count) {
   return fd_ >= 0 && bytes ? hostfile::WriteAll(fd_, bytes, count) : 0;
 }

@@ -86,7 +86,9 @@ TEST_F(ReplacingOutputTest, LinksAndDevices) {
     EXPECT_EQ(out.replacing(), c.replacing) << c.name;
     ASSERT_TRUE(Write(out, "neu"));
     ASSERT_TRUE(out.Commit()) << c.name;
-    if (c.seen) EXPECT_EQ(Get(c.seen), "neu") << c.name;
+    if (c.seen) {
+      EXPECT_EQ(Get(c.seen), "neu") << c.name;
+    }
   }
   EXPECT_TRUE(fs::is_symlink("link.log"));
   EXPECT_EQ(Entries(), 4);

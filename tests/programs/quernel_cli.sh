@@ -89,9 +89,9 @@ cmp -s dev.txt expected || fail "/dev/stdout"
 { echo 'From a@x Mon'; yes 'Eine Zeile Text in einem grossen Folder' | head -c 200M || true; } > big
 printf 'alt' > big.log
 mkfifo big.fifo
+# (When the test fails before the kill, the FIFO's end closes with the shell and quernel ends.)
 "$BIN/quernel" big.fifo big.log 2> /dev/null &
 pid=$!
-end_at_exit $pid
 exec 3> big.fifo
 head -c 100M big >&3
 for _ in $(seq 200); do
