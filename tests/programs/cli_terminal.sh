@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # On a terminal (tmux, 80x24): a converter in a pipe leaves the terminal to the pipe (grep's lines
-# stay after quernel ends), and a fatal signal (SIGSEGV, SIGABRT) gives the terminal back as it
-# was before the program took it, then ends the program with that signal.
+# stay after quernel ends), and a fatal signal (SIGSEGV, SIGABRT, the abort of an uncaught
+# exception) gives the terminal back as it was before the program took it, then ends the program
+# with that signal.
 # Arguments: the bin directory and the source directory.
 set -euo pipefail
 bin=$1
@@ -45,18 +46,19 @@ start head bash pipe.sh
 await 'EXIT 0'
 tmx capture-pane -p | grep -qx 'Subject: Brief 1' || fail "head's lines are gone"
 
-# A signal to a program that holds the terminal: velmora waiting for a line, sivo showing a text.
+# A signal to a program that holds the terminal: velmora waiting for a line, sivo showing a text,
+# a program that throws when a key comes.
 printf 'LET $A = READCON "Eingabe: "\r\n' > T.VLM
 printf 'Zeile\n' > z.txt
-for case in "velmora T|Eingabe:|SEGV|139" "sivo z.txt|Zeile|ABRT|134"; do
+for case in "velmora T|Eingabe:|SEGV|139" "sivo z.txt|Zeile|ABRT|134" "console_probe throw|wirft|key|134"; do
   IFS='|' read -r command shown sig code <<< "$case"
   rm -f pid after.txt
   start "${command%% *}" env TERM=xterm PC_DISPLAY=terminal "$bin/$command"
   await "$shown"
   until_ok '[[ -s pid ]]' "no pid"
-  kill -"$sig" "$(cat pid)"
+  if [[ $sig == key ]]; then tmx send-keys x; else kill -"$sig" "$(cat pid)"; fi
   await "EXIT $code"
   until_ok '[[ -s after.txt ]]' "no stty after the end"
-  cmp -s before.txt after.txt || fail "$command after SIG$sig: $(diff before.txt after.txt)"
+  cmp -s before.txt after.txt || fail "$command after $sig: $(diff before.txt after.txt)"
 done
 echo ok
