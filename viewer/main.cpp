@@ -1,10 +1,7 @@
-#include <unistd.h>
-
-#include "platform/dos/host_file.h"
 #include "platform/host/start/program_main.h"
+#include "platform/host/start/standard_error.h"
 #include "platform/host/start/standard_input.h"
 #include "viewer/loader_support.h"
-#include "platform/types/cp437.h"
 #include "viewer/sivo.h"
 
 namespace {
@@ -27,10 +24,7 @@ void Run(pc::Machine& machine) {
   host.standardInputHoldsText = pc::host::StandardInputHoldsText();
   host.standardInput = &input;
   host.memoryAvailable = [] { return pc::host::AvailableMemory(); };
-  host.reportAfterEnd = [](std::string_view line) {
-    std::string text = pc::Cp437ToUtf8(line) + "\n";
-    pc::hostfile::WriteAll(STDERR_FILENO, text.data(), text.size());
-  };
+  host.reportAfterEnd = pc::host::WriteStandardErrorLine;
   sivo::RunSivo(machine, host);
 }
 

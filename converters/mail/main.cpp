@@ -1,8 +1,6 @@
-#include <unistd.h>
-
 #include "converters/mail/quernel.h"
-#include "platform/dos/host_file.h"
 #include "platform/host/start/program_main.h"
+#include "platform/host/start/standard_error.h"
 #include "platform/host/start/standard_input.h"
 
 namespace {
@@ -20,10 +18,7 @@ constexpr pc::host::ProgramHelp kHelp{"quernel", "1.0",
 void Run(pc::Machine& machine) {
   quernel::QuernelHost host;
   host.standardInputHoldsText = pc::host::StandardInputHoldsText();
-  host.warn = [](std::string_view text) {
-    std::string line = std::string(text) + "\n";
-    pc::hostfile::WriteAll(STDERR_FILENO, line.data(), line.size());
-  };
+  host.warn = pc::host::WriteStandardErrorLine;
   quernel::RunQuernel(machine, host);
 }
 }  // namespace

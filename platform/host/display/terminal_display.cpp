@@ -15,7 +15,7 @@
 #include "platform/dos/host_file.h"
 #include "platform/host/display/screen_painter.h"
 #include "platform/host/display/terminal_keys.h"
-#include "platform/host/start/fatal_signals.h"
+#include "platform/host/display/fatal_signals.h"
 #include "platform/machine/machine.h"
 #include "platform/types/cp437.h"
 

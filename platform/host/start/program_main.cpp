@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/start/fatal_signals.h"
+#include "platform/host/display/fatal_signals.h"
 #include "platform/host/start/host_setup.h"
 #include "platform/host/start/signals.h"
 #include "platform/machine/machine.h"

@@ -1,4 +1,4 @@
-#include "platform/host/start/fatal_signals.h"
+#include "platform/host/display/fatal_signals.h"
 
 #include <unistd.h>
 
