@@ -96,14 +96,15 @@ TEST_F(QuernelRun, AFolderThatDoesNotStartWithAnEnvelopeLineIsConvertedWithAWarn
 // was and nothing beside it; a write that fails is a failure.
 TEST_F(QuernelRun, AnEndedOrFailedRunLeavesTheOldOutput) {
   std::string folder;
-  while (folder.size() < (std::size_t{5} << 20)) folder += "From x Mon\nSubject: s\n\n" + std::string(500, 'y') + "\n";
+  // Large enough that the program's own thread takes a part of it whatever the helpers do.
+  const std::string letter = "From x Mon\nSubject: s\n\n" + std::string(500, 'y') + "\n";
+  while (folder.size() < (std::size_t{32} << 20)) folder += letter;
   Put("folder", folder);
   Put("OUT.LOG", "alt");
   struct Interrupt final : pc::EventSource {
     void Gather(pc::Machine& m) override {
-      if (++polls == 2) m.Exit(143);
+      m.Exit(143);
     }
-    int polls = 0;
   } interrupt;
   KeepMachine();
   machine->AddSource(&interrupt);
