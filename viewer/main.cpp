@@ -37,7 +37,7 @@ constexpr pc::host::ProgramHelp kHelp{"sivo", "1.0",
                                 "F1 shows the file, F5 the keys, Esc goes to the next file, Alt-X ends.\n"
                                 "Messages are German. Exit codes: 0 done, 1 no file, a file that could not\n"
                                 "be read whole, or a failure.\n"
-                                "See sivo(1).\n"};
+                                "See sivo(1).\n", {}, false, true};
 
 }  // namespace
 
