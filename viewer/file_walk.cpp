@@ -63,6 +63,7 @@ void Load(Viewer& v, ByteReader& reader, std::uint64_t expectedBytes) {
   v.store.lineCount = 0;
   LoadOptions options;
   options.expectedBytes = expectedBytes;
+  options.tabStop = v.tabStop;
   v.file.realLineCount = LoadText(v.options.readMode, v.store, reader, budget, options);
 }
 

@@ -4,7 +4,8 @@
 // Utf8Pieces), and stop at the viewer's memory limits with the lines read so far.
 //
 // Readln: a text file. Ctrl-Z ends the text; a line keeps its first 255 characters, then every
-// tab becomes eight spaces and the result is cut at 255 again; each line is a copy of its own
+// tab becomes eight spaces (or, with tab stops every N columns, the spaces up to the next stop)
+// and the result is cut at 255 again; each line is a copy of its own
 // (a line whose copy cannot be made shows as empty but counts).
 //
 // Blockread: raw pieces of up to 65000 bytes in buffers of their own, lines cut out in place:
@@ -37,6 +38,7 @@ struct LoadOptions {
   std::size_t readlnChunk = 65536;  // bytes per read in Readln mode (small in tests)
   std::uint64_t expectedBytes = 0;  // the text's size when known beforehand (0: unknown)
   std::uint64_t readAheadFloor = kReadAheadFloor;  // (small in tests)
+  std::size_t tabStop = 0;  // Readln: tab stops every this many columns; 0: a tab is eight spaces
 };
 
 // Each loads into an empty store and finishes it; returns the number of lines actually read.

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "platform/host/start/program_main.h"
 #include "platform/host/start/standard_input.h"
 #include "viewer/loader_support.h"
@@ -23,6 +25,7 @@ void Run(pc::Machine& machine) {
   host.standardInputHoldsText = pc::host::StandardInputHoldsText();
   host.standardInput = &input;
   host.memoryAvailable = [] { return pc::host::AvailableMemory(); };
+  if (const char* tabs = std::getenv(sivo::kTabStopVariable)) host.tabStop = sivo::TabStopSetting(tabs);
   sivo::RunSivo(machine, host);
 }
 
@@ -32,7 +35,8 @@ constexpr pc::host::ProgramHelp kHelp{"sivo",
                                 "Shows each text file that the patterns match (DOS wildcards), or standard\n"
                                 "input, scrolling it smoothly by pixels in a window or on the terminal.\n"
                                 "Digits set the speed, the arrows the direction; F1 shows the file, F5 the\n"
-                                "keys, Esc goes to the next file, Alt-X ends.\n"
+                                "keys, Esc goes to the next file, Alt-X ends. SIVO_TABS=N sets tab stops\n"
+                                "every N columns for the Readln mode.\n"
                                 "Messages are German. Exit codes: 0 done, 1 no file or a failure.\n"
                                 "See sivo(1).\n"};
 

@@ -7,6 +7,7 @@
 #include "viewer/fatal_error.h"
 #include "viewer/file_walk.h"
 #include "viewer/input/steering.h"
+#include "viewer/loaders.h"
 #include "viewer/range.h"
 
 namespace sivo {
@@ -56,7 +57,18 @@ void RunSivo(pc::Machine& machine, const HostAccess& host) {
   Viewer v(machine, viewerOptions);
   v.standardInput = host.standardInput;
   v.memoryAvailable = host.memoryAvailable;
+  v.tabStop = host.tabStop;
   RunViewer(v, patterns);
+}
+
+std::size_t TabStopSetting(std::string_view value) {
+  if (value.empty() || value.size() > 3) return 0;
+  std::size_t n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n <= kMaxLineChars ? n : 0;
 }
 
 }  // namespace sivo

@@ -86,6 +86,8 @@ struct Viewer {
   std::function<std::uint64_t()> memoryAvailable;
   // The text behind the pattern "-".
   ByteReader* standardInput = nullptr;
+  // Readln's tab stops (every this many columns); 0: a tab is eight spaces.
+  std::size_t tabStop = 0;
 };
 
 }  // namespace sivo
