@@ -67,7 +67,7 @@ TEST(Loaders, LineRulesOfBothModes) {
       {"NUL and high bytes", std::string("a\0b\xFF\n", 5), {std::string("a\0b\xFF", 4)}, {std::string("a\0b\xFF", 4)}},
       {"UTF-8", "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\n", {"Gr\x94\xE1" "e ?"}, {"Gr\x94\xE1" "e ?"}},
       {"byte-order mark", "\xEF\xBB\xBF\xC3\xA4\n", {"\x84"}, {"\x84"}},
-      {"not UTF-8", "Gr\xF6\xDF" "e\n", {"Gr\xF6\xDF" "e"}, {"Gr\xF6\xDF" "e"}},
+      {"Latin-1", "Gr\xF6\xDF" "e\n", {"Gr\x94\xE1" "e"}, {"Gr\x94\xE1" "e"}},
   };
   for (const Case& c : cases) {
     for (std::size_t chunk : {std::size_t{65536}, std::size_t{3}}) {

@@ -66,7 +66,7 @@ std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budg
   memory.Expect(options.expectedBytes);
   SlotWriter slots(store, budget, memory);
   CopyArena arena(memory, budget);
-  Utf8Pieces utf8(options.convertUtf8, true);
+  TextPieces text(options.convertToCp437, true);
   std::vector<std::uint8_t> chunk(options.readlnChunk < 8 ? 8 : options.readlnChunk);
   PendingLine line;
   bool skipLf = false, ended = false, atEnd = false;
@@ -89,7 +89,7 @@ std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budg
     std::size_t got = reader.Read(chunk.data() + kept, want);
     atEnd = got < want;
     memory.Progress(bytesRead += got);
-    Utf8Pieces::Result piece = utf8.Convert(reinterpret_cast<char*>(chunk.data()), kept + got, atEnd);
+    TextPieces::Result piece = text.Convert(reinterpret_cast<char*>(chunk.data()), kept + got, atEnd);
     const std::uint8_t* p = chunk.data();
     const std::uint8_t* end = p + piece.converted;
     ByteScan ends(p, end, '\r', '\n', 26);
