@@ -9,6 +9,7 @@
 #include "platform/machine/machine.h"
 #include "viewer/fatal_error.h"
 #include "viewer/loaders.h"
+#include "viewer/text_encoding.h"
 
 namespace sivo {
 
@@ -103,7 +104,7 @@ bool LoadNextFile(Viewer& v, PatternWalk& walk) {
   }
   std::string path = DirectoryOf(walk.pattern) + entry.name;
   v.file = FileInfo();
-  v.file.name = entry.name;
+  v.file.name = NameForScreen(entry.name);
   v.file.size = TrueSize(path, entry.size);
   v.file.time = pc::UnpackDateTime(entry.packedTime);
   pc::ByteFile file;

@@ -31,7 +31,7 @@ inline constexpr int kEndFineOffset = 15;
 
 // Facts of the file now shown.
 struct FileInfo {
-  std::string name;
+  std::string name;  // as the screen shows it, in CP437
   std::uint64_t size = 0;
   pc::DateTime time;
   std::int32_t realLineCount = 0;
