@@ -1,8 +1,11 @@
 #include <cstdlib>
 
+#include "platform/dos/file_ops.h"
+#include "platform/host/start/own_executable.h"
 #include "platform/host/start/program_main.h"
 #include "platform/host/start/standard_input.h"
 #include "viewer/loader_support.h"
+#include "viewer/save_options.h"
 #include "viewer/sivo.h"
 
 namespace {
@@ -19,6 +22,18 @@ private:
   pc::Machine& machine_;
 };
 
+// Where the settings go: the user's settings file, whether this is the installed program, and
+// whether the "sivo" of the current directory is this program's own file (a link is not).
+sivo::SettingsPlaces SettingsPlaces() {
+  sivo::SettingsPlaces places;
+  places.userFile = sivo::UserSettingsFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  places.installed = pc::host::IsOwnExecutable(SIVO_INSTALLED_PATH, true);
+  places.executableHere = [] {
+    return pc::host::IsOwnExecutable(pc::ResolveName(sivo::kExecutableName), false);
+  };
+  return places;
+}
+
 void Run(pc::Machine& machine) {
   StandardInputText input(machine);
   sivo::HostAccess host;
@@ -26,6 +41,7 @@ void Run(pc::Machine& machine) {
   host.standardInput = &input;
   host.memoryAvailable = [] { return pc::host::AvailableMemory(); };
   if (const char* tabs = std::getenv(sivo::kTabStopVariable)) host.tabStop = sivo::TabStopSetting(tabs);
+  host.settings = SettingsPlaces();
   sivo::RunSivo(machine, host);
 }
 

@@ -1,5 +1,7 @@
 #include "viewer/sivo.h"
 
+#include <utility>
+
 #include "platform/machine/machine.h"
 #include "viewer/control_loop.h"
 #include "viewer/display/status_line.h"
@@ -42,6 +44,7 @@ void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
       v.view.ringTop = 0;
       RenderLines(v, 0, kWindowRows - 1, true);
       ShowStatusLine(v);
+      if (std::exchange(v.settingsInvalid, false)) ShowInvalidSettings(v);
       RunControlLoop(v);
     }
   }
@@ -58,6 +61,11 @@ void RunSivo(pc::Machine& machine, const HostAccess& host) {
   v.standardInput = host.standardInput;
   v.memoryAvailable = host.memoryAvailable;
   v.tabStop = host.tabStop;
+  v.settings = host.settings;
+  // The settings come from where the save key puts them: a viewer that keeps them in its own file
+  // starts with what that file holds.
+  if (SavesIntoUserFile(v.settings))
+    v.settingsInvalid = LoadUserSettings(v.settings.userFile, v.options) == SettingsFound::Invalid;
   RunViewer(v, patterns);
 }
 

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/settings_file.h"
+
 namespace pc {
 class Machine;
 }
@@ -30,6 +32,7 @@ struct HostAccess {
   ByteReader* standardInput = nullptr;
   std::function<std::uint64_t()> memoryAvailable;
   std::size_t tabStop = 0;
+  SettingsPlaces settings;
 };
 
 // The environment variable of Readln's tab stops, and its value read: a number of columns from 1

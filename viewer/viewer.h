@@ -13,6 +13,7 @@
 #include "viewer/loader_support.h"
 #include "viewer/options.h"
 #include "viewer/search.h"
+#include "viewer/settings_file.h"
 #include "viewer/text_store.h"
 
 namespace pc {
@@ -88,6 +89,10 @@ struct Viewer {
   ByteReader* standardInput = nullptr;
   // Readln's tab stops (every this many columns); 0: a tab is eight spaces.
   std::size_t tabStop = 0;
+  // Where the settings go when the executable cannot keep them; whether the user's settings file
+  // was found invalid at start (told once, over the first file).
+  SettingsPlaces settings;
+  bool settingsInvalid = false;
 };
 
 }  // namespace sivo
