@@ -13,7 +13,7 @@ pixel() { od -A n -t x1 -j $((15 + (184 * 720 + 360) * 3)) -N 3 "$1" | tr -d ' \
 PREFIX=$(cd "$BIN/.." && pwd)/scratch-prefix
 rm -rf "$PREFIX"
 install -D -m 0755 "$BIN/sivo_scratch_prefix" "$PREFIX/bin/sivo"
-trap 'rm -rf "$PREFIX" "$WORK"' EXIT
+at_exit 'rm -rf "$PREFIX"'
 cp "$PREFIX/bin/sivo" installed
 SETTINGS=$XDG_CONFIG_HOME/sivo/optionen
 
