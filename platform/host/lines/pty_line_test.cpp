@@ -34,6 +34,7 @@ TEST(PtyLine, AnnouncesTheSlaveOnceAndCarriesBytesRaw) {
   ASSERT_TRUE(far);
   std::string bytes = "AT\r\n\x03\x1b[0m\xff";  // no echo, no line editing, no CR/LF changes
   line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  line->Pump();
   EXPECT_EQ(ReadFromFd(far.get(), bytes.size()), bytes);
   WriteToFd(far.get(), bytes);
   EXPECT_EQ(ReadFromLine(*line, bytes.size()), bytes);
@@ -53,6 +54,7 @@ TEST(PtyLine, TheFarSideReadsWhatWasSentBeforeTheLineCloses) {
     ASSERT_TRUE(far);
     const std::string bytes = "hello\r";
     line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    line->Pump();
     std::string got;
     std::thread reader([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a slow far side
@@ -88,6 +90,7 @@ TEST(PtyLine, DroppingDtrHangsTheFarSideUpAndRaisingItOpensAFreshPty) {
   EXPECT_TRUE(p.revents & POLLHUP);
   std::uint8_t b = 'x';
   line->Write(&b, 1);  // vanishes while DTR is down
+  line->Pump();
 
   line->SetModemLines(true, true);
   EXPECT_FALSE(line->Closed());
@@ -96,6 +99,7 @@ TEST(PtyLine, DroppingDtrHangsTheFarSideUpAndRaisingItOpensAFreshPty) {
   UniqueFd again(open(line->slavePath().c_str(), O_RDWR | O_NOCTTY));
   ASSERT_TRUE(again);
   line->Write(&b, 1);
+  line->Pump();
   EXPECT_EQ(ReadFromFd(again.get(), 1), "x");
 }
 

@@ -56,6 +56,7 @@ TEST(TcpLine, RawBytesBothWaysAndHangUpBecomesSilence) {
   std::string all256;
   for (int i = 0; i < 256; ++i) all256.push_back(static_cast<char>(i));
   line->Write(reinterpret_cast<const std::uint8_t*>(all256.data()), all256.size());
+  line->Pump();
   EXPECT_EQ(ReadFromFd(peer, 256), all256);
   WriteToFd(peer, all256);
   EXPECT_EQ(ReadFromLine(*line, 256), all256);
@@ -66,6 +67,7 @@ TEST(TcpLine, RawBytesBothWaysAndHangUpBecomesSilence) {
   std::uint8_t buf[4];
   EXPECT_EQ(line->Read(buf, sizeof buf), 0u);
   line->Write(buf, sizeof buf);  // vanishes: no SIGPIPE, no crash
+  line->Pump();
   EXPECT_FALSE(line->Status().dcd);
 }
 
@@ -87,6 +89,7 @@ TEST(TcpLine, WhatWasSentReachesTheFarEndBeforeTheConnectionEnds) {
     int peer = server.Accept();
     WriteToFd(peer, "never read");
     line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    line->Pump();
     line.reset();
     std::string got;
     char buf[65536];
@@ -140,6 +143,7 @@ TEST(TelnetLine, OpensWithItsRequestsDoublesIacAndAnswersTheHost) {
   EXPECT_EQ(ReadFromFd(peer, 9), Bytes({IAC, WILL, 0, IAC, DO, 0, IAC, DO, 3}));
   std::string sent = Bytes({'a', IAC, 'b'});
   line->Write(reinterpret_cast<const std::uint8_t*>(sent.data()), sent.size());
+  line->Pump();
   EXPECT_EQ(ReadFromFd(peer, 4), Bytes({'a', IAC, IAC, 'b'}));
 
   WriteToFd(peer, Bytes({IAC, WILL, 1, IAC, DO, 24, IAC, DO, 5, 'x'}));  // echo, terminal type, status

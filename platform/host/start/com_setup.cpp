@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/host/lines/fd_line.h"
 #include "platform/host/lines/host_line_factory.h"
+#include "platform/devices/uart8250.h"
 #include "platform/machine/machine.h"
 
 namespace pc::host {
@@ -35,6 +37,29 @@ private:
   bool told_ = false;
 };
 
+constexpr std::uint8_t kRedOnBlack = 0x0C;
+
+// At the program's end, before the screen closes: each line's queue drains for a while; bytes
+// that could not be sent are told once per line, in red on the screen and on standard error, and
+// make a clean end a failed one.
+void DrainLinesAtEnd(Machine& machine) {
+  for (int index = 0; index < 2; ++index) {
+    HostLine* line = machine.Com(index).line();
+    if (!line) continue;
+    const std::uint64_t lost = line->DrainAtClose(machine.Now() + FdLine::kDrainMs);
+    if (lost == 0) continue;
+    const std::string text = "COM" + std::to_string(index + 1) + ": " + std::to_string(lost) +
+                             " Bytes nicht gesendet: Gegenstelle liest nicht";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    const std::uint8_t attr = machine.console.textAttr();
+    machine.console.SetTextAttr(kRedOnBlack);
+    machine.console.WriteLine(text);
+    machine.console.SetTextAttr(attr);
+    machine.RenderNow(true);
+    machine.FailCleanExit(1);
+  }
+}
+
 }  // namespace
 
 // PC_COM1 and PC_COM2 name the lines behind the two UARTs. A line that cannot be opened is
@@ -61,6 +86,7 @@ void ConfigureComLines(Machine& machine, bool onScreen) {
     }
     machine.SetComLine(index, std::move(line));
   }
+  machine.AddShutdownStep([&machine] { DrainLinesAtEnd(machine); });
 }
 
 }  // namespace pc::host

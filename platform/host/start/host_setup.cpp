@@ -159,6 +159,10 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
   ConfigureJoystick(machine, terminal);
   ConfigureMouse(machine, terminal);
 
+  // The lines drain at the end before the screen is dumped and closed: what they could not send
+  // is told there.
+  ConfigureComLines(machine, terminal != nullptr);
+
   std::shared_ptr<ToneSink> audio = MakeSdlAudio();
   machine.speaker.SetSink(audio.get());
 
@@ -175,7 +179,6 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
     machine.speaker.SetSink(nullptr);
     if (machine.display()) machine.display()->Close();
   });
-  ConfigureComLines(machine, terminal != nullptr);
   ConfigurePrinter(machine);
 }
 
