@@ -155,6 +155,7 @@ void FdLine::Pump() {
                                          : write(fd_.get(), from, Queued());
     if (put > 0) {
       queueStart_ += static_cast<std::size_t>(put);
+      handedOver_ += static_cast<std::uint64_t>(put);
       continue;
     }
     if (put < 0 && errno == EINTR) continue;
@@ -171,14 +172,27 @@ void FdLine::Pump() {
   }
 }
 
+// A local socket reports the memory its unread bytes take, a little more than the bytes; never
+// more than were handed over is counted.
+std::size_t FdLine::Unread() const {
+  if (!fd_) return 0;
+  return std::min<std::uint64_t>(static_cast<std::size_t>(PendingOutput(fd_.get())), handedOver_);
+}
+
 std::uint64_t FdLine::DrainAtClose(Ms until) {
-  constexpr Ms kStepMs = 100;
-  while (Queued() > 0 && fd_) {
+  constexpr Ms kStepMs = 20;
+  for (;;) {
     Pump();
-    if (Queued() == 0 || !fd_) break;
+    if (!fd_ || (Queued() == 0 && Unread() == 0)) break;
     const Ms now = clock_.Now();
-    if (now >= until) break;
-    clock_.BlockWritable(fd_.get(), std::min(until, now + kStepMs));
+    if (now >= until) {
+      lost_ += Unread();  // the far end is there but has not read it
+      handedOver_ = 0;
+      break;
+    }
+    const Ms step = std::min(until, now + kStepMs);
+    if (Queued() > 0) clock_.BlockWritable(fd_.get(), step);
+    else clock_.Block({}, step);
     if (HungUp()) HangUp();
   }
   DropQueue();

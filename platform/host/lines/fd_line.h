@@ -82,6 +82,8 @@ protected:
   void HangUp();
   // The descriptor reports the far end gone.
   bool HungUp() const;
+  // Bytes handed to the descriptor that the far end has not read yet (as far as the host knows).
+  virtual std::size_t Unread() const;
   void ReplaceFd(UniqueFd fd) { fd_ = std::move(fd); }
   // Lets what was sent leave before the line closes, for at most kFinishMs (the queue first, as
   // far as the far end takes it in that time; what is left of it is dropped): a socket shuts its
@@ -104,6 +106,7 @@ private:
   std::vector<std::uint8_t> queue_;
   std::size_t queueStart_ = 0;  // bytes at the front already handed over
   std::uint64_t lost_ = 0;
+  std::uint64_t handedOver_ = 0;  // to the descriptor, since the line opened
   Ms lastHandOverMs_ = -1;  // when a Write last handed the queue over
 };
 

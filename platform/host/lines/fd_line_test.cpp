@@ -24,8 +24,8 @@ struct SocketLine {
     return got;
   }
   VirtualClock clock;
-  UniqueFd peer;
   std::unique_ptr<FdLine> line;
+  UniqueFd peer;  // goes first, so the line's close does not wait for it
 };
 
 std::vector<std::uint8_t> Counting(std::size_t n) {
@@ -77,7 +77,7 @@ TEST(FdLine, TheDrainAtCloseCountsWhatCouldNotLeaveOnce) {
   const std::uint64_t lost = s.line->DrainAtClose(FdLine::kDrainMs);
   EXPECT_EQ(s.clock.Now(), FdLine::kDrainMs);  // waited its time on the program's clock
   EXPECT_GT(lost, 0u);
-  EXPECT_EQ(lost + s.ReadPeer().size(), lots.size());
+  EXPECT_EQ(lost, lots.size());  // kept or unread by the far end: none of it was read
   EXPECT_EQ(s.line->DrainAtClose(FdLine::kDrainMs), 0u);
 
   // A far end that is gone: what is written then is lost too.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <termios.h>
 
 #include <chrono>
 #include <thread>
@@ -38,6 +39,18 @@ TEST(PtyLine, AnnouncesTheSlaveOnceAndCarriesBytesRaw) {
   EXPECT_EQ(ReadFromFd(far.get(), bytes.size()), bytes);
   WriteToFd(far.get(), bytes);
   EXPECT_EQ(ReadFromLine(*line, bytes.size()), bytes);
+
+  // The far side sees the last speed and stop bits (the kernel keeps a pty at 8 data bits
+  // without parity); the slave stays raw.
+  termios t{};
+  ASSERT_EQ(tcgetattr(far.get(), &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B2400);
+  EXPECT_EQ(t.c_cflag & CSTOPB, 0u);
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
+  line->Configure({9600, 8, 'N', 2});
+  ASSERT_EQ(tcgetattr(far.get(), &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B9600);
+  EXPECT_EQ(t.c_cflag & CSTOPB, static_cast<tcflag_t>(CSTOPB));
 }
 
 // A far side that reads a little late still gets what was sent before DTR drops and the line
