@@ -64,8 +64,9 @@ void DrainLinesAtEnd(Machine& machine) {
 
 // PC_COM1 and PC_COM2 name the lines behind the two UARTs. A line that cannot be opened is
 // reported on standard error (and, with onScreen, at the port's first set-up on the screen too)
-// and the port stays without one (sends vanish, receives time out).
-void ConfigureComLines(Machine& machine, bool onScreen) {
+// and the port stays without one (sends vanish, receives time out). A setting that is wrong in
+// itself is returned instead: the program does not start.
+std::string ConfigureComLines(Machine& machine, bool onScreen) {
   static constexpr const char* kVariables[] = {"PC_COM1", "PC_COM2"};
   for (int index = 0; index < 2; ++index) {
     const char* setting = std::getenv(kVariables[index]);
@@ -76,9 +77,11 @@ void ConfigureComLines(Machine& machine, bool onScreen) {
       std::fprintf(stderr, "%s\n", text.c_str());
       if (onScreen) machine.console.WriteLine(text);
     };
-    auto line = OpenHostLine(setting, machine.clock(), error, portName, notice);
+    bool settingFault = false;
+    auto line = OpenHostLine(setting, machine.clock(), error, portName, notice, &settingFault);
     if (!line) {
       std::string message = std::string(kVariables[index]) + ": " + setting + " nicht zu oeffnen: " + error;
+      if (settingFault) return message;
       std::fprintf(stderr, "%s\n", message.c_str());
       if (!onScreen) continue;
       line = std::make_unique<UnopenedLine>(
@@ -87,6 +90,7 @@ void ConfigureComLines(Machine& machine, bool onScreen) {
     machine.SetComLine(index, std::move(line));
   }
   machine.AddShutdownStep([&machine] { DrainLinesAtEnd(machine); });
+  return {};
 }
 
 }  // namespace pc::host

@@ -32,22 +32,34 @@ protected:
 };
 
 TEST_F(ComSetup, LineThatCannotBeOpenedIsReportedAndThePortStaysWithout) {
+  auto m = MakeTestMachine();
+  setenv("PC_COM2", "/dev/no-such-port", 1);
+  EXPECT_EQ(Configure(*m), "PC_COM2: /dev/no-such-port nicht zu oeffnen: nicht vorhanden\n");
+  EXPECT_EQ(m->Com(1).line(), nullptr);
+  EXPECT_EQ(SerialReceive(*m, 1).status & kSerialTimeout, kSerialTimeout);
+}
+
+// A setting that is wrong in itself is returned, for the program not to start.
+TEST_F(ComSetup, ASettingWrongInItselfIsReturned) {
   struct Case { const char* setting; const char* message; };
   const Case cases[] = {
-      {"/dev/no-such-port", "PC_COM2: /dev/no-such-port nicht zu oeffnen: nicht vorhanden\n"},
       {"wire", "PC_COM2: wire nicht zu oeffnen: unbekannte Art der Leitung (Geraet, pty, tcp:, "
-               "telnet:, exec:, modem oder demo)\n"},
-      {"modem:no-such.book", "PC_COM2: modem:no-such.book nicht zu oeffnen: Telefonbuch no-such.book nicht zu lesen\n"},
-      {"modem:,listen=x", "PC_COM2: modem:,listen=x nicht zu oeffnen: listen=PORT oder listen=ADRESSE:PORT erwartet\n"},
-      {"tcp:nowhere", "PC_COM2: tcp:nowhere nicht zu oeffnen: Rechner:Port erwartet\n"},
-      {"exec:", "PC_COM2: exec: nicht zu oeffnen: kein Befehl angegeben\n"},
+               "telnet:, exec:, modem oder demo)"},
+      {"modem:no-such.book", "PC_COM2: modem:no-such.book nicht zu oeffnen: Telefonbuch no-such.book nicht zu lesen"},
+      {"modem:/", "PC_COM2: modem:/ nicht zu oeffnen: Telefonbuch / nicht zu lesen"},
+      {"modem:,listen=x", "PC_COM2: modem:,listen=x nicht zu oeffnen: listen=PORT oder listen=ADRESSE:PORT erwartet"},
+      {"modem:,listen=65536", "PC_COM2: modem:,listen=65536 nicht zu oeffnen: listen=65536: Port 1 bis 65535 erwartet"},
+      {"modem:,listen=[::1", "PC_COM2: modem:,listen=[::1 nicht zu oeffnen: listen=[::1: keine Adresse ([:)"},
+      {"modem:,listen=a.b:1", "PC_COM2: modem:,listen=a.b:1 nicht zu oeffnen: listen=a.b:1: keine Adresse (a.b)"},
+      {"tcp:nowhere", "PC_COM2: tcp:nowhere nicht zu oeffnen: Rechner:Port erwartet"},
+      {"exec:", "PC_COM2: exec: nicht zu oeffnen: kein Befehl angegeben"},
   };
   for (const Case& c : cases) {
     auto m = MakeTestMachine();
     setenv("PC_COM2", c.setting, 1);
-    EXPECT_EQ(Configure(*m), c.message);
-    EXPECT_EQ(m->Com(1).line(), nullptr) << c.setting;
-    EXPECT_EQ(SerialReceive(*m, 1).status & kSerialTimeout, kSerialTimeout);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ConfigureComLines(*m), c.message);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.setting;
   }
 }
 

@@ -161,7 +161,7 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
 
   // The lines drain at the end before the screen is dumped and closed: what they could not send
   // is told there.
-  ConfigureComLines(machine, terminal != nullptr);
+  const std::string lineFault = ConfigureComLines(machine, terminal != nullptr);
 
   std::shared_ptr<ToneSink> audio = MakeSdlAudio();
   machine.speaker.SetSink(audio.get());
@@ -180,6 +180,11 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
     if (machine.display()) machine.display()->Close();
   });
   ConfigurePrinter(machine);
+  if (!lineFault.empty()) {
+    // Ends before the program's first step, through the shutdown that restores the terminal.
+    Warn(lineFault);
+    machine.Exit(1);
+  }
 }
 
 }  // namespace pc::host
