@@ -1,0 +1,53 @@
+#include "platform/host/input/script_stream.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pc::host {
+
+std::unique_ptr<ScriptStream> ScriptStream::Open(const std::string& path, std::string& error) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat st {};
+  if (!fd || fstat(fd.get(), &st) != 0) {
+    error = GermanReason(errno);
+    return nullptr;
+  }
+  if (S_ISDIR(st.st_mode)) {  // opens on the host, but reading it fails
+    error = GermanReason(EISDIR);
+    return nullptr;
+  }
+  return std::unique_ptr<ScriptStream>(new ScriptStream(std::move(fd), S_ISREG(st.st_mode)));
+}
+
+ScriptStream::Got ScriptStream::ReadPiece(std::string& text) {
+  if (end_) return Got::kEnd;
+  const std::size_t had = text.size();
+  text.resize(had + kPieceBytes);
+  ssize_t n;
+  do n = ::read(fd_.get(), text.data() + had, kPieceBytes);
+  while (n < 0 && errno == EINTR);
+  text.resize(had + static_cast<std::size_t>(n > 0 ? n : 0));
+  noWriter_ = false;
+  if (n > 0) return Got::kText;
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Got::kNothingYet;
+  if (n == 0 && !regular_) {
+    // A pipe or FIFO reads 0 also before its first writer has come; it has ended only when the
+    // writers that came have gone (poll's hang-up).
+    pollfd p{fd_.get(), POLLIN, 0};
+    if (poll(&p, 1, 0) == 0 || !(p.revents & POLLHUP)) {
+      struct stat st {};
+      if (fstat(fd_.get(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+        noWriter_ = true;
+        return Got::kNothingYet;
+      }
+    }
+  }
+  end_ = true;
+  fd_.Reset();
+  return Got::kEnd;
+}
+
+}  // namespace pc::host
