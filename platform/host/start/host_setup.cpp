@@ -81,9 +81,10 @@ void ConfigureKeys(Machine& machine, InteractiveDisplay* terminal) {
   machine.AddShutdownStep([&machine, script] { script->TakeRemainingCaptures(machine); });
 }
 
-bool IsRegularFile(const std::string& path) {
+// A file or a FIFO holds a script; anything else is taken for a device.
+bool IsScriptFile(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
 }
 
 // A device script of PC_JOYSTICK or PC_MOUSE, played from the start; kept as long as the machine.
@@ -104,7 +105,7 @@ bool PlayDeviceScript(Machine& machine, DeviceKind kind, const std::string& path
 void ConfigureJoystick(Machine& machine, InteractiveDisplay* display) {
   std::string choice = Env("PC_JOYSTICK");
   if (choice == "none") return;
-  if (!choice.empty() && IsRegularFile(choice)) {
+  if (!choice.empty() && IsScriptFile(choice)) {
     PlayDeviceScript(machine, DeviceKind::Joystick, choice);
     return;
   }
