@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "platform/devices/vga_raster.h"
 #include "platform/dos/host_file.h"
 #include "platform/host/display/console_font.h"
+#include "platform/host/display/output_file.h"
 #include "platform/host/display/screen_dump.h"
 #include "platform/host/input/script_stream.h"
 #include "platform/machine/machine.h"
@@ -286,10 +286,8 @@ void KeyScript::Take(Machine& machine, const KeyGroup& item, bool last) {
   VgaPicture picture;
   Rasterize(machine.video, registers, font, frame, picture);
   std::vector<std::uint8_t> ppm = PictureAsPpm(picture);
-  std::ofstream file(item.path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
-  file.close();
-  if (!file) std::fprintf(stderr, "PC_KEYS: Datei %s nicht schreibbar\n", item.path.c_str());
+  if (!WriteOutputFile(item.path, std::string_view(reinterpret_cast<const char*>(ppm.data()), ppm.size())))
+    std::fprintf(stderr, "PC_KEYS: Datei %s nicht schreibbar\n", item.path.c_str());
 }
 
 void KeyScript::TakeRemainingCaptures(Machine& machine) {
