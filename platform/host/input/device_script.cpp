@@ -108,6 +108,7 @@ bool ParseDeviceText(DeviceKind kind, std::string_view text, Ms& due, std::vecto
 
 constexpr std::size_t kLongestHeld = 4096;
 constexpr std::size_t kLowWater = 256;  // events kept below which the file is read on
+constexpr int kPiecesAtOnce = 16;
 
 }  // namespace
 
@@ -190,7 +191,8 @@ std::unique_ptr<DeviceScript> DeviceScript::FromFile(DeviceKind kind, const std:
 
 bool DeviceScript::ReadOn(std::string& item) {
   std::vector<DeviceEvent> events;
-  while (stream_ && events_.size() < kLowWater) {
+  // A few pieces at a time: a stream of blanks only must not hold the program.
+  for (int pieces = 0; stream_ && events_.size() < kLowWater && pieces < kPiecesAtOnce; ++pieces) {
     piece_.clear();
     ScriptStream::Got got = stream_->ReadPiece(piece_);
     if (got == ScriptStream::Got::kNothingYet) break;

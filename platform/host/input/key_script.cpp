@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include "platform/devices/vga_raster.h"
@@ -218,8 +219,8 @@ void KeyScript::PopFront() {
   typed_ = 0;
 }
 
-void KeyScript::ReadOn(std::size_t enough) {
-  while (stream_ && (keptCodes_ < enough || groups_.empty())) {
+void KeyScript::ReadOn(std::size_t enough, int pieces) {
+  for (; stream_ && (keptCodes_ < enough || groups_.empty()) && pieces > 0; --pieces) {
     piece_.clear();
     ScriptStream::Got got = stream_->ReadPiece(piece_);
     if (got == ScriptStream::Got::kNothingYet) return;
@@ -292,7 +293,7 @@ void KeyScript::Take(Machine& machine, const KeyGroup& item, bool last) {
 
 void KeyScript::TakeRemainingCaptures(Machine& machine) {
   // A regular file is read to its end for its items; a stream only as far as it came.
-  if (stream_ && stream_->Finite()) ReadOn(static_cast<std::size_t>(-1));
+  if (stream_ && stream_->Finite()) ReadOn(static_cast<std::size_t>(-1), std::numeric_limits<int>::max());
   for (; !groups_.empty(); PopFront())
     if (groups_.front().capture != Capture::None) Take(machine, groups_.front(), true);
 }
@@ -300,6 +301,7 @@ void KeyScript::TakeRemainingCaptures(Machine& machine) {
 std::optional<Ms> KeyScript::NextDue(Ms now) const {
   std::optional<Ms> retry;
   if (stream_ && stream_->NoWriter() && keptCodes_ < kLowWater) retry = now + ScriptStream::kNoWriterRetryMs;
+  if (stream_ && stream_->Finite() && keptCodes_ < kLowWater) retry = now;  // read on at once
   if (groups_.empty()) return retry;
   std::optional<Ms> due;
   const KeyGroup& front = groups_.front();

@@ -62,6 +62,7 @@ public:
   // Codes the script types ahead of the program; and below how many it keeps it reads on.
   static constexpr std::size_t kTypeAhead = 64;
   static constexpr std::size_t kLowWater = 16384;
+  static constexpr int kPiecesAtOnce = 16;
 
   // Starts the script at `start` on the machine's clock.
   KeyScript(std::vector<KeyGroup> groups, Ms start);
@@ -77,8 +78,9 @@ public:
   void TakeRemainingCaptures(Machine& machine);
 
 private:
-  // Reads pieces until enough keys are kept or the file has nothing more now.
-  void ReadOn(std::size_t enough);
+  // Reads pieces until enough keys are kept, the file has nothing more now, or `pieces` were
+  // read (a stream of line ends only must not hold the program).
+  void ReadOn(std::size_t enough, int pieces = kPiecesAtOnce);
   void Keep(std::vector<KeyGroup> groups);
   void PopFront();
   // Takes the screen item at the front when its moment has come; false while it still waits.
