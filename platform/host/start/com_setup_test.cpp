@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <ctime>
+#include <utility>
 
 #include "platform/bios/serial_services.h"
 #include "platform/devices/uart8250.h"
@@ -133,6 +134,49 @@ TEST_F(ComSetup, TcpPeerThroughTheUartAndAHangUpIsSilence) {
   EXPECT_TRUE(m.Com(1).line()->Closed());
   EXPECT_LT(cpuMs, 500.0);  // a second of waiting, nearly no CPU
   SerialSend(m, 1, 'Z');    // vanishes
+}
+
+}  // namespace
+}  // namespace pc::host
+
+namespace pc::host {
+namespace {
+
+// A line that could not send some bytes by the end.
+class LosingLine final : public HostLine {
+public:
+  explicit LosingLine(std::uint64_t lost) : lost_(lost) {}
+  int Fd() const override { return -1; }
+  std::size_t Read(std::uint8_t*, std::size_t) override { return 0; }
+  void Write(const std::uint8_t*, std::size_t) override {}
+  std::uint64_t DrainAtClose(Ms) override { return std::exchange(lost_, 0); }
+  bool Closed() const override { return false; }
+
+private:
+  std::uint64_t lost_;
+};
+
+// What a line could not send is told at the end, in red on the screen and on standard error, and
+// a clean end becomes exit code 1; another code stays.
+TEST_F(ComSetup, BytesALineCouldNotSendAreToldAndFailACleanEnd) {
+  struct Case { int code, expected; };
+  for (Case c : {Case{0, 1}, Case{2, 2}}) {
+    auto m = MakeTestMachine();
+    EXPECT_EQ(ConfigureComLines(*m), "");
+    m->SetComLine(1, std::make_unique<LosingLine>(42));
+    m->console.ClrScr();
+    ::testing::internal::CaptureStderr();
+    int code = -1;
+    try {
+      m->Exit(c.code);
+    } catch (const ProgramExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "COM2: 42 Bytes nicht gesendet: Gegenstelle liest nicht\n");
+    EXPECT_EQ(code, c.expected);
+    EXPECT_EQ(m->console.ScreenText().find("COM2: 42 Bytes nicht gesendet"), 0u);
+    EXPECT_EQ(m->screen.Attr(0, 0), 0x0C);  // light red
+  }
 }
 
 }  // namespace
