@@ -97,7 +97,8 @@ bool ParseDeviceText(DeviceKind kind, std::string_view text, Ms& due, std::vecto
       e.due = due;
       events.push_back(e);
     } else {
-      error = "<" + std::string(item) + ">";
+      error.clear();
+      error.append(1, '<').append(item).append(1, '>');
       return false;
     }
     if (close == std::string_view::npos) break;
