@@ -6,7 +6,6 @@
 
 #include <thread>
 
-#include "platform/host/lines/fd_line.h"
 #include "platform/testing/line_test_peer.h"
 #include "platform/testing/scratch_dir.h"
 
@@ -28,8 +27,9 @@ TEST_F(OutputFile, AFileIsWrittenWholeAndAFifoWithoutReaderGivesUpInTime) {
   std::string got;
   std::thread reader([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    UniqueFd fd(::open("screen.fifo", O_RDONLY | O_CLOEXEC));
-    got = pc::testing::ReadFromFd(fd.get(), big.size());
+    const int fd = ::open("screen.fifo", O_RDONLY | O_CLOEXEC);
+    got = pc::testing::ReadFromFd(fd, big.size());
+    close(fd);
   });
   EXPECT_TRUE(WriteOutputFile("screen.fifo", big));
   reader.join();

@@ -161,8 +161,7 @@ bool CheckWholeFile(DeviceKind kind, ScriptStream& stream, std::string& item) {
 std::unique_ptr<DeviceScript> DeviceScript::FromFile(DeviceKind kind, const std::string& path, Ms start,
                                                      std::string& error) {
   const std::string setting = SettingOf(kind);
-  std::string reason;
-  std::unique_ptr<ScriptStream> stream = ScriptStream::Open(path, reason);
+  std::unique_ptr<ScriptStream> stream = ScriptStream::Open(path);
   if (!stream) {
     error = setting + ": Datei " + path + " nicht lesbar";
     return nullptr;
@@ -174,7 +173,7 @@ std::unique_ptr<DeviceScript> DeviceScript::FromFile(DeviceKind kind, const std:
       error = setting + ": " + path + ": unbekannt " + item;
       return nullptr;
     }
-    stream = ScriptStream::Open(path, reason);
+    stream = ScriptStream::Open(path);
     if (!stream) {
       error = setting + ": Datei " + path + " nicht lesbar";
       return nullptr;

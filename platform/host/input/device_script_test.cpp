@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "platform/host/input/linux_joystick.h"
-#include "platform/host/lines/fd_line.h"
 #include "platform/machine/machine.h"
 #include "platform/testing/scratch_dir.h"
 
@@ -89,11 +88,11 @@ TEST_F(DeviceScriptStream, AFifoPlaysAsItComesUpToAFaultyItem) {
   ASSERT_TRUE(script) << error;  // no writer yet: opened all the same
   m->AddSource(script.get());
   m->WaitMs(200);
-  UniqueFd writer(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-  ASSERT_TRUE(writer);
+  const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
   const std::string moves = "<press right><wait 10><bogus 1><release right>";
-  ASSERT_EQ(write(writer.get(), moves.data(), moves.size()), static_cast<ssize_t>(moves.size()));
-  writer.Reset();
+  ASSERT_EQ(write(writer, moves.data(), moves.size()), static_cast<ssize_t>(moves.size()));
+  close(writer);
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(m->WaitUntil(m->Now() + 1000, [&] { return (m->mouse.buttons() & 2) != 0; }));
   m->WaitMs(1000);

@@ -191,8 +191,7 @@ KeyScript::KeyScript(std::vector<KeyGroup> groups, Ms start) : start_(start) { K
 KeyScript::~KeyScript() = default;
 
 std::unique_ptr<KeyScript> KeyScript::FromFile(const std::string& path, Ms start, std::string& error) {
-  std::string reason;
-  std::unique_ptr<ScriptStream> stream = ScriptStream::Open(path, reason);
+  std::unique_ptr<ScriptStream> stream = ScriptStream::Open(path);
   if (!stream) {
     error = "PC_KEYS: Datei " + path + " nicht lesbar";
     return nullptr;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/lines/fd_line.h"
+#include "platform/types/units.h"
 
 namespace pc::host {
 
@@ -16,8 +16,11 @@ public:
   // How often a FIFO without a writer is looked at again (its descriptor does not wake us).
   static constexpr Ms kNoWriterRetryMs = 100;
 
-  // Null with the reason in error when the file cannot be opened or read.
-  static std::unique_ptr<ScriptStream> Open(const std::string& path, std::string& error);
+  // Null when the file cannot be opened or is a directory.
+  static std::unique_ptr<ScriptStream> Open(const std::string& path);
+  ~ScriptStream();
+  ScriptStream(const ScriptStream&) = delete;
+  ScriptStream& operator=(const ScriptStream&) = delete;
 
   enum class Got { kText, kNothingYet, kEnd };
   // Appends the next piece (at most kPieceBytes) to text; a read error ends the stream.
@@ -25,15 +28,16 @@ public:
   bool AtEnd() const { return end_; }
   // The descriptor that wakes the machine when more has come; -1 at the end or while a FIFO has
   // no writer (then retry after kNoWriterRetryMs).
-  int WaitFd() const { return end_ || noWriter_ ? -1 : fd_.get(); }
+  int WaitFd() const { return end_ || noWriter_ ? -1 : fd_; }
   bool NoWriter() const { return noWriter_; }
   // A regular file: its rest can be read at once.
   bool Finite() const { return regular_; }
 
 private:
-  explicit ScriptStream(UniqueFd fd, bool regular) : fd_(std::move(fd)), regular_(regular) {}
+  ScriptStream(int fd, bool regular) : fd_(fd), regular_(regular) {}
+  void Close();
 
-  UniqueFd fd_;
+  int fd_;
   bool regular_;
   bool end_ = false;
   bool noWriter_ = false;

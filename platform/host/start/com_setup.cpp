@@ -37,7 +37,7 @@ private:
   bool told_ = false;
 };
 
-constexpr std::uint8_t kRedOnBlack = 0x0C;
+constexpr int kLightRed = 12, kBlack = 0;
 
 // At the program's end, before the screen closes: each line's queue drains for a while; bytes
 // that could not be sent are told once per line, in red on the screen and on standard error, and
@@ -52,9 +52,11 @@ void DrainLinesAtEnd(Machine& machine) {
                              " Bytes nicht gesendet: Gegenstelle liest nicht";
     std::fprintf(stderr, "%s\n", text.c_str());
     const std::uint8_t attr = machine.console.textAttr();
-    machine.console.SetTextAttr(kRedOnBlack);
+    machine.console.SetTextColor(kLightRed);
+    machine.console.SetBackground(kBlack);
     machine.console.WriteLine(text);
-    machine.console.SetTextAttr(attr);
+    machine.console.SetTextColor(attr & 0x0F);
+    machine.console.SetBackground((attr >> 4) & 0x07);
     machine.RenderNow(true);
     machine.FailCleanExit(1);
   }
