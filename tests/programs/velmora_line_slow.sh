@@ -21,7 +21,7 @@ run() {
 write_script ''
 run 'exec:sleep 4; cat > got.bin' || fail "far end 4 s late: exit code $?"
 [ "$(od -An -tx1 got.bin | tr -d ' \n')" = "$expected" ] || fail "far end 4 s late: got.bin holds $(wc -c < got.bin) bytes"
-[ ! -s err.txt ] || fail "far end 4 s late: $(cat err.txt)"
+! grep -q 'nicht gesendet' err.txt || fail "far end 4 s late: $(cat err.txt)"
 
 # The script waits longer than the far end sleeps: the bytes wait in the line meanwhile.
 write_script 'DELAY 42000'
@@ -33,7 +33,8 @@ run 'exec:sleep 40; cat > got.bin' || fail "far end 40 s late: exit code $?"
 run 'exec:head -c 10 > got.bin'
 rc=$?
 [ "$rc" -eq 1 ] || fail "far end gone: exit code $rc"
-[ "$(cat err.txt)" = "COM1: 1000 Bytes nicht gesendet: Gegenstelle liest nicht" ] || fail "far end gone: '$(cat err.txt)'"
+[ "$(grep -c 'nicht gesendet' err.txt)" -eq 1 ] && grep -qx 'COM1: 1000 Bytes nicht gesendet: Gegenstelle liest nicht' err.txt ||
+  fail "far end gone: '$(cat err.txt)'"
 [ "$(cat got.bin)" = "0123456789" ] || fail "far end gone: got.bin"
 
 # A far end that never reads holds the end up for the drain's time only, then it is told.
@@ -43,5 +44,5 @@ run 'exec:sleep 60'
 rc=$?
 [ "$rc" -eq 1 ] || fail "far end taking nothing: exit code $rc"
 [ $(($(date +%s) - start)) -le 16 ] || fail "far end taking nothing held the end up"
-[ "$(cat err.txt)" = "COM1: 6 Bytes nicht gesendet: Gegenstelle liest nicht" ] || fail "far end taking nothing: '$(cat err.txt)'"
+grep -qx 'COM1: 6 Bytes nicht gesendet: Gegenstelle liest nicht' err.txt || fail "far end taking nothing: '$(cat err.txt)'"
 echo ok

@@ -50,7 +50,8 @@ void DrainLinesAtEnd(Machine& machine) {
     if (lost == 0) continue;
     const std::string text = "COM" + std::to_string(index + 1) + ": " + std::to_string(lost) +
                              " Bytes nicht gesendet: Gegenstelle liest nicht";
-    std::fprintf(stderr, "%s\n", text.c_str());
+    // Without a display the console's lines reach standard error already.
+    if (!machine.teletype.active()) std::fprintf(stderr, "%s\n", text.c_str());
     const std::uint8_t attr = machine.console.textAttr();
     machine.console.SetTextColor(kLightRed);
     machine.console.SetBackground(kBlack);
