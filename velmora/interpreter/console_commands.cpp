@@ -95,7 +95,7 @@ void ScriptRunner::CmdTrace() { state.trace = true; }
 // Without SETNAME there is no log to write to: the line would be lost, so it is reported.
 void ScriptRunner::CmdWriteLnLog() {
   pc::Str255 text = ReadStringTerm();
-  if (!state.nameLogOpen) {
+  if (!state.nameLog.IsOpen()) {
     ReportError("SETNAME nicht aufgerufen");
     return;
   }

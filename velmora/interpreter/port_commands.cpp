@@ -80,7 +80,7 @@ void ReceiveOrSearch(ScriptRunner& r, bool receive) {
   if (!PortReady(r)) return;
   std::array<pc::Str255, kMaxAwaitedTexts> texts;
   for (int k = 0; k < n; ++k) texts[k] = r.ReadStringTerm().view().substr(0, kMaxAwaitedLength);
-  pc::TextFile* echoFile = (receive && s.nameLogOpen) ? &s.nameLog : nullptr;
+  pc::TextFile* echoFile = (receive && s.nameLog.IsOpen()) ? &s.nameLog : nullptr;
   std::uint8_t result = s.WaitForAny(echoFile, texts.data(), n, receive);
   set(result);
   pc::Str255 message = r.ReadStringTerm();

@@ -84,7 +84,6 @@ TEST_F(SendQueueTest, FreshQueueFindsNoRecipient) {
 TEST_F(SendQueueTest, RecipientAddressAndBody) {
   Open("@@@\r\n:anna\r\nHallo\r\n@@@ Ende\r\n:bob@x.org\r\nZweite\r\n@@@\r\n");
   state->sessionLog.Create("VELMORA.LOG");
-  state->sessionLogOpen = true;
 
   Command(&ScriptRunner::CmdIfAdress, ":MAIL");
   EXPECT_EQ(state->lineNumber, 2);
@@ -103,7 +102,6 @@ TEST_F(SendQueueTest, RecipientAddressAndBody) {
   EXPECT_EQ(Archive(), ":anna\r\nHallo\r\n@@@ Ende\r\n:bob@x.org\r\nZweite\r\n@@@\r\n");
 
   state->sessionLog.Close();
-  state->sessionLogOpen = false;
   EXPECT_EQ(Get("VELMORA.LOG"), ">>>anna@example.org<<<>>>Hallo^M<<<>>>bob@x.org<<<>>>Zweite^M<<<");
 
   // Queue used up: SEND does nothing, IFADRESS finds nobody.

@@ -65,10 +65,7 @@ void ScriptRunner::Run(std::string_view name) {
   }
 
   scriptFile.Close();
-  if (state.sessionLogOpen) {
-    state.sessionLog.Close();
-    state.sessionLogOpen = false;
-  }
+  state.sessionLog.Close();
 }
 
 void ScriptRunner::SplitStatement() {
