@@ -87,7 +87,7 @@ void ScriptRunner::CmdSound() {
 
 void ScriptRunner::CmdNoSound() { machine.speaker.NoSound(); }
 void ScriptRunner::CmdClrScr() { machine.console.ClrScr(); }
-void ScriptRunner::CmdStop() { stopRequested = true; }
+void ScriptRunner::CmdStop() { stopRequested_ = true; }
 void ScriptRunner::CmdHalfDuplex() { state.localEcho = true; }
 void ScriptRunner::CmdFullDuplex() { state.localEcho = false; }
 void ScriptRunner::CmdTrace() { state.trace = true; }
