@@ -50,7 +50,9 @@ row "script loop, in-process (s)" "$(med bench_script_loop 'GOTO: ')" "$(med ben
 ROUNDS=5 bash "$HERE/script_loop_program.sh" "$BIN" > "$SCRATCH/loop.txt"
 cat "$SCRATCH/loop.txt" >> "$LOG"
 row "script loop, built velmora vs tclsh (s)" "$(after "$SCRATCH/loop.txt" 'program\) +')" \
-    "$(after "$SCRATCH/loop.txt" 'tcl +')" ratio 1.5
+    "$(after "$SCRATCH/loop.txt" 'tcl +')" ratio 0.7
+row "script loop, built velmora vs python3 (s)" "$(after "$SCRATCH/loop.txt" 'program\) +')" \
+    "$(after "$SCRATCH/loop.txt" 'py +')" ratio 1.2
 
 rounds bench_received_megabyte
 row "1 MB received, in-process (s CPU)" "$(med bench_received_megabyte 'session log ')" \
