@@ -1,5 +1,6 @@
 #include "converters/mail/parallel_conversion.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "converters/mail/folder_converter.h"
@@ -10,6 +11,9 @@ namespace {
 // A slot's buffer holds twice a stretch: a stretch of ordinary mail (CR added to each line, a
 // separator in front of each letter) fits, and nothing is copied between converting and writing.
 constexpr std::size_t kSlotFactor = 2;
+// The writer's calls: large, yet a quarter of a stretch (a megabyte a call made the kernel clear
+// larger pages of the file's cache, at times at several times the cost).
+constexpr std::size_t kWritePiece = std::size_t{1} << 18;
 // Finished stretches that may wait for the writer, per converting thread.
 constexpr std::size_t kSlotsPerThread = 2;
 }  // namespace
@@ -81,7 +85,7 @@ void ParallelConversion::Convert(const Stretch& stretch) {
   slot.buffer.Drop();
   FolderConverter converter(slot.buffer, nullptr);
   converter.Feed(stretch.bytes);
-  converter.Finish();
+  converter.FinishLines();
   slot.letters = converter.letters();
   slot.end = stretch.end;
   {
@@ -98,8 +102,10 @@ void ParallelConversion::WriteNext(std::unique_lock<std::mutex>& lock) {
   const bool write = !failed_;
   lock.unlock();
   bool ok = true;
-  for (std::string_view part : {std::string_view(slot.overflow), slot.buffer.Buffered()})
-    if (write && ok && !part.empty()) ok = sink_(part);
+  for (std::string_view part : {std::string_view(slot.overflow), slot.buffer.Buffered()}) {
+    for (; write && ok && !part.empty(); part.remove_prefix(std::min(part.size(), kWritePiece)))
+      ok = sink_(part.substr(0, kWritePiece));
+  }
   lock.lock();
   if (!ok) failed_ = true;
   letters_ += slot.letters;

@@ -3,7 +3,7 @@
 // cut into stretches that each end right after an LF, so every stretch begins a line and converts
 // on its own exactly as it does within the whole folder. The helper threads convert stretches
 // into buffers of a small ring and hand them over finished; one writer, the calling thread, gives
-// them to the sink in the folder's order, one large write a stretch, so no two threads are ever
+// them to the sink in the folder's order, in large writes, so no two threads are ever
 // on the output at once (a file, standard output or a pipe alike). A helper that runs ahead by a
 // whole ring waits for the writer, which bounds the memory.
 //
