@@ -8,9 +8,10 @@
 namespace quernel {
 
 namespace {
-// A slot's buffer holds twice a stretch: a stretch of ordinary mail (CR added to each line, a
-// separator in front of each letter) fits, and nothing is copied between converting and writing.
-constexpr std::size_t kSlotFactor = 2;
+// A slot's buffer holds a stretch and a quarter: the output of ordinary mail (a CR added to each
+// line, a separator in front of each letter) fits, and nothing is copied between converting and
+// writing; what does not fit goes on through the slot's overflow.
+constexpr std::size_t kSlotNumerator = 5, kSlotDenominator = 4;
 // The writer's calls: large, yet a quarter of a stretch (a megabyte a call made the kernel clear
 // larger pages of the file's cache, at times at several times the cost).
 constexpr std::size_t kWritePiece = std::size_t{1} << 18;
@@ -24,7 +25,7 @@ ParallelConversion::ParallelConversion(std::string_view folder, ByteSink sink, u
   // A stretch is at least stretchSize_ long but for the last, so no more threads can have one.
   const std::size_t stretches = folder.size() / stretchSize_ + 1;
   const std::size_t helpers = std::min<std::size_t>(threads == 0 ? 0 : threads - 1, stretches - 1);
-  const std::size_t pages = (kSlotFactor * stretchSize_ + pc::kPageSize - 1) / pc::kPageSize + 4;
+  const std::size_t pages = (kSlotNumerator * stretchSize_ / kSlotDenominator + pc::kPageSize - 1) / pc::kPageSize + 4;
   const std::size_t capacity = pages * pc::kPageSize;
   for (std::size_t i = 0; i < kSlotsPerThread * (helpers + 1); ++i) slots_.push_back(std::make_unique<Slot>(capacity));
   for (std::size_t i = 0; i < helpers; ++i) helpers_.emplace_back([this] { Help(); });
