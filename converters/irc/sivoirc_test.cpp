@@ -86,7 +86,11 @@ protected:
 
 TEST_F(SivoIrcRun, UsageWithoutParameters) {
   EXPECT_EQ(Run({}), 0);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Row(i + 1), kUsage[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(Row(1), "Konvertiert eine aus der Datei VELMORA.LOG ausgeschnittene IRC-Session,");
+  EXPECT_EQ(Row(2), "die mit ANSI-Sequenzen verunstaltet ist, in eine saubere Form.");
+  EXPECT_EQ(Row(3), "Aufruf:");
+  EXPECT_EQ(Row(4), "SivoIRC EingabeDateiname AusgabeDateiname");
+  EXPECT_EQ(Row(5), "");
 }
 
 // The status and input lines (rows 23 to 25) are never written out; without any scrolling-region

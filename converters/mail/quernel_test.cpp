@@ -36,7 +36,12 @@ protected:
 
 TEST_F(QuernelRun, UsageWithoutParameters) {
   EXPECT_EQ(Run({}), 0);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(Row(i + 1), kUsage[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(Row(1), "Wandelt den received Folder des elm-Systems, das auf der Anlage verwendet wird,");
+  EXPECT_EQ(Row(2), "in die von Velmora benutzte form der *.LOG Dateien um, indem nach jedem Brief");
+  EXPECT_EQ(Row(3), "eine Zeile ---- eingefuegt wird.");
+  EXPECT_EQ(Row(4), "Aufruf:");
+  EXPECT_EQ(Row(5), "Quernel Eingabedateiname Ausgabedateiname");
+  EXPECT_EQ(Row(6), "");
 }
 
 TEST_F(QuernelRun, MissingFolderIsNamedWithExitCodeZero) {

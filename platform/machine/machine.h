@@ -25,6 +25,7 @@
 #include "platform/machine/exit_chain.h"
 #include "platform/machine/frame_deadline.h"
 #include "platform/machine/port_bus.h"
+#include "platform/machine/readiness_look.h"
 #include "platform/machine/scan_out.h"
 #include "platform/machine/text_plane.h"
 #include "platform/machine/termination_notice.h"
@@ -63,12 +64,11 @@ public:
   void AddSource(EventSource* source);
   void RemoveSource(EventSource* source);
 
-  // Whether a source should read its descriptor at this poll point: not when the machine's latest
-  // look at it (the poll of a wait, or the look a poll point takes when the last one is a frame
-  // old) found nothing, nor a second time after one look found something. Without such a look
-  // (the virtual clock, a descriptor nobody waits on) always. A source that reads only when this
-  // says so makes no failed reads while its host is silent.
-  bool ShouldRead(int fd);
+  // Whether a source should read its descriptor at this poll point, as the machine's latest look
+  // at it says (the poll of a wait, or the look a poll point takes when the last one is a frame
+  // old; see readiness_look.h). A source that reads only when this says so makes no failed reads
+  // while its host is silent.
+  bool ShouldRead(int fd) { return look_.ShouldRead(fd); }
 
   // --- interrupts ---
   void DisableInterrupts() { interruptsEnabled_ = false; }
@@ -136,7 +136,6 @@ private:
   bool ScreenChanged();
   // The descriptors the sources wait on, and the signals' wake-up descriptor.
   void CollectWaitFds(std::vector<int>& fds) const;
-  void NoteLook(const std::vector<int>& fds, Readiness found);
   // On the real clock, looks at the descriptors without waiting when the latest look is a frame
   // old.
   void LookIfStale();
@@ -155,11 +154,7 @@ private:
   std::int64_t shownFrame_ = -1;
   ShownScreen shown_{};
   bool shownValid_ = false;
-  // The latest look at the descriptors: which were looked at, which of them may still be read.
-  std::vector<int> lookedAt_;
-  std::uint64_t mayRead_ = 0;
-  bool lookKnown_ = false;
-  Ms lookedAtMs_ = 0;
+  ReadinessLook look_;
 };
 
 // A fresh machine on the virtual clock, for tests.

@@ -3,11 +3,8 @@
 # (help, version, usage, a conversion, the example session), and the man pages render cleanly.
 # Arguments: the bin directory of the build and the source directory.
 set -euo pipefail
-BIN=$1
+source "$(dirname "$0")/lib/scratch.sh"
 BUILD=$(cd "$BIN/.." && pwd)
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 ROOT=$WORK/root
 DESTDIR=$ROOT cmake --install "$BUILD" --prefix /usr > "$WORK/install.log" || fail "install: exit code $?"

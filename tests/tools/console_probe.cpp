@@ -24,7 +24,7 @@ void ShowBanner(pc::Machine& m) {
   for (int c = 0; c < 16; ++c) {
     m.console.SetTextColor(c);
     m.console.SetBackground(c < 8 ? 7 - c : 0);
-    m.console.Write(" " + std::to_string(c) + " ");
+    m.console.Write(std::string(" ").append(std::to_string(c)).append(" "));
   }
   m.console.SetBackground(0);
   m.console.SetTextColor(7);
@@ -41,7 +41,7 @@ void Keys(pc::Machine& m) {
       m.console.Write("[0 " + std::to_string(m.keyboard.ReadKey()) + "] ");
       continue;
     }
-    m.console.Write("[" + std::to_string(k) + " ");
+    m.console.Write(std::string("[").append(std::to_string(k)).append(" "));
     m.console.Write(std::string(1, static_cast<char>(k >= 32 ? k : '.')) + "] ");
     if (k == 27) break;
   }

@@ -31,6 +31,7 @@ public:
   void Seek(std::size_t index) { next_ = index; }
   // The first label line equal to upperLabel (compared upper-cased), or npos.
   std::size_t FindLabel(std::string_view upperLabel) const;
+  std::size_t LineCount() const { return lines_.size(); }
   // The same line upper-cased (letters a to z), for the label and block searches.
   std::string_view UpperOf(std::size_t index) const;
   // Reads on from the position up to and including the first label line equal to upperLabel
@@ -41,7 +42,6 @@ public:
   std::size_t LastIndex() const { return next_ - 1; }
   std::string_view TextOf(std::size_t index) const { return Text(index); }
   bool IsLabel(std::size_t index) const { return lines_[index].label; }
-  std::size_t LineCount() const { return lines_.size(); }
 
 private:
   struct Line {

@@ -1,4 +1,9 @@
 #pragma once
+// The folder start/ holds the program's start on this host: the common main (this file), the host
+// set-up that connects a machine to the host as the environment says (host_setup), the COM lines'
+// set-up (com_setup), termination signals (signals), and standard input as a text to read with the
+// memory a load may take (standard_input).
+//
 // The common main of the four programs: a machine on the real clock, connected to the host, running
 // the program's body; every way out goes through the exit chain and returns its code.
 #include <functional>
