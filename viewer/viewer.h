@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/dos/device_file.h"
 #include "platform/machine/clock.h"
@@ -13,6 +15,7 @@
 #include "viewer/loader_support.h"
 #include "viewer/options.h"
 #include "viewer/search.h"
+#include "viewer/settings_file.h"
 #include "viewer/text_store.h"
 
 namespace pc {
@@ -31,10 +34,13 @@ inline constexpr int kEndFineOffset = 15;
 
 // Facts of the file now shown.
 struct FileInfo {
-  std::string name;
+  std::string name;  // as the screen shows it, in CP437
   std::uint64_t size = 0;
   pc::DateTime time;
   std::int32_t realLineCount = 0;
+  // Set when the load stopped at the memory budget: the line the F1 window shows (and standard
+  // error gets after the end); the status line marks the name with a '*'.
+  std::string cutNote;
 };
 
 struct ViewState {
@@ -86,6 +92,18 @@ struct Viewer {
   std::function<std::uint64_t()> memoryAvailable;
   // The text behind the pattern "-".
   ByteReader* standardInput = nullptr;
+  // Readln's tab stops (every this many columns); 0: a tab is eight spaces.
+  std::size_t tabStop = 0;
+  // Where the settings go when the executable cannot keep them; whether the user's settings file
+  // was found invalid at start (told once, over the first file).
+  SettingsPlaces settings;
+  bool settingsInvalid = false;
+  // What the walk met (a file that could not be read, a text cut short for memory): one line each,
+  // given to reportAfterEnd when the program ends. A file that could not be read makes the exit
+  // code 1.
+  std::vector<std::string> walkNotes;
+  bool walkFailed = false;
+  std::function<void(std::string_view line)> reportAfterEnd;
 };
 
 }  // namespace sivo

@@ -12,6 +12,7 @@
 #include "platform/console/mouse_wheel.h"
 #include "platform/console/screen_console.h"
 #include "platform/console/standard_output.h"
+#include "platform/console/teletype_copy.h"
 #include "platform/devices/game_port.h"
 #include "platform/devices/mouse.h"
 #include "platform/devices/pic8259.h"
@@ -84,6 +85,9 @@ public:
   // Platform shutdown steps, run in the order added, after the exit chain.
   void AddShutdownStep(std::function<void()> step) { shutdownSteps_.push_back(std::move(step)); }
   bool exiting() const { return exiting_; }
+  // A shutdown step that found something lost (bytes a line could not send): a program that
+  // ends with code 0 ends with this code instead.
+  void FailCleanExit(int code) { failedExitCode_ = code; }
 
   // --- host ---
   // Where termination signals are noted (the host's handler); none: they never end the program.
@@ -117,7 +121,9 @@ public:
   Keyboard keyboard{*this};
   MouseWheel wheel;
   AnsiConsole ansi{*this};
-  StandardOutput standardOutput{ansi};
+  // The console's teletype output as lines, while no display shows the screen (set by the host).
+  TeletypeCopy teletype;
+  StandardOutput standardOutput{ansi, teletype};
   Console console{*this};
 
   // The console's cursor, 0-based, as kept in the BIOS data area for page 0; moving it also moves
@@ -151,6 +157,7 @@ private:
   std::uint64_t polls_ = 0;
   bool delivering_ = false;
   bool exiting_ = false;
+  int failedExitCode_ = 0;
   std::int64_t shownFrame_ = -1;
   ShownScreen shown_{};
   bool shownValid_ = false;

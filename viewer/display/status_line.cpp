@@ -4,6 +4,7 @@
 
 #include "viewer/display/fields.h"
 #include "viewer/display/text_window.h"
+#include "viewer/keys.h"
 
 namespace sivo {
 
@@ -11,7 +12,8 @@ namespace {
 
 constexpr std::size_t kNameWidth = 12;
 
-// The texts in CP437: "\x94" is o-umlaut, "\xE1" sharp s, "\x84" a-umlaut, "\xB3" a vertical bar.
+// The texts in CP437: "\x94" is o-umlaut, "\xE1" sharp s, "\xB3" a vertical bar. The key lines come
+// from the key table.
 constexpr std::string_view kStatusText =
     "    Hilfe \xB3 Name:              Gr\x94\xE1" "e:         Zeile:        Spalte:             ";
 static_assert(kStatusText.size() == 80);
@@ -24,13 +26,17 @@ constexpr struct { int row; std::string_view text; } kInfoTexts[] = {
     {5, "Name:               Gr\x94\xE1" "e:         Byte  Zeilen:       "},
     {6, "Erstellungsdatum:   .  .      Erstellungsuhrzeit:   :  "},
     {8, "Position:  Zeile:        Spalte:                       "},
-    {10, "F1      Hilfe                         "},
-    {11, "F2      Suchen                     -> "},
-    {12, "F3      Bereich w\x84hlen und Drucken -> "},
-    {13, "F4      Farben                     -> "},
-    {14, "F5      Steuerung und Lesemodus    -> "},
-    {15, "O       Optionen abspeichern          "},
 };
+
+// The room inside the F1 window's frame, for the note of a text cut short.
+constexpr std::size_t kNoteWidth = 58;
+
+// A text cut short at the memory budget is marked, so that it is not taken for the whole file; the
+// mark stays in the field when the name is long.
+std::string ShownName(const FileInfo& file) {
+  if (file.cutNote.empty()) return NameField(file.name, kNameWidth);
+  return NameField(file.name, kNameWidth - 1) + "*";
+}
 
 std::uint64_t Column(const Viewer& v) { return static_cast<std::uint64_t>(v.view.panOffset / 9 + 1); }
 std::uint64_t Line(const Viewer& v) { return static_cast<std::uint64_t>(v.view.topLine) + 1; }
@@ -50,7 +56,7 @@ void WindowNumber(Viewer& v, int column, int row, int width, std::uint64_t value
 void ShowStatusLine(Viewer& v) {
   WriteStatus(v, 0, v.options.menuColour, kStatusText);
   WriteStatus(v, 1, v.options.infoColour, "F1");
-  WriteStatus(v, 18, v.options.infoColour, NameField(v.file.name, kNameWidth));
+  WriteStatus(v, 18, v.options.infoColour, ShownName(v.file));
   StatusNumber(v, 38, 7, v.file.size);
   WriteStatus(v, 58, v.options.infoColour, "0");
   WriteStatus(v, 70, v.options.infoColour, "0");
@@ -65,7 +71,8 @@ void ShowInfoWindow(Viewer& v) {
   const int a = v.view.panOffset / 9;
   DrawFrame(v, a + 10, 1, a + 70, 17);
   for (const auto& t : kInfoTexts) WriteAt(v, a + 13, t.row, v.options.menuColour, t.text);
-  WriteAt(v, a + 19, 5, v.options.infoColour, NameField(v.file.name, kNameWidth));
+  WriteKeyHelp(v, HelpWindow::Info, a);
+  WriteAt(v, a + 19, 5, v.options.infoColour, ShownName(v.file));
   WindowNumber(v, a + 40, 5, 7, v.file.size);
   WindowNumber(v, a + 62, 5, 6, static_cast<std::uint64_t>(v.file.realLineCount));
   const pc::DateTime& t = v.file.time;
@@ -76,6 +83,7 @@ void ShowInfoWindow(Viewer& v) {
   WindowNumber(v, a + 66, 6, 2, static_cast<std::uint64_t>(t.minute));
   WindowNumber(v, a + 31, 8, 6, Line(v));
   WindowNumber(v, a + 45, 8, 3, Column(v));
+  if (!v.file.cutNote.empty()) WriteAt(v, a + 12, 16, v.options.infoColour, v.file.cutNote.substr(0, kNoteWidth));
   WaitForKeyPress(v.machine);
 }
 

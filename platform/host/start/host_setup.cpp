@@ -19,6 +19,7 @@
 #include "platform/host/sound/sdl_audio.h"
 #include "platform/host/display/sdl_window.h"
 #include "platform/host/display/terminal_display.h"
+#include "platform/dos/host_file.h"
 #include "platform/machine/machine.h"
 
 namespace pc::host {
@@ -44,6 +45,7 @@ InteractiveDisplay* Show(Machine& machine, std::unique_ptr<InteractiveDisplay> d
 InteractiveDisplay* ConfigureDisplay(Machine& machine, const HostOptions& options) {
   std::string choice = Env("PC_DISPLAY");
   if (choice == "none") return nullptr;
+  if (options.screenOnlyForTerminalOutput && !isatty(STDOUT_FILENO)) return nullptr;
   bool asked = choice == "terminal" || choice == "sdl";
   if (!choice.empty() && !asked) Warn("PC_DISPLAY=" + choice + ": unbekannt (terminal, sdl oder none)");
   std::string error;
@@ -58,6 +60,13 @@ InteractiveDisplay* ConfigureDisplay(Machine& machine, const HostOptions& option
     return nullptr;
   }
   return Show(machine, std::move(terminal));
+}
+
+// Nobody sees the screen: what the program writes on the console goes to standard error as lines,
+// for cron mail, CI logs and `2>file`.
+void CopyTeletypeToStandardError(Machine& machine) {
+  machine.teletype.SetSink([](std::string_view line) { hostfile::WriteAll(STDERR_FILENO, line.data(), line.size()); });
+  machine.AddShutdownStep([&machine] { machine.teletype.Finish(); });
 }
 
 // PC_KEYS, or else the terminal's keys. A key file that cannot be read types nothing, so the
@@ -82,9 +91,10 @@ void ConfigureKeys(Machine& machine, InteractiveDisplay* terminal) {
   machine.AddShutdownStep([&machine, script] { script->TakeRemainingCaptures(machine); });
 }
 
-bool IsRegularFile(const std::string& path) {
+// A file or a FIFO holds a script; anything else is taken for a device.
+bool IsScriptFile(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
 }
 
 // A device script of PC_JOYSTICK or PC_MOUSE, played from the start; kept as long as the machine.
@@ -105,7 +115,7 @@ bool PlayDeviceScript(Machine& machine, DeviceKind kind, const std::string& path
 void ConfigureJoystick(Machine& machine, InteractiveDisplay* display) {
   std::string choice = Env("PC_JOYSTICK");
   if (choice == "none") return;
-  if (!choice.empty() && IsRegularFile(choice)) {
+  if (!choice.empty() && IsScriptFile(choice)) {
     PlayDeviceScript(machine, DeviceKind::Joystick, choice);
     return;
   }
@@ -166,9 +176,14 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
     machine.AddSource(&machine.standardOutput);  // flushed within a frame, before long waits
   }
   InteractiveDisplay* terminal = ConfigureDisplay(machine, options);
+  if (terminal == nullptr) CopyTeletypeToStandardError(machine);
   ConfigureKeys(machine, terminal);
   ConfigureJoystick(machine, terminal);
   ConfigureMouse(machine, terminal);
+
+  // The lines drain at the end before the screen is dumped and closed: what they could not send
+  // is told there.
+  const std::string lineFault = ConfigureComLines(machine, terminal != nullptr);
 
   std::shared_ptr<ToneSink> audio = MakeSdlAudio();
   machine.speaker.SetSink(audio.get());
@@ -186,8 +201,12 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
     machine.speaker.SetSink(nullptr);
     if (machine.display()) machine.display()->Close();
   });
-  ConfigureComLines(machine, terminal != nullptr);
   ConfigurePrinter(machine);
+  if (!lineFault.empty()) {
+    // Ends before the program's first step, through the shutdown that restores the terminal.
+    Warn(lineFault);
+    machine.Exit(1);
+  }
 }
 
 }  // namespace pc::host
