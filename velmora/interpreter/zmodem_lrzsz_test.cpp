@@ -140,7 +140,6 @@ protected:
     state = std::make_unique<ScriptState>(*machine);
     state->SetUp(0, 0xE3, 4, true);  // COM1, 9600 baud, 8N1, the ring
     state->sessionLog.Create("VELMORA.LOG");
-    state->sessionLogOpen = true;
   }
   // The UART's divisor for a speed SETUP does not offer.
   void SetBaud(int baud) {
@@ -153,7 +152,6 @@ protected:
   }
   std::string Log() {
     state->sessionLog.Close();
-    state->sessionLogOpen = false;
     return Get("VELMORA.LOG");
   }
   std::function<bool()> ScreenHas(std::string text) {

@@ -83,7 +83,6 @@ protected:
     state = std::make_unique<ScriptState>(*machine);
     state->SetUp(1, 0xE3, 2, true);  // COM2, 9600 baud
     state->sessionLog.Create("VELMORA.LOG");
-    state->sessionLogOpen = true;
   }
   void TearDown() override {
     state.reset();
@@ -91,7 +90,6 @@ protected:
   }
   std::string Log() {
     state->sessionLog.Close();
-    state->sessionLogOpen = false;
     return Get("VELMORA.LOG");
   }
   FakeChild::Shared& child() { return *starter->child; }

@@ -258,7 +258,7 @@ void Tell(SessionState& s, ZmodemDirection direction, const ZmodemFile& file, co
   con.SetTextColor(kColorLightGrey);
   NewLineIfNeeded(s.machine());
   con.WriteLine(text);
-  if (s.sessionLogOpen) s.sessionLog.Write("\r\n*" + text + "*\r\n");
+  if (s.sessionLog.IsOpen()) s.sessionLog.Write("\r\n*" + text + "*\r\n");
 }
 
 }  // namespace
