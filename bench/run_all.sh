@@ -161,10 +161,24 @@ row "sivo scrolling headless vs still (% of a core)" "$(after "$SCRATCH/scroll.t
 row "sivo scrolling in the window vs still (% of a core)" "$(after "$SCRATCH/scroll.txt" 'window scrolling: ')" \
     "$(grep '^window' "$SCRATCH/scroll.txt" | grep -oE 'still: [0-9.]+' | grep -oE '[0-9.]+$')" time "15 %"
 
+# ZMODEM in the MiniTerminal: 1 MiB from sz on an exec: line at 115200 baud (91 s of the wire, one
+# round), beside the wire's time; and the CPU time that program and rz take meanwhile.
+ROUNDS=1 rounds bench_zmodem_receive 1
+row "ZMODEM 1 MiB at 115200 baud vs the wire (s)" "$(med bench_zmodem_receive 'baud: ')" \
+    "$(med bench_zmodem_receive 'wire ')" ratio 1.15
+row "ZMODEM 1 MiB at 115200 baud, program and rz (s CPU)" \
+    "$(med bench_zmodem_receive 'program ')" "$(med bench_zmodem_receive 'rz ')" time "3 s"
+
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
+<<<<<<< HEAD
+for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame bench_received_program \
+         bench_text_load bench_quernel_convert bench_startup bench_sivo_search bench_zmodem_receive \
+         script_loop_program.sh quernel_folder.sh \
+=======
 for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_telnet_flood bench_vga_frame bench_received_program \
          bench_text_load bench_quernel_convert bench_startup bench_sivo_search script_loop_program.sh quernel_folder.sh \
+>>>>>>> main
          sivoirc_replay.sh sivo_load.sh sivo_scroll.sh timing.sh run_all.sh; do
   known[$n]=1
 done

@@ -22,6 +22,7 @@ public:
   // (script_state_port.cpp).
   void SendChar(char c) override;
   void ReceiveChar(char& c, std::uint8_t& status) override;
+  void ShowReceived(char c) override;
   void SendString(std::string_view s) override;
 
   // Port set-up as SETUP runs it: portSetUp := true, then the port constructor.

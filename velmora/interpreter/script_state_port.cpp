@@ -51,8 +51,15 @@ void ScriptState::SendChar(char c) {
 
 void ScriptState::ReceiveChar(char& c, std::uint8_t& status) {
   SerialPort::ReceiveChar(c, status);
+  if (status & 0x80) {
+    machine_.console.SetTextColor(kColorReceived);
+    return;
+  }
+  ShowReceived(c);
+}
+
+void ScriptState::ShowReceived(char c) {
   machine_.console.SetTextColor(kColorReceived);
-  if (status & 0x80) return;
   FilterReceived(c);
   if (sessionLog.IsOpen()) sessionLog.Write(std::string_view(&c, 1));
 }

@@ -11,6 +11,7 @@
 #include "platform/types/str255.h"
 #include "velmora/serial/serial_port.h"
 #include "velmora/session/live_file.h"
+#include "velmora/session/terminal_mode.h"
 
 namespace velmora {
 
@@ -20,6 +21,10 @@ public:
 
   // The files it writes tell their failed writes (see file_trouble.h).
   explicit SessionState(pc::Machine& machine);
+
+  // Shows and logs a received character as ReceiveChar does, for one that was taken from the line
+  // already (held back while it might have begun a transfer's start).
+  virtual void ShowReceived(char c) { (void)c; }
 
   bool portSetUp = false;
 
@@ -34,6 +39,8 @@ public:
 
   std::uint16_t sendLinesRead = 0;
   bool localEcho = false;
+  // PC_TERMINAL_MODE of the program's environment (dos when unset or unknown).
+  TerminalMode terminalMode = TerminalMode::kDos;
   // Files that could not be created or written, each reported once; any makes the exit code 1.
   std::set<std::string, std::less<>> troubledFiles;
 };
