@@ -110,10 +110,10 @@ TEST_F(SivoIrcRun, RegionsScrollTheirRowsOnly) {
     int bottom;
     std::string expected;
   } cases[] = {
-      {22, "A\r\nX\r\n[status]\r\n"},
-      {24, "A\r\nX\r\n[status]\r\n"},
-      {20, "A\r\nX\r\n"},
-      {25, "A\r\nX\r\n[status]\r\n"},
+      {22, "A\r\nB\r\nX\r\n[status]\r\n"},
+      {24, "A\r\nB\r\nX\r\n[status]\r\n"},
+      {20, "A\r\nB\r\nX\r\n"},
+      {25, "A\r\nB\r\nX\r\n[status]\r\n"},
   };
   for (const Case& c : cases) {
     machine = pc::MakeTestMachine();

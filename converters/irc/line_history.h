@@ -1,0 +1,36 @@
+#pragma once
+// The lines SivoIRC wrote last, kept as hashes of their text, so that text a client shows again
+// (switching back to a window, repainting after a switch) is known as already written.
+//
+// How far back it looks: the last kLines lines written. A window that comes back shows what it
+// showed when it was left, or its newest lines; both were written among the last lines unless
+// more than kLines lines came from other windows in between, and then they are written a second
+// time rather than lost. Only rows that appear by a repaint are looked up here, never rows that
+// scroll in, so a new message that repeats an older text is taken for seen only when it is shown
+// by a repaint of other text, in a run of rows that follows the lines written then.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace sivoirc {
+
+class LineHistory {
+public:
+  static constexpr std::size_t kLines = 2048;
+
+  static std::uint64_t Hash(std::string_view text);
+
+  void Add(std::uint64_t hash);
+  // Where the most recent line with this hash is, counted back from the newest (0); -1 if none.
+  long Find(std::uint64_t hash) const;
+  // Whether the line `age` steps back is this hash (age 0 the newest; out of reach is no).
+  bool At(long age, std::uint64_t hash) const;
+
+private:
+  std::array<std::uint64_t, kLines> hashes_{};
+  std::size_t next_ = 0;   // where the next line goes
+  std::size_t count_ = 0;  // lines kept, kLines at most
+};
+
+}  // namespace sivoirc

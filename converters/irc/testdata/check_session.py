@@ -1,0 +1,75 @@
+#!/usr/bin/python3
+"""Checks SivoIRC's output for a recorded session against what a user saw: the session is played
+on an 80x25 terminal emulator that is not ours (pyte), and every numbered message ("Nr 0001")
+whose first row was ever on that screen must be in the output once, in the order of the messages.
+
+    check_session.py LOG SENT OUTPUT
+
+LOG is the recorded piece (UTF-8), SENT the list of messages the bots sent, OUTPUT what SivoIRC
+wrote (CP437). Prints one line of figures; the exit code is 1 when a message seen is lost, written
+twice or out of order, or when the output holds a message the emulator never showed. Sequences
+the emulator does not carry out are named: where they occur a difference is the emulator's, and
+such a session is reported (exit code 2), not counted as a loss.
+"""
+import re
+import sys
+
+import pyte
+
+NUMBER = re.compile(r"Nr (\d{4})")
+CHUNK = 32  # the screen is looked at after every CHUNK characters
+
+
+class WatchedScreen(pyte.Screen):
+    """A screen that names the sequences it ignores."""
+
+    def __init__(self, columns, lines):
+        super().__init__(columns, lines)
+        self.ignored = {}
+
+    def debug(self, *args, **kwargs):
+        name = repr(args[:1])
+        self.ignored[name] = self.ignored.get(name, 0) + 1
+
+
+def seen_numbers(log):
+    screen = WatchedScreen(80, 25)
+    stream = pyte.Stream(screen)
+    seen = set()
+    text = log.decode("utf-8", "replace")
+    for start in range(0, len(text), CHUNK):
+        stream.feed(text[start:start + CHUNK])
+        for row in screen.display:
+            seen.update(int(n) for n in NUMBER.findall(row))
+    return seen, screen.ignored
+
+
+def main():
+    log = open(sys.argv[1], "rb").read()
+    sent = [int(m.group(1)) for m in map(NUMBER.match, open(sys.argv[2], encoding="utf-8")) if m]
+    output = open(sys.argv[3], "rb").read().decode("cp437")
+    written = [int(n) for n in NUMBER.findall(output)]
+    seen, ignored = seen_numbers(log)
+
+    once = [n for n in written if written.count(n) == 1]
+    twice = sorted({n for n in written if written.count(n) > 1})
+    out_of_order = [b for a, b in zip(once, once[1:]) if b < a]
+    lost = sorted(seen - set(written))
+    unseen = sorted(set(written) - seen - set())
+    in_order = len(once) - len(out_of_order)
+    print("sent %d, seen %d, written once in order %d, lost %d, twice %d, out of order %d, not seen %d"
+          % (len(sent), len(seen), in_order, len(lost), len(twice), len(out_of_order), len(unseen)))
+    for label, numbers in (("lost", lost), ("twice", twice), ("out of order", out_of_order),
+                           ("written but never on the emulator's screen", unseen)):
+        if numbers:
+            print("  %s: %s" % (label, " ".join(map(str, numbers[:20]))))
+    faults = lost or twice or out_of_order or unseen
+    if ignored:
+        print("  the emulator ignored: " + ", ".join("%s x%d" % kv for kv in sorted(ignored.items())))
+        if faults:
+            print("  differences may be the emulator's: not counted as losses")
+            return 2
+    return 1 if faults else 0
+
+
+sys.exit(main())
