@@ -76,7 +76,7 @@ bool AreaCapture::Blank(const std::uint8_t* row) const {
   return true;
 }
 
-void AreaCapture::Write(const std::uint8_t* row, RowState& state, bool leavesByOtherText) {
+void AreaCapture::Write(const std::uint8_t* row, RowState& state) {
   char buffer[80];
   std::string_view text = Text(row, buffer);
   if (text.empty()) return;
@@ -84,22 +84,27 @@ void AreaCapture::Write(const std::uint8_t* row, RowState& state, bool leavesByO
   if (getenv("CAPTRACE")) fprintf(stderr, "write %.*s %d %d\n", (int)text.size(), text.data(), hash == state.written, state.bar);
   if (hash == state.written || (state.bar && hash == state.barText)) return;
   state.written = hash;
-  if (leavesByOtherText) history_.Add(hash);
+  history_.Add(hash);
   if (out_) out_(text);
 }
 
 // A new area: the conversation rows of the old one are written first, in order, since the rows
 // it leaves out will show other text.
+// A new area: the conversation rows of the old one are written first, in order, since the rows
+// it leaves out will show other text; rows that join it may show text written before.
 void AreaCapture::SetArea(int top, int bottom, bool fromRegion) {
   bool leavesRows = top > areaTop_ || bottom < areaBottom_;
   for (int r = areaTop_; r <= areaBottom_ && leavesRows; ++r)
-    if (states_[r].conversation) Write(ScreenRow(r), states_[r], true);
+    if (states_[r].conversation) Write(ScreenRow(r), states_[r]);
+  const int oldTop = areaTop_, oldBottom = areaBottom_;
   areaTop_ = top;
   areaBottom_ = bottom;
   areaFromRegion_ = fromRegion;
   columns_ = Columns{};
-  for (int r = top; r <= bottom && fromRegion; ++r) states_[r].conversation = true;
   ReadScreen(copy_);
+  if (top < oldTop) Recognize(copy_, static_cast<std::size_t>(top), static_cast<std::size_t>(std::min(oldTop, bottom + 1)));
+  if (bottom > oldBottom) Recognize(copy_, static_cast<std::size_t>(std::max(oldBottom + 1, top)), static_cast<std::size_t>(bottom) + 1);
+  for (int r = top; r <= bottom && fromRegion; ++r) states_[r].conversation = true;
   cursorInside_ = InArea(machine_.CursorRow0());
 }
 
@@ -113,12 +118,30 @@ void AreaCapture::Compare() {
   const std::uint8_t* area = machine_.screen.Plane().columns == pc::kScreenColumns
                                  ? machine_.screen.Span(0, areaTop_, pc::kScreenColumns * (areaBottom_ - areaTop_ + 1))
                                  : nullptr;
-  if (area != nullptr && std::memcmp(area, RowOf(copy_, static_cast<std::size_t>(areaTop_)), areaBytes) == 0) return;
-  ReadScreen(now_);
+  const bool changed = area == nullptr || std::memcmp(area, RowOf(copy_, static_cast<std::size_t>(areaTop_)), areaBytes) != 0;
+  if (changed) ReadScreen(now_);
   std::size_t top = static_cast<std::size_t>(areaTop_);
   std::size_t bottom = static_cast<std::size_t>(areaBottom_) + 1;  // one past the last row that moved
-  while (top < bottom && SameText(RowOf(copy_, top), RowOf(now_, top))) ++top;
-  while (bottom > top && SameText(RowOf(copy_, bottom - 1), RowOf(now_, bottom - 1))) --bottom;
+  auto span = [&] {
+    top = static_cast<std::size_t>(areaTop_);
+    bottom = static_cast<std::size_t>(areaBottom_) + 1;
+    while (top < bottom && SameText(RowOf(copy_, top), RowOf(now_, top))) ++top;
+    while (bottom > top && SameText(RowOf(copy_, bottom - 1), RowOf(now_, bottom - 1))) --bottom;
+  };
+  if (changed) span();
+  // After a scroll the client redraws its panels where they were: rows that changed above the
+  // ones the scroll freed show them.
+  if (changed && scrolled_ > 0 && columns_.left == 0 && columns_.right == pc::kScreenColumns - 1 &&
+      bottom - top > scrolled_) {
+    const std::size_t areaEnd = static_cast<std::size_t>(areaBottom_) + 1;
+    if (getenv("CAPDUMP2")) { for (int r = 0; r < 25; ++r) { char b1[81], b2[81]; for (int c = 0; c < 80; ++c) { b1[c] = (char)beforeScroll_[r*160+c*2]; b2[c] = (char)now_[r*160+c*2]; } b1[80]=b2[80]=0; fprintf(stderr, "%2d|%s|%s\n", r, b1, b2); } }
+    if (auto text = FindPanels({beforeScroll_.data(), now_.data()}, static_cast<std::size_t>(areaTop_), areaEnd, scrolled_)) {
+      columns_ = *text;
+      span();
+    }
+  }
+  if (!changed) return;
+  scrolled_ = 0;
   if (bottom > top) {  // not only colours changed
     std::size_t k = FindShift(top, bottom);
     for (std::size_t shift = bottom - top - 1; k == 0 && bottom - top > 1 && shift >= 1; --shift) {
@@ -128,7 +151,6 @@ void AreaCapture::Compare() {
       }
     }
     if (getenv("CAPTRACE")) fprintf(stderr, "compare area %d-%d cols %d-%d span %zu-%zu k %zu\n", areaTop_, areaBottom_, columns_.left, columns_.right, top, bottom, k);
-    if (getenv("CAPDUMP") && k == 0 && bottom - top > 10) { for (int r = 0; r < 25; ++r) { char b1[81], b2[81]; for (int c = 0; c < 80; ++c) { b1[c] = (char)copy_[r*160+c*2]; b2[c] = (char)now_[r*160+c*2]; } b1[80]=b2[80]=0; fprintf(stderr, "%2d|%s|%s\n", r, b1, b2); } }
     if (k > 0) {
       Shifted(top, bottom, k);
     } else {
@@ -177,21 +199,26 @@ void AreaCapture::GrowDown(std::size_t k) {
 }
 
 void AreaCapture::OtherText(std::size_t top, std::size_t bottom) {
-  for (std::size_t i = top; i < bottom; ++i)
-    if (states_[i].conversation) Write(RowOf(copy_, i), states_[i], true);
-  for (std::size_t i = top; i < bottom; ++i) states_[i] = RowState{.conversation = states_[i].conversation};
-  Recognize(top, bottom);
+  bool replaced = false;  // text, not only empty rows, gave way
+  for (std::size_t i = top; i < bottom && !replaced; ++i) replaced = states_[i].conversation && !Blank(RowOf(copy_, i));
+  if (!replaced) return;
+  // All the conversation on screen was read before the text that now replaces part of it.
+  for (int r = areaTop_; r <= areaBottom_; ++r)
+    if (states_[r].conversation) Write(RowOf(copy_, static_cast<std::size_t>(r)), states_[r]);
+  // What a repaint shows is conversation again only where it is text that was written.
+  for (std::size_t i = top; i < bottom; ++i) states_[i] = RowState{};
+  Recognize(now_, top, bottom);
 }
 
-void AreaCapture::Recognize(std::size_t top, std::size_t bottom) {
+void AreaCapture::Recognize(const Rows& screen, std::size_t top, std::size_t bottom) {
   long age = -1;  // where the line of the text row above is in the history
   for (std::size_t i = top; i < bottom; ++i) {
     char buffer[80];
-    std::string_view text = Text(RowOf(now_, i), buffer);
+    std::string_view text = Text(RowOf(screen, i), buffer);
     if (text.empty()) continue;
     std::uint64_t hash = LineHistory::Hash(text) | 1;
     age = age > 0 && history_.At(age - 1, hash) ? age - 1 : history_.Find(hash);
-    if (age >= 0) states_[i].written = hash;
+    if (age >= 0) states_[i] = RowState{.conversation = true, .written = hash};
   }
 }
 
@@ -219,24 +246,37 @@ void AreaCapture::MoveStates(int top, int bottom, int n) {
 
 void AreaCapture::BeforeScroll(int top, int bottom, int n) {
   Compare();
+  if (getenv("CAPTRACE")) fprintf(stderr, "scroll %d-%d by %d\n", top, bottom, n);
   bool noRegion = machine_.ansi.regionTop() == 0 && machine_.ansi.regionBottom() == kLastRow;
+  // A client that is still scrolling its text takes back what a whole-screen scroll moved.
+  if (top != 0 || bottom != kLastRow)
+    for (RowState& state : states_) state.bar = false;
   if (n < 0) {
     // An insert line below a delete line of a client without regions: the pair scrolled
-    // rows deletedRow_ .. top - n - 1.
+    // rows deletedRow_ .. top - n - 1; below a scroll of everything from the area's top, rows
+    // from that top.
     MoveStates(top, bottom, n);
     if (!deleted_.empty() && top > deletedRow_) {
       for (std::size_t i = 0; i < deletedStates_.size(); ++i) Write(RowOf(deleted_, i), deletedStates_[i]);
       SetArea(deletedRow_, std::min(top - n - 1, kLastRow), false);
+    } else if (scrolledFromTop_ && top > areaTop_ && std::min(top - n - 1, kLastRow) != areaBottom_) {
+      SetArea(areaTop_, std::min(top - n - 1, kLastRow), false);
     }
     deleted_.clear();
     deletedStates_.clear();
+    scrolledFromTop_ = false;
     return;
   }
   deleted_.clear();
   deletedStates_.clear();
+  scrolledFromTop_ = noRegion && top <= areaTop_ && bottom == kLastRow;
   if (top <= areaTop_ && areaTop_ <= bottom) {
     int last = std::min({areaTop_ + n - 1, bottom, areaBottom_});
     for (int r = areaTop_; r <= last; ++r) Write(ScreenRow(r), states_[r]);
+    if (bottom >= areaBottom_) {
+      scrolled_ = static_cast<std::size_t>(n);
+      beforeScroll_.swap(copy_);
+    }
   } else if (noRegion && top > areaTop_ && top <= areaBottom_) {
     deletedRow_ = top;
     for (int r = top; r < top + n; ++r) {
@@ -250,6 +290,7 @@ void AreaCapture::BeforeScroll(int top, int bottom, int n) {
 void AreaCapture::AfterScroll() { ReadScreen(copy_); }
 
 void AreaCapture::RegionSet(int top, int bottom) {
+  if (getenv("CAPTRACE")) fprintf(stderr, "region %d-%d\n", top, bottom);
   deleted_.clear();
   deletedStates_.clear();
   if (top == 0 && bottom == kLastRow) return;
@@ -266,6 +307,7 @@ void AreaCapture::RegionSet(int top, int bottom) {
 
 void AreaCapture::Finish() {
   Compare();
+  if (getenv("CAPDUMP3")) { for (int r = 0; r < 25; ++r) { char b1[81]; for (int c = 0; c < 80; ++c) b1[c] = (char)copy_[r*160+c*2]; b1[80]=0; fprintf(stderr, "%2d|%s| %d %d %llx\n", r, b1, states_[r].conversation, states_[r].bar, (unsigned long long)states_[r].written); } }
   for (int r = areaTop_; r <= areaBottom_; ++r) Write(RowOf(copy_, static_cast<std::size_t>(r)), states_[r]);
   std::uint8_t attr = machine_.console.textAttr();
   for (int r = areaTop_; r <= areaBottom_; ++r) pc::cells::Fill(machine_.screen, r, 0, pc::kScreenColumns - 1, attr);

@@ -115,9 +115,8 @@ private:
   std::string_view Text(const std::uint8_t* row, char (&buffer)[80]) const;
   bool SameText(const std::uint8_t* a, const std::uint8_t* b) const;
   bool Blank(const std::uint8_t* row) const;
-  // Writes a row's text unless it is written already, blank or a bar; it is written then. Text
-  // that other text replaces is kept in the history, since it may come back.
-  void Write(const std::uint8_t* row, RowState& state, bool leavesByOtherText = false);
+  // Writes a row's text unless it is written already, blank or a bar; it is written then.
+  void Write(const std::uint8_t* row, RowState& state);
   void SetArea(int top, int bottom, bool fromRegion);
   // Compares the area with the copy, writes what a repaint pushed out or what other text
   // replaced, and takes a new copy.
@@ -127,7 +126,7 @@ private:
   void GrowDown(std::size_t k);
   void OtherText(std::size_t top, std::size_t bottom);
   // Marks the rows now shown that continue or start a run of written lines as written.
-  void Recognize(std::size_t top, std::size_t bottom);
+  void Recognize(const Rows& screen, std::size_t top, std::size_t bottom);
   void MoveStates(int top, int bottom, int n);
 
   pc::Machine& machine_;
@@ -146,6 +145,11 @@ private:
   Rows deleted_;
   std::vector<RowState> deletedStates_;
   int deletedRow_ = -1;
+  bool scrolledFromTop_ = false;  // the last scroll, with no region, moved everything from the area's top
+  // The screen before the last scroll and how far it moved the area's rows (0: no scroll since
+  // the last comparison).
+  Rows beforeScroll_;
+  std::size_t scrolled_ = 0;
 };
 
 }  // namespace sivoirc

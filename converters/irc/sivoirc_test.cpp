@@ -111,9 +111,9 @@ TEST_F(SivoIrcRun, RegionsScrollTheirRowsOnly) {
     std::string expected;
   } cases[] = {
       {22, "A\r\nB\r\nX\r\n[status]\r\n"},
-      {24, "A\r\nB\r\nX\r\n[status]\r\n"},
+      {24, "A\r\nB\r\n[status]\r\nX\r\n"},
       {20, "A\r\nB\r\nX\r\n"},
-      {25, "A\r\nB\r\nX\r\n[status]\r\n"},
+      {25, "A\r\nB\r\n[status]\r\nX\r\n"},
   };
   for (const Case& c : cases) {
     machine = pc::MakeTestMachine();

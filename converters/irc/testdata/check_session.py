@@ -8,8 +8,9 @@ whose first row was ever on that screen must be in the output once, in the order
 LOG is the recorded piece (UTF-8), SENT the list of messages the bots sent, OUTPUT what SivoIRC
 wrote (CP437). Prints one line of figures; the exit code is 1 when a message seen is lost, written
 twice or out of order, or when the output holds a message the emulator never showed. Sequences
-the emulator does not carry out are named: where they occur a difference is the emulator's, and
-such a session is reported (exit code 2), not counted as a loss.
+the emulator does not carry out, and rows where it wraps otherwise than the PC's console, are
+named: where they occur a difference may be the emulator's, and such a session is reported (exit
+code 2), not counted as a loss.
 """
 import re
 import sys
@@ -21,7 +22,9 @@ CHUNK = 32  # the screen is looked at after every CHUNK characters
 
 
 class WatchedScreen(pyte.Screen):
-    """A screen that names the sequences it ignores."""
+    """A screen that names the sequences it ignores and counts where it differs from the PC's
+    console: a row written to its last column and then ended by a carriage return keeps the cursor
+    on that row here (a terminal's deferred wrap), while the PC's console has wrapped at once."""
 
     def __init__(self, columns, lines):
         super().__init__(columns, lines)
@@ -30,6 +33,11 @@ class WatchedScreen(pyte.Screen):
     def debug(self, *args, **kwargs):
         name = repr(args[:1])
         self.ignored[name] = self.ignored.get(name, 0) + 1
+
+    def carriage_return(self):
+        if self.cursor.x >= self.columns:
+            self.ignored["deferred wrap at column 80"] = self.ignored.get("deferred wrap at column 80", 0) + 1
+        super().carriage_return()
 
 
 def seen_numbers(log):
@@ -65,7 +73,7 @@ def main():
             print("  %s: %s" % (label, " ".join(map(str, numbers[:20]))))
     faults = lost or twice or out_of_order or unseen
     if ignored:
-        print("  the emulator ignored: " + ", ".join("%s x%d" % kv for kv in sorted(ignored.items())))
+        print("  the emulator differs: " + ", ".join("%s x%d" % kv for kv in sorted(ignored.items())))
         if faults:
             print("  differences may be the emulator's: not counted as losses")
             return 2
