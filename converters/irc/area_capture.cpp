@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/console/screen_cells.h"
 #include "platform/machine/machine.h"
@@ -81,7 +79,6 @@ void AreaCapture::Write(const std::uint8_t* row, RowState& state) {
   std::string_view text = Text(row, buffer);
   if (text.empty()) return;
   std::uint64_t hash = LineHistory::Hash(text) | 1;  // never 0, which means none
-  if (getenv("CAPTRACE")) fprintf(stderr, "write %.*s %d %d\n", (int)text.size(), text.data(), hash == state.written, state.bar);
   if (hash == state.written || (state.bar && hash == state.barText)) return;
   state.written = hash;
   history_.Add(hash);
@@ -134,7 +131,6 @@ void AreaCapture::Compare() {
   if (changed && scrolled_ > 0 && columns_.left == 0 && columns_.right == pc::kScreenColumns - 1 &&
       bottom - top > scrolled_) {
     const std::size_t areaEnd = static_cast<std::size_t>(areaBottom_) + 1;
-    if (getenv("CAPDUMP2")) { for (int r = 0; r < 25; ++r) { char b1[81], b2[81]; for (int c = 0; c < 80; ++c) { b1[c] = (char)beforeScroll_[r*160+c*2]; b2[c] = (char)now_[r*160+c*2]; } b1[80]=b2[80]=0; fprintf(stderr, "%2d|%s|%s\n", r, b1, b2); } }
     if (auto text = FindPanels({beforeScroll_.data(), now_.data()}, static_cast<std::size_t>(areaTop_), areaEnd, scrolled_)) {
       columns_ = *text;
       span();
@@ -150,7 +146,6 @@ void AreaCapture::Compare() {
         k = shift;
       }
     }
-    if (getenv("CAPTRACE")) fprintf(stderr, "compare area %d-%d cols %d-%d span %zu-%zu k %zu\n", areaTop_, areaBottom_, columns_.left, columns_.right, top, bottom, k);
     if (k > 0) {
       Shifted(top, bottom, k);
     } else {
@@ -201,25 +196,40 @@ void AreaCapture::GrowDown(std::size_t k) {
 void AreaCapture::OtherText(std::size_t top, std::size_t bottom) {
   bool replaced = false;  // text, not only empty rows, gave way
   for (std::size_t i = top; i < bottom && !replaced; ++i) replaced = states_[i].conversation && !Blank(RowOf(copy_, i));
-  if (!replaced) return;
   // All the conversation on screen was read before the text that now replaces part of it.
-  for (int r = areaTop_; r <= areaBottom_; ++r)
+  for (int r = areaTop_; r <= areaBottom_ && replaced; ++r)
     if (states_[r].conversation) Write(RowOf(copy_, static_cast<std::size_t>(r)), states_[r]);
-  // What a repaint shows is conversation again only where it is text that was written.
-  for (std::size_t i = top; i < bottom; ++i) states_[i] = RowState{};
+  // What a repaint shows over other text is conversation again only where it is text that was
+  // written; new text in empty rows of the conversation is conversation.
+  for (std::size_t i = top; i < bottom; ++i) states_[i] = RowState{.conversation = !replaced && states_[i].conversation};
   Recognize(now_, top, bottom);
 }
 
+// Rows of the area that show, in a run of at least two, lines written one after the other are
+// the text that was written; those in [top, bottom) are marked so. A single row that equals a
+// line written before is not enough: short lines repeat.
 void AreaCapture::Recognize(const Rows& screen, std::size_t top, std::size_t bottom) {
+  std::array<std::uint64_t, kRows> hashes{};
+  std::size_t runStart = 0, runLength = 0;
+  auto endRun = [&] {
+    for (std::size_t r = runStart; runLength >= 2 && r < runStart + runLength; ++r)
+      if (r >= top && r < bottom && hashes[r] != 0) states_[r] = RowState{.conversation = true, .written = hashes[r]};
+    runLength = 0;
+  };
   long age = -1;  // where the line of the text row above is in the history
-  for (std::size_t i = top; i < bottom; ++i) {
+  for (std::size_t r = static_cast<std::size_t>(areaTop_); r <= static_cast<std::size_t>(areaBottom_); ++r) {
     char buffer[80];
-    std::string_view text = Text(RowOf(screen, i), buffer);
-    if (text.empty()) continue;
-    std::uint64_t hash = LineHistory::Hash(text) | 1;
-    age = age > 0 && history_.At(age - 1, hash) ? age - 1 : history_.Find(hash);
-    if (age >= 0) states_[i] = RowState{.conversation = true, .written = hash};
+    std::string_view text = Text(RowOf(screen, r), buffer);
+    if (text.empty()) continue;  // blank rows are not written, so they do not break a run
+    hashes[r] = LineHistory::Hash(text) | 1;
+    const bool continues = age > 0 && history_.At(age - 1, hashes[r]);
+    if (!continues) endRun();
+    age = continues ? age - 1 : history_.Find(hashes[r]);
+    if (age < 0) continue;
+    if (runLength == 0) runStart = r;
+    runLength = r - runStart + 1;
   }
+  endRun();
 }
 
 // The states move with the rows a scroll moves; rows a whole-screen scroll brings into the area
@@ -246,7 +256,6 @@ void AreaCapture::MoveStates(int top, int bottom, int n) {
 
 void AreaCapture::BeforeScroll(int top, int bottom, int n) {
   Compare();
-  if (getenv("CAPTRACE")) fprintf(stderr, "scroll %d-%d by %d\n", top, bottom, n);
   bool noRegion = machine_.ansi.regionTop() == 0 && machine_.ansi.regionBottom() == kLastRow;
   // A client that is still scrolling its text takes back what a whole-screen scroll moved.
   if (top != 0 || bottom != kLastRow)
@@ -290,7 +299,6 @@ void AreaCapture::BeforeScroll(int top, int bottom, int n) {
 void AreaCapture::AfterScroll() { ReadScreen(copy_); }
 
 void AreaCapture::RegionSet(int top, int bottom) {
-  if (getenv("CAPTRACE")) fprintf(stderr, "region %d-%d\n", top, bottom);
   deleted_.clear();
   deletedStates_.clear();
   if (top == 0 && bottom == kLastRow) return;
@@ -307,7 +315,6 @@ void AreaCapture::RegionSet(int top, int bottom) {
 
 void AreaCapture::Finish() {
   Compare();
-  if (getenv("CAPDUMP3")) { for (int r = 0; r < 25; ++r) { char b1[81]; for (int c = 0; c < 80; ++c) b1[c] = (char)copy_[r*160+c*2]; b1[80]=0; fprintf(stderr, "%2d|%s| %d %d %llx\n", r, b1, states_[r].conversation, states_[r].bar, (unsigned long long)states_[r].written); } }
   for (int r = areaTop_; r <= areaBottom_; ++r) Write(RowOf(copy_, static_cast<std::size_t>(r)), states_[r]);
   std::uint8_t attr = machine_.console.textAttr();
   for (int r = areaTop_; r <= areaBottom_; ++r) pc::cells::Fill(machine_.screen, r, 0, pc::kScreenColumns - 1, attr);

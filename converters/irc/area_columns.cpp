@@ -1,7 +1,6 @@
 #include "converters/irc/area_columns.h"
 
 #include <array>
-#include <cctype>
 
 namespace sivoirc {
 
@@ -18,7 +17,8 @@ struct ColumnMoves {
   std::array<bool, kColumns> text{};       // not blank in some row now
 };
 
-bool FrameCharacter(std::uint8_t c) { return c != ' ' && (c >= 0x80 || std::ispunct(c)); }
+// A vertical line: '|' or one of code page 437's box-drawing characters.
+bool FrameCharacter(std::uint8_t c) { return c == '|' || (c >= 0xB3 && c <= 0xDA); }
 
 ColumnMoves Moves(const RowPair& rows, std::size_t top, std::size_t bottom, std::size_t k) {
   ColumnMoves m;
@@ -58,13 +58,14 @@ ColumnMoves Moves(const RowPair& rows, std::size_t top, std::size_t bottom, std:
 
 // How many columns from one edge inward (step +1 from the left, -1 from the right) are a panel:
 // columns that stood still up to the innermost one that did not also move with the text, then
-// its frame.
+// on to its frame across blank columns.
 int PanelWidth(const ColumnMoves& m, int edge, int step) {
   int width = 0;
   for (int n = 0, c = edge; n < kColumns && m.unshifted[c]; ++n, c += step)
     if (!m.shifted[c]) width = n + 1;
   if (width == 0) return 0;
-  for (int c = edge + step * width; width < kColumns && m.frame[c]; c += step) ++width;
+  for (int n = width, c = edge + step * width; n < kColumns && m.unshifted[c] && (m.frame[c] || !m.text[c]); ++n, c += step)
+    if (m.frame[c]) width = n + 1;
   return width;
 }
 
