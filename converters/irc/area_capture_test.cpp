@@ -153,18 +153,25 @@ struct Panels {
   int nickChangeEvery = 0;  // the nick list changes with every n-th message (0: never)
 };
 
-std::string PanelRow(const Panels& p, int row, int n, const std::string& text) {
+// The panels' cells of a row, drawn over what is there.
+std::string PanelCells(const Panels& p, int row, int n) {
   static const char* kBuffers[] = {"1.server", "2.#kanal"};
   static const char* kNicks[] = {"@anna", "bert", "carla"};
-  std::string s = At(row) + Csi("K");
-  if (p.left) s += (row <= 2 ? kBuffers[row - 1] : "") + At(row, 11) + "\xb3";
-  s += At(row, p.left ? 12 : 1) + text;
+  std::string s;
+  if (p.left) {
+    std::string name = row <= 2 ? kBuffers[row - 1] : "";
+    s += At(row) + name + std::string(10 - name.size(), ' ') + "\xb3";
+  }
   if (p.right) {
     int generation = p.nickChangeEvery > 0 ? n / p.nickChangeEvery : 0;
     std::string nick = row <= 3 ? kNicks[row - 1] : row == 4 ? "gast" + std::to_string(generation) : "";
-    s += At(row, 71) + "\xb3" + nick;
+    s += At(row, 71) + "\xb3" + nick + Csi("K");
   }
   return s;
+}
+
+std::string PanelRow(const Panels& p, int row, int n, const std::string& text) {
+  return At(row) + Csi("K") + At(row, p.left ? 12 : 1) + text + PanelCells(p, row, n);
 }
 
 // Messages 1..count, each repainting the area with the last 22 of them.
@@ -186,10 +193,8 @@ std::string ScrolledWithPanels(const Panels& p, int count) {
   std::string s = Csi("2J");
   for (int n = 1; n <= count; ++n) {
     if (n > 22) s += Csi("1;22r") + At(22) + "\n" + Csi("r");
-    int row = std::min(n, 22);
-    s += PanelRow(p, row, n, Msg(n));
-    for (int r = 1; r <= 22; ++r)
-      if (r != row) s += At(r, 11) + (p.left ? "\xb3" : "") + (p.right ? At(r, 71) + "\xb3" + (r <= 3 ? std::string("x") : "") : "");
+    s += PanelRow(p, std::min(n, 22), n, Msg(n));
+    for (int row = 1; row <= 22; ++row) s += PanelCells(p, row, n);
     s += Bars(false, n);
   }
   return s;
@@ -283,7 +288,7 @@ TEST(AreaCapture, ABarMovedIntoTheAreaAtTheEndStaysABar) {
   piece += Csi("r") + At(25) + "\r\n" + "$ ";
   EXPECT_EQ(Capture(piece), Messages(1, 30));
   // Text that the client writes into that row afterwards is written.
-  EXPECT_EQ(Capture(piece + At(22) + "neu"), [] {
+  EXPECT_EQ(Capture(piece + At(22) + Csi("K") + "neu"), [] {
     auto m = Messages(1, 30);
     m.push_back("neu");
     return m;
