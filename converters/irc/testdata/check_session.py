@@ -31,13 +31,29 @@ class WatchedScreen(pyte.Screen):
         self.ignored = {}
 
     def debug(self, *args, **kwargs):
-        name = repr(args[:1])
+        name = "control sequences it does not carry out (such as ESC[S)"
         self.ignored[name] = self.ignored.get(name, 0) + 1
 
     def carriage_return(self):
         if self.cursor.x >= self.columns:
             self.ignored["deferred wrap at column 80"] = self.ignored.get("deferred wrap at column 80", 0) + 1
         super().carriage_return()
+
+
+def starts_as_utf8(log):
+    """Whether the first byte above 127 begins a well-formed UTF-8 sequence: SivoIRC's replay
+    chooses UTF-8 then, code page 437 otherwise (and shows each byte of a UTF-8 character as a
+    cell of its own)."""
+    first = next((i for i, b in enumerate(log) if b >= 0x80), None)
+    if first is None:
+        return True
+    lead = log[first]
+    length = 2 if 0xC2 <= lead <= 0xDF else 3 if 0xE0 <= lead <= 0xEF else 4 if 0xF0 <= lead <= 0xF4 else 1
+    try:
+        log[first:first + length].decode("utf-8")
+        return length > 1
+    except UnicodeDecodeError:
+        return False
 
 
 def seen_numbers(log):
@@ -58,12 +74,14 @@ def main():
     output = open(sys.argv[3], "rb").read().decode("cp437")
     written = [int(n) for n in NUMBER.findall(output)]
     seen, ignored = seen_numbers(log)
+    if not starts_as_utf8(log):
+        ignored["first byte above 127 not UTF-8: the replay shows code page 437"] = 1
 
     once = [n for n in written if written.count(n) == 1]
     twice = sorted({n for n in written if written.count(n) > 1})
     out_of_order = [b for a, b in zip(once, once[1:]) if b < a]
     lost = sorted(seen - set(written))
-    unseen = sorted(set(written) - seen - set())
+    unseen = sorted(set(written) - seen)
     in_order = len(once) - len(out_of_order)
     print("sent %d, seen %d, written once in order %d, lost %d, twice %d, out of order %d, not seen %d"
           % (len(sent), len(seen), in_order, len(lost), len(twice), len(out_of_order), len(unseen)))
