@@ -281,7 +281,8 @@ bool WindowSystemReachable() {
 
 std::unique_ptr<InteractiveDisplay> OpenSdlWindow(const std::string& title, std::string& error) {
   VgaFont font;
-  if (!LoadConsoleFont(kVgaFontPath, font, error)) return nullptr;
+  std::string fontPath;
+  if (!LoadVgaFont(font, fontPath, error)) return nullptr;
   SdlLibrary sdl;
   std::string reason;
   if (!LoadSdlLibrary(sdl, reason)) {
