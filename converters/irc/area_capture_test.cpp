@@ -310,5 +310,16 @@ TEST(AreaCapture, FirstNonAsciiCharacterChoosesUtf8OrCp437) {
       EXPECT_EQ(Capture(c.piece, block), std::vector<std::string>{c.line}) << c.piece << " in blocks of " << block;
 }
 
+// A piece the fuzzer found: regions set and reset with text runs between them, which the escape
+// filter cuts where the blocks end. The capture looks at the cursor in the same places however
+// the piece is cut.
+TEST(AreaCapture, LinesDoNotDependOnHowThePieceIsCut) {
+  const std::string piece(
+      "\x30\x0a\x0a\xfd\x00\x1b\x5b\x32\x32\x3b\x31\x48\x00\x1b\x1b\x5b\x31\x3b\x32\x35\x72\x37\x62\xf7\x04\x00\x00\x30\x72\x32\x5b\x1b\x28\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\x30\x3b\x32\x72\x1b\x1b\x5b\x32\x3b\x32\x33\x72\x0a\x00\x31\x34\x34\x48\x3b\x5b\x31\x3b\x32\x35\x72\x37\x62\xf7\x04\x00\x00\x30\x72\x32\x5b\x1b\x28\x30\x3b\x32\x72\x1b\x1b\x5b\x32\x3b\x32\x33\x72\x0a\x00\x31\x34\x34\x48\x3b\x0a\x4a\xf5\x0a\x35\xf7\x5d",
+      110);
+  for (std::size_t block = 1; block <= 5; ++block)
+    EXPECT_EQ(Joined(Capture(piece, block)), Joined(Capture(piece))) << "blocks of " << block;
+}
+
 }  // namespace
 }  // namespace sivoirc
