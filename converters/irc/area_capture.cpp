@@ -216,8 +216,15 @@ void AreaCapture::Recognize(const Rows& screen, std::size_t top, std::size_t bot
       if (r >= top && r < bottom && hashes[r] != 0) states_[r] = RowState{.conversation = true, .written = hashes[r]};
     runLength = 0;
   };
+  // A run through a row of [top, bottom) needs at most the text rows next to them.
+  std::size_t from = top, to = bottom;  // rows [from, to) are looked at
+  const std::size_t areaTop = static_cast<std::size_t>(areaTop_), areaEnd = static_cast<std::size_t>(areaBottom_) + 1;
+  while (from > areaTop && Blank(RowOf(screen, from - 1))) --from;
+  if (from > areaTop) --from;
+  while (to < areaEnd && Blank(RowOf(screen, to))) ++to;
+  if (to < areaEnd) ++to;
   long age = -1;  // where the line of the text row above is in the history
-  for (std::size_t r = static_cast<std::size_t>(areaTop_); r <= static_cast<std::size_t>(areaBottom_); ++r) {
+  for (std::size_t r = from; r < to; ++r) {
     char buffer[80];
     std::string_view text = Text(RowOf(screen, r), buffer);
     if (text.empty()) continue;  // blank rows are not written, so they do not break a run

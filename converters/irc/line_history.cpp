@@ -9,20 +9,20 @@ std::uint64_t LineHistory::Hash(std::string_view text) {
 }
 
 void LineHistory::Add(std::uint64_t hash) {
-  hashes_[next_] = hash;
-  next_ = (next_ + 1) % kLines;
-  if (count_ < kLines) ++count_;
+  ++added_;
+  hashes_[added_ % kLines] = hash;
+  slots_[hash % kSlots] = {hash, added_};
 }
 
 long LineHistory::Find(std::uint64_t hash) const {
-  for (std::size_t age = 0; age < count_; ++age)
-    if (hashes_[(next_ + kLines - 1 - age) % kLines] == hash) return static_cast<long>(age);
-  return -1;
+  const Slot& slot = slots_[hash % kSlots];
+  if (slot.number == 0 || slot.hash != hash || added_ - slot.number >= kLines) return -1;
+  return static_cast<long>(added_ - slot.number);
 }
 
 bool LineHistory::At(long age, std::uint64_t hash) const {
-  if (age < 0 || static_cast<std::size_t>(age) >= count_) return false;
-  return hashes_[(next_ + kLines - 1 - static_cast<std::size_t>(age)) % kLines] == hash;
+  if (age < 0 || static_cast<std::uint64_t>(age) >= kLines || static_cast<std::uint64_t>(age) >= added_) return false;
+  return hashes_[(added_ - static_cast<std::uint64_t>(age)) % kLines] == hash;
 }
 
 }  // namespace sivoirc

@@ -18,6 +18,10 @@ namespace sivoirc {
 class LineHistory {
 public:
   static constexpr std::size_t kLines = 2048;
+  // Where the newest line of each hash is, looked up at once: a table of twice kLines slots,
+  // one line to a slot; a line whose slot a later one took is not found (written twice, not
+  // lost).
+  static constexpr std::size_t kSlots = 2 * kLines;
 
   static std::uint64_t Hash(std::string_view text);
 
@@ -28,9 +32,13 @@ public:
   bool At(long age, std::uint64_t hash) const;
 
 private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint64_t number = 0;  // the line's number, counted from 1
+  };
   std::array<std::uint64_t, kLines> hashes_{};
-  std::size_t next_ = 0;   // where the next line goes
-  std::size_t count_ = 0;  // lines kept, kLines at most
+  std::array<Slot, kSlots> slots_{};
+  std::uint64_t added_ = 0;  // lines added so far
 };
 
 }  // namespace sivoirc
