@@ -6,8 +6,10 @@
 // ESC[1;25r) gives the screen back but keeps the area, since clients set their region around each
 // scroll and reset it afterwards. A client that has no scrolling regions scrolls rows t..b by a
 // delete line at row t followed by an insert line further down; such a pair makes rows t..b the
-// area. Its columns are all 80 until a repaint shows panels (below); a new region gives all 80
-// back.
+// area. A delete line at the area's top or a scroll of the whole screen followed by an insert line
+// at row b+1 makes b the area's bottom (a client whose text rows reach below row 22). While no
+// region was set, a row below the area whose text a repaint moved up into it joins the area too.
+// Its columns are all 80 until panels are found (below); a new area gives all 80 back.
 //
 // Leaving at the top. Every row that the console moves out of the area at its top is written when
 // it goes, once, in order: a line feed or a wrap at the region's bottom, delete line, scroll up
@@ -17,44 +19,53 @@
 //
 // Repaints. A client that repaints its area instead of scrolling leaves no scroll to see. The
 // capture keeps a copy of the screen as it was after the last scroll or comparison; when the
-// cursor leaves the area, before every scroll and at the end of the input, it compares the area
-// with the copy, in the area's columns. Rows equal at the top and at the bottom of both stand
-// still (bars inside the area). Between them it takes the largest upward shift k under which every
-// row now equals the row k below it in the copy (at least one of them not blank), and writes the k
-// rows that the shift pushed out of the copy's top; rows with text that stood still at its edges
-// are taken for bars and left out of the area from then on. While no region was set, a row below
-// the area whose text moved up into it with the shift joins the area (a client whose text rows
-// reach below row 22).
+// cursor leaves the area (looked at after each control sequence), before every scroll and at the
+// end of the input, it compares the area with the copy, in the area's columns. Rows equal at the
+// top and at the bottom of both stand still (bars inside the area). Between them it takes the
+// largest upward shift k under which every row now equals the row k below it in the copy (at
+// least one of them not blank; blank rows at the end of the copy match anything, new text fills
+// them), and writes the k rows that the shift pushed out of the copy's top; rows with text that
+// stood still at its edges are taken for bars and left out of the area from then on.
 //
 // Panels. When no shift matches in the area's columns, the capture looks for panels at its sides:
 // for each shift k it sorts the columns into those that match the copy unshifted, those that match
 // it shifted by k, both or neither. Going in from an edge across columns that match unshifted, the
 // panel reaches to the innermost one that does not also match shifted (a nick list, a buffer
-// list), and on over columns that hold one unchanged line-drawing or punctuation character in
-// every row (their frame). Columns that match both ways and lie further in stay text (a timestamp's
-// first digit, a `<` column), and so do blank columns between a panel and the text. When the
-// columns between the panels all match shifted and hold text, they become the area's columns:
-// panels are left out of every comparison and out of what is written, so a panel whose content
-// changes later does not matter.
+// list), and on across blank columns to a frame: a column that holds one unchanged vertical line
+// ('|' or a box-drawing character) in every row. Columns that match both ways and lie further in
+// stay text (a timestamp's first digit, a `<` column), and so do blank columns between a panel and
+// the text. When the columns between the panels all match shifted and hold text, they become the
+// area's columns (area_columns.h). A client that scrolls its region under a panel redraws the
+// panel where it was: at the first comparison after such a scroll that finds more rows changed
+// than the scroll freed, the same test runs against the screen before the scroll, shifted by the
+// scroll's rows. Panels are left out of every comparison and out of what is written, so a panel
+// whose content changes later does not matter; a panel that changes at every repaint is never
+// found. Rows a scroll takes out before any panel was found are written whole.
 //
-// Other text. A comparison under which the area matches under no shift shows other text: a
-// window switched or split, a repaint of another buffer, or new text in empty rows. Rows that
-// stood in the area as conversation (they took part in a scroll or a shift, or lie in a region the
-// stream set) and were not written yet are written then, since the user read them. The rows now
-// shown are looked up in the history of written lines (line_history.h): a row that continues a run
-// of written lines, or starts one, is known as written and is not written again when it scrolls
-// out, so text that comes back (switching back, a repaint) is written once, in the order it first
-// appeared. A new region whose rows leave part of the old area writes the conversation rows it
-// leaves out in the same way.
+// Other text. A comparison under which the area matches under no shift shows other text: a window
+// switched or split, a repaint of another buffer. When rows of conversation gave way (rows that
+// took part in a scroll or a shift, lie in a region the stream set, or were filled with new text
+// while they were such rows), every conversation row of the area not written yet is written then,
+// top to bottom, since the user read them before what replaces them; the rows that changed are no
+// conversation then, unless they are known again. New text in empty rows writes nothing. A new
+// region that leaves out rows of the old area writes the old area's conversation in the same way.
+//
+// Known again. Rows that a repaint or a new region shows are looked up in the history of written
+// lines (line_history.h: the last 2048, which is where its bound is argued): rows that, in a run
+// of two or more text rows, equal lines written one after the other are the text that was
+// written; they are conversation and are not written again when they scroll out. So text that
+// comes back (switching back, a repaint after a switch) is written once, in the order it first
+// appeared. One such row alone is not enough, since short lines repeat.
 //
 // Bars. Rows outside the area are never written while they stay outside. A row that a scroll of
-// the whole screen moves into the area from outside, where it stood still, is a bar: it is not
-// written as long as its text is the one it brought (a shell's line feed after the client ended
-// moves the status bar into the area).
+// the whole screen moves into the area from outside, where it stood as no conversation, is a bar:
+// it is not written as long as its text is the one it brought (a shell's line feed after the
+// client ended moves the status bar into the area). Any other scroll after that ends it: the
+// client is still at work and moves its bars back.
 //
 // Where this is fed: ScreenReplay (screen_replay.h) shows the filtered bytes on the ANSI console,
 // which tells the capture of every scroll and region (pc::ScrollObserver), and hands it the cursor
-// row after every piece it shows.
+// row after every control sequence it shows.
 //
 // At the end of the input, after the last comparison, the area's rows not yet written are written
 // from top to bottom and blanked. A line is the area's columns of one screen row, trailing blanks

@@ -2,12 +2,12 @@
 // The lines SivoIRC wrote last, kept as hashes of their text, so that text a client shows again
 // (switching back to a window, repainting after a switch) is known as already written.
 //
-// How far back it looks: the last kLines lines written. A window that comes back shows what it
-// showed when it was left, or its newest lines; both were written among the last lines unless
-// more than kLines lines came from other windows in between, and then they are written a second
-// time rather than lost. Only rows that appear by a repaint are looked up here, never rows that
-// scroll in, so a new message that repeats an older text is taken for seen only when it is shown
-// by a repaint of other text, in a run of rows that follows the lines written then.
+// How far back it looks: the last kLines (2048) lines written, about ninety screens. A window that
+// comes back shows what it showed when it was left, or its newest lines; those were written
+// among the last lines unless more than kLines lines came from other windows in between. That
+// bound is safe both ways: text that comes back later than it is written a second time, never
+// lost; and a longer memory would only raise the chance that new text, shown by a repaint, in two
+// or more rows that repeat lines written one after the other long ago, is taken for seen.
 #include <array>
 #include <cstddef>
 #include <cstdint>
