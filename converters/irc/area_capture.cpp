@@ -86,8 +86,6 @@ void AreaCapture::Write(const std::uint8_t* row, RowState& state) {
 }
 
 // A new area: the conversation rows of the old one are written first, in order, since the rows
-// it leaves out will show other text.
-// A new area: the conversation rows of the old one are written first, in order, since the rows
 // it leaves out will show other text; rows that join it may show text written before.
 void AreaCapture::SetArea(int top, int bottom, bool fromRegion) {
   bool leavesRows = top > areaTop_ || bottom < areaBottom_;
@@ -110,43 +108,55 @@ void AreaCapture::CursorAt(int row0) {
   cursorInside_ = InArea(row0);
 }
 
-void AreaCapture::Compare() {
-  const std::size_t areaBytes = static_cast<std::size_t>(areaBottom_ - areaTop_ + 1) * kRowBytes;
+bool AreaCapture::AreaChanged() const {
+  const int rows = areaBottom_ - areaTop_ + 1;
   const std::uint8_t* area = machine_.screen.Plane().columns == pc::kScreenColumns
-                                 ? machine_.screen.Span(0, areaTop_, pc::kScreenColumns * (areaBottom_ - areaTop_ + 1))
+                                 ? machine_.screen.Span(0, areaTop_, pc::kScreenColumns * rows)
                                  : nullptr;
-  const bool changed = area == nullptr || std::memcmp(area, RowOf(copy_, static_cast<std::size_t>(areaTop_)), areaBytes) != 0;
-  if (changed) ReadScreen(now_);
-  std::size_t top = static_cast<std::size_t>(areaTop_);
-  std::size_t bottom = static_cast<std::size_t>(areaBottom_) + 1;  // one past the last row that moved
-  auto span = [&] {
-    top = static_cast<std::size_t>(areaTop_);
-    bottom = static_cast<std::size_t>(areaBottom_) + 1;
-    while (top < bottom && SameText(RowOf(copy_, top), RowOf(now_, top))) ++top;
-    while (bottom > top && SameText(RowOf(copy_, bottom - 1), RowOf(now_, bottom - 1))) --bottom;
-  };
-  if (changed) span();
-  // After a scroll the client redraws its panels where they were: rows that changed above the
-  // ones the scroll freed show them.
-  if (changed && scrolled_ > 0 && columns_.left == 0 && columns_.right == pc::kScreenColumns - 1 &&
-      bottom - top > scrolled_) {
-    const std::size_t areaEnd = static_cast<std::size_t>(areaBottom_) + 1;
-    if (auto text = FindPanels({beforeScroll_.data(), now_.data()}, static_cast<std::size_t>(areaTop_), areaEnd, scrolled_)) {
+  return area == nullptr ||
+         std::memcmp(area, RowOf(copy_, static_cast<std::size_t>(areaTop_)), static_cast<std::size_t>(rows) * kRowBytes) != 0;
+}
+
+// Rows [top, bottom) of the area are those between the rows that stood still at its edges.
+void AreaCapture::ChangedRows(std::size_t& top, std::size_t& bottom) const {
+  top = static_cast<std::size_t>(areaTop_);
+  bottom = static_cast<std::size_t>(areaBottom_) + 1;
+  while (top < bottom && SameText(RowOf(copy_, top), RowOf(now_, top))) ++top;
+  while (bottom > top && SameText(RowOf(copy_, bottom - 1), RowOf(now_, bottom - 1))) --bottom;
+}
+
+// After a scroll the client redraws its panels where they were: more rows changed than the scroll
+// freed. They are found against the screen before the scroll.
+bool AreaCapture::PanelsAfterScroll(std::size_t top, std::size_t bottom) {
+  const bool allColumns = columns_.left == 0 && columns_.right == pc::kScreenColumns - 1;
+  if (scrolled_ == 0 || !allColumns || bottom - top <= scrolled_) return false;
+  const std::size_t areaEnd = static_cast<std::size_t>(areaBottom_) + 1;
+  auto text = FindPanels({beforeScroll_.data(), now_.data()}, static_cast<std::size_t>(areaTop_), areaEnd, scrolled_);
+  if (text) columns_ = *text;
+  return text.has_value();
+}
+
+// The shift of a repaint, in the area's columns or else between panels it shows; 0 for none.
+std::size_t AreaCapture::RepaintShift(std::size_t top, std::size_t bottom) {
+  std::size_t k = FindShift(top, bottom);
+  for (std::size_t shift = bottom - top - 1; k == 0 && bottom - top > 1 && shift >= 1; --shift) {
+    if (auto text = FindPanels({copy_.data(), now_.data()}, top, bottom, shift)) {
       columns_ = *text;
-      span();
+      k = shift;
     }
   }
-  if (!changed) return;
+  return k;
+}
+
+void AreaCapture::Compare() {
+  if (!AreaChanged()) return;
+  ReadScreen(now_);
+  std::size_t top = 0, bottom = 0;
+  ChangedRows(top, bottom);
+  if (PanelsAfterScroll(top, bottom)) ChangedRows(top, bottom);
   scrolled_ = 0;
   if (bottom > top) {  // not only colours changed
-    std::size_t k = FindShift(top, bottom);
-    for (std::size_t shift = bottom - top - 1; k == 0 && bottom - top > 1 && shift >= 1; --shift) {
-      if (auto text = FindPanels({copy_.data(), now_.data()}, top, bottom, shift)) {
-        columns_ = *text;
-        k = shift;
-      }
-    }
-    if (k > 0) {
+    if (std::size_t k = RepaintShift(top, bottom); k > 0) {
       Shifted(top, bottom, k);
     } else {
       OtherText(top, bottom);

@@ -132,6 +132,10 @@ private:
   // Compares the area with the copy, writes what a repaint pushed out or what other text
   // replaced, and takes a new copy.
   void Compare();
+  bool AreaChanged() const;
+  void ChangedRows(std::size_t& top, std::size_t& bottom) const;
+  bool PanelsAfterScroll(std::size_t top, std::size_t bottom);
+  std::size_t RepaintShift(std::size_t top, std::size_t bottom);
   std::size_t FindShift(std::size_t top, std::size_t bottom) const;
   void Shifted(std::size_t top, std::size_t bottom, std::size_t k);
   void GrowDown(std::size_t k);
