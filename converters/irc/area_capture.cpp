@@ -188,18 +188,24 @@ void AreaCapture::Shifted(std::size_t top, std::size_t bottom, std::size_t k) {
             states_.begin() + static_cast<long>(top));
   std::fill(states_.begin() + static_cast<long>(bottom - k), states_.begin() + static_cast<long>(bottom), RowState{});
   for (std::size_t i = top; i < bottom; ++i) states_[i].conversation = true;
-  if (!areaFromRegion_ && bottom == static_cast<std::size_t>(areaBottom_) + 1) GrowDown(k);
   // Rows with text that stood still at the edges are bars: the area shrinks to leave them out.
   while (static_cast<std::size_t>(areaTop_) < top && !Blank(RowOf(now_, static_cast<std::size_t>(areaTop_)))) ++areaTop_;
   while (static_cast<std::size_t>(areaBottom_) >= bottom && !Blank(RowOf(now_, static_cast<std::size_t>(areaBottom_)))) --areaBottom_;
+  if (!areaFromRegion_ && bottom == static_cast<std::size_t>(areaBottom_) + 1) GrowDown(k);
 }
 
-// Rows below the area whose text moved up into it with the shift are text rows too.
+// Rows below the area whose text moved up into it with the shift are text rows too; a repaint
+// looked at before it reached such a row shows the row's old text among the last k of the area.
 void AreaCapture::GrowDown(std::size_t k) {
   for (std::size_t r = static_cast<std::size_t>(areaBottom_) + 1; r <= kLastRow; ++r) {
-    if (Blank(RowOf(copy_, r)) || !SameText(RowOf(now_, r - k), RowOf(copy_, r))) return;
+    const bool movedUp = !Blank(RowOf(copy_, r)) && SameText(RowOf(now_, r - k), RowOf(copy_, r));
+    bool stale = false;  // still showing a line that moved up from it: not a line of its own
+    for (std::size_t j = 1; j <= k && !movedUp && !stale; ++j)
+      stale = !Blank(RowOf(now_, r)) && SameText(RowOf(now_, r - j), RowOf(now_, r));
+    if (!movedUp && !stale) return;
     areaBottom_ = static_cast<int>(r);
-    states_[r] = RowState{.conversation = true};
+    char buffer[80];
+    states_[r] = RowState{.conversation = true, .written = stale ? LineHistory::Hash(Text(RowOf(now_, r), buffer)) | 1 : 0};
   }
 }
 

@@ -131,6 +131,11 @@ TEST(AreaCapture, RepaintsAreMatchedByTheirShift) {
   withTopic += At(1) + "Thema" + Draw(2, 3, 23) + At(25);
   EXPECT_EQ(Capture(withTopic), Messages(1, 23));
 
+  // Text rows that reach row 23, below the first area: the row joins it when its text moves up.
+  std::string reaching23 = Csi("2J");
+  for (int n = 23; n <= 40; ++n) reaching23 += Draw(1, n - 22, n) + Bars(false, n);
+  EXPECT_EQ(Joined(Capture(reaching23)), Joined(Messages(1, 40)));
+
   // Empty rows below the text that stay empty are no bar: text drawn there later is written.
   std::string notFull = Csi("2J") + Draw(1, 1, 3) + At(25) + Draw(1, 2, 4) + At(25) + Draw(5, 5, 6) + At(25);
   EXPECT_EQ(Capture(notFull), Messages(1, 6));
