@@ -50,7 +50,9 @@ row "script loop, in-process (s)" "$(med bench_script_loop 'GOTO: ')" "$(med ben
 ROUNDS=5 bash "$HERE/script_loop_program.sh" "$BIN" > "$SCRATCH/loop.txt"
 cat "$SCRATCH/loop.txt" >> "$LOG"
 row "script loop, built velmora vs tclsh (s)" "$(after "$SCRATCH/loop.txt" 'program\) +')" \
-    "$(after "$SCRATCH/loop.txt" 'tcl +')" ratio 1.5
+    "$(after "$SCRATCH/loop.txt" 'tcl +')" ratio 0.7
+row "script loop, built velmora vs python3 (s)" "$(after "$SCRATCH/loop.txt" 'program\) +')" \
+    "$(after "$SCRATCH/loop.txt" 'py +')" ratio 1.2
 
 rounds bench_received_megabyte
 row "1 MB received, in-process (s CPU)" "$(med bench_received_megabyte 'session log ')" \
@@ -65,6 +67,12 @@ rounds bench_modem_receive
 row "modem 1 MB from a host vs a socket pair (s CPU)" "$(med bench_modem_receive 'baud: ')" \
     "$(med bench_modem_receive 'pair: ')" time "1 s"
 row "modem 2000 bytes at 9600 baud vs the wire (s)" "$(med bench_modem_receive 'modem: ')" 2.08 - -
+
+# A telnet host flooding a 115200-baud line on loopback with protocol only (the worse of an
+# endless subnegotiation and an IAC NUL storm) beside the same host sending plain data.
+rounds bench_telnet_flood
+row "telnet host sending only protocol vs plain data (% of a core)" "$(med bench_telnet_flood 'protocol only: ')" \
+    "$(med bench_telnet_flood 'plain data: ')" time "5 %"
 
 # The built velmora receiving 64 KiB at 9600 baud (68 s of the wire, one round) beside cat taking
 # the same bytes through a pty at the same pace, a program doing only what the task needs of each
@@ -103,7 +111,12 @@ bash "$HERE/quernel_folder.sh" "$BIN" 1024 "$DATA" > "$SCRATCH/quernel.txt"
 cat "$SCRATCH/quernel.txt" >> "$LOG"
 q() { after "$SCRATCH/quernel.txt" "^$1 +"; }
 qmem() { grep "^$1 " "$SCRATCH/quernel.txt" | grep -oE '[0-9.]+ MB resident' | grep -oE '^[0-9.]+'; }
-row "quernel 1 GB to a file vs cat (s)" "$(q 'quernel to a file')" "$(q cat)" ratio 2
+row "quernel 1 GB to a file vs cat (s)" "$(q 'quernel to a file')" "$(q cat)" ratio 1.05
+row "quernel 1 GB to a file vs cat, 2 cores (s)" "$(q 'quernel to a file on 2 cores')" "$(q 'cat on 2 cores')" ratio 1.1
+row "quernel over its last output vs cat (s)" "$(q 'quernel over')" "$(q 'cat over')" ratio 1.05
+row "quernel over its last output vs cat, 2 cores (s)" "$(q 'quernel over on 2 cores')" \
+    "$(q 'cat over on 2 cores')" ratio 1.1
+row "quernel into a pipe vs cat into a pipe (s)" "$(q 'quernel into a pipe')" "$(q 'cat through a pipe')" ratio 1.2
 row "quernel 1 GB to a file vs awk (s)" "$(q 'quernel to a file')" "$(q 'awk separator line')" ratio 1
 row "quernel to stdout vs to a file (s)" "$(q 'quernel to standard output')" "$(q 'quernel to a file')" ratio 1.2
 row "quernel to stdout vs to a file (MB resident)" "$(qmem 'quernel to standard output')" \
@@ -150,7 +163,7 @@ row "sivo scrolling in the window vs still (% of a core)" "$(after "$SCRATCH/scr
 
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
-for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame bench_received_program \
+for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_telnet_flood bench_vga_frame bench_received_program \
          bench_text_load bench_quernel_convert bench_startup bench_sivo_search script_loop_program.sh quernel_folder.sh \
          sivoirc_replay.sh sivo_load.sh sivo_scroll.sh timing.sh run_all.sh; do
   known[$n]=1

@@ -1,5 +1,6 @@
 #include "platform/host/start/host_setup.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,9 +91,10 @@ void ConfigureKeys(Machine& machine, InteractiveDisplay* terminal) {
   machine.AddShutdownStep([&machine, script] { script->TakeRemainingCaptures(machine); });
 }
 
-bool IsRegularFile(const std::string& path) {
+// A file or a FIFO holds a script; anything else is taken for a device.
+bool IsScriptFile(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
 }
 
 // A device script of PC_JOYSTICK or PC_MOUSE, played from the start; kept as long as the machine.
@@ -113,7 +115,7 @@ bool PlayDeviceScript(Machine& machine, DeviceKind kind, const std::string& path
 void ConfigureJoystick(Machine& machine, InteractiveDisplay* display) {
   std::string choice = Env("PC_JOYSTICK");
   if (choice == "none") return;
-  if (!choice.empty() && IsRegularFile(choice)) {
+  if (!choice.empty() && IsScriptFile(choice)) {
     PlayDeviceScript(machine, DeviceKind::Joystick, choice);
     return;
   }
@@ -156,10 +158,20 @@ void ConfigurePrinter(Machine& machine) {
   });
 }
 
+// A pipe behind standard output takes a megabyte at a time instead of 64 KB (where the system
+// allows it): a program that writes large blocks (Quernel) then wakes its reader and waits for it
+// a sixteenth as often. Nothing changes for the reader but fewer, larger reads.
+void WidenPipe(int fd) {
+  constexpr int kPipeBytes = 1 << 20;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) (void)fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
+}
+
 }  // namespace
 
 void ConfigureHost(Machine& machine, const HostOptions& options) {
   if (!isatty(STDOUT_FILENO)) {
+    WidenPipe(STDOUT_FILENO);
     machine.standardOutput.SetTarget(StandardOutput::Target::HostFd, STDOUT_FILENO);
     machine.AddSource(&machine.standardOutput);  // flushed within a frame, before long waits
   }
@@ -168,6 +180,10 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
   ConfigureKeys(machine, terminal);
   ConfigureJoystick(machine, terminal);
   ConfigureMouse(machine, terminal);
+
+  // The lines drain at the end before the screen is dumped and closed: what they could not send
+  // is told there.
+  const std::string lineFault = ConfigureComLines(machine, terminal != nullptr);
 
   std::shared_ptr<ToneSink> audio = MakeSdlAudio();
   machine.speaker.SetSink(audio.get());
@@ -185,8 +201,12 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
     machine.speaker.SetSink(nullptr);
     if (machine.display()) machine.display()->Close();
   });
-  ConfigureComLines(machine, terminal != nullptr);
   ConfigurePrinter(machine);
+  if (!lineFault.empty()) {
+    // Ends before the program's first step, through the shutdown that restores the terminal.
+    Warn(lineFault);
+    machine.Exit(1);
+  }
 }
 
 }  // namespace pc::host
