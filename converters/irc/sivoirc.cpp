@@ -18,12 +18,6 @@ namespace {
 
 constexpr std::size_t kInputChunkSize = 1 << 16;
 
-[[noreturn]] void Fail(pc::Machine& machine, std::string_view name, std::string_view text) {
-  machine.console.Write(name);
-  machine.console.WriteLine(text);
-  machine.Exit(1);
-}
-
 // J or N; when no key can come any more, N. Where nobody sees the screen and no key can come, the
 // question goes to the user's terminal; with none it counts as no and the run ends (exit code 1),
 // so that a script learns that nothing was written.
@@ -49,7 +43,7 @@ bool AskOverwrite(pc::Machine& machine, const SivoIrcHost& host, std::string_vie
 void OpenPiece(pc::Machine& machine, pc::ByteFile& input, const std::string& name) {
   if (name == kStandardInputName ? input.OpenStandardInput() : input.OpenRead(name)) return;
   std::error_code ignored;
-  Fail(machine, name, std::filesystem::exists(pc::ResolveName(name), ignored) ? kCannotRead : kNotFound);
+  pc::EndWithFileMessage(machine, name, std::filesystem::exists(pc::ResolveName(name), ignored) ? kCannotRead : kNotFound);
 }
 
 // Reads every waiting key; the last one counts (0 when none was waiting). An extended key counts
@@ -99,7 +93,7 @@ void RunSivoIrc(pc::Machine& machine, const SivoIrcHost& host) {
       machine.Exit(1);
     }
     outputEnabled = !pc::EntryExists(outputName) || args.Has(kOverwriteOption) || AskOverwrite(machine, host, outputName);
-    if (outputEnabled && !output.Create(outputName)) Fail(machine, outputName, kCannotCreate);
+    if (outputEnabled && !output.Create(outputName)) pc::EndWithFileMessage(machine, outputName, kCannotCreate);
   }
 
   console.ClrScr();
@@ -125,7 +119,7 @@ void RunSivoIrc(pc::Machine& machine, const SivoIrcHost& host) {
   }
   replay.FinalFlush();
   input.Close();
-  if (outputEnabled && !output.Close()) Fail(machine, outputName, kWriteFailed);
+  if (outputEnabled && !output.Close()) pc::EndWithFileMessage(machine, outputName, kWriteFailed);
 }
 
 }  // namespace sivoirc

@@ -18,6 +18,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/dos/file_messages.h"
+
 namespace pc {
 class Machine;
 }
@@ -32,11 +34,11 @@ inline constexpr std::array<std::string_view, 4> kUsage = {
 };
 
 inline constexpr std::string_view kOverwriteQuestion = " existiert. Ueberschreiben (J/N)";
-inline constexpr std::string_view kNotFound = " nicht gefunden.";
-inline constexpr std::string_view kCannotRead = " kann nicht gelesen werden.";
-inline constexpr std::string_view kCannotCreate = " kann nicht angelegt werden.";
-inline constexpr std::string_view kWriteFailed = " konnte nicht vollstaendig geschrieben werden.";
-inline constexpr std::string_view kSameFile = "Eingabe und Ausgabe sind dieselbe Datei.";
+using pc::file_message::kCannotCreate;
+using pc::file_message::kCannotRead;
+using pc::file_message::kNotFound;
+using pc::file_message::kSameFile;
+using pc::file_message::kWriteFailed;
 inline constexpr std::string_view kNoTerminalForAnswer = "Kein Terminal fuer die Antwort: N (-y ueberschreibt)";
 inline constexpr std::string_view kStandardInputName = "-";
 // The option that answers the question with J beforehand (-y).

@@ -37,12 +37,6 @@ constexpr std::size_t kInputPieceSize = 1 << 20;
 // that a huge folder does not fill a cron mail.
 constexpr pc::Ms kProgressLineInterval = 1000;
 
-[[noreturn]] void Fail(pc::Machine& machine, std::string_view name, std::string_view text) {
-  machine.console.Write(name);
-  machine.console.WriteLine(text);
-  machine.Exit(1);
-}
-
 // The count, right-aligned in four characters; counts past 9999 take the room they need. The count
 // is 64 bits wide, so it never wraps.
 std::string CountText(std::uint64_t count) {
@@ -169,7 +163,7 @@ bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view 
 void OpenFolder(pc::Machine& machine, pc::MappedFile& input, const std::string& name) {
   if (name == kStandardInputName ? input.OpenStandardInput() : input.OpenRead(name)) return;
   std::error_code ignored;
-  Fail(machine, name, std::filesystem::exists(pc::ResolveName(name), ignored) ? kCannotRead : kNotFound);
+  pc::EndWithFileMessage(machine, name, std::filesystem::exists(pc::ResolveName(name), ignored) ? kCannotRead : kNotFound);
 }
 
 }  // namespace
@@ -202,7 +196,7 @@ void RunQuernel(pc::Machine& machine, const QuernelHost& host) {
       console.WriteLine(kSameFile);
       machine.Exit(1);
     }
-    if (!output.Create(outputName)) Fail(machine, outputName, kCannotCreate);
+    if (!output.Create(outputName)) pc::EndWithFileMessage(machine, outputName, kCannotCreate);
   }
 
   Counter counter(machine);
@@ -233,8 +227,8 @@ void RunQuernel(pc::Machine& machine, const QuernelHost& host) {
   input.Close();
   check.Finish();
   // A failed write leaves the old file as it was; only a whole conversion takes its place.
-  if (toFile && !(written && output.Commit())) Fail(machine, outputName, kWriteFailed);
-  if (!written) Fail(machine, outputName, kWriteFailed);
+  if (toFile && !(written && output.Commit())) pc::EndWithFileMessage(machine, outputName, kWriteFailed);
+  if (!written) pc::EndWithFileMessage(machine, outputName, kWriteFailed);
 }
 
 }  // namespace quernel

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/file_messages.h"
+
 namespace pc {
 class Machine;
 }
@@ -29,11 +31,11 @@ inline constexpr std::array<std::string_view, 5> kUsage = {
     "Quernel Eingabedateiname Ausgabedateiname",
 };
 
-inline constexpr std::string_view kNotFound = " nicht gefunden.";
-inline constexpr std::string_view kCannotRead = " kann nicht gelesen werden.";
-inline constexpr std::string_view kCannotCreate = " kann nicht angelegt werden.";
-inline constexpr std::string_view kWriteFailed = " konnte nicht vollstaendig geschrieben werden.";
-inline constexpr std::string_view kSameFile = "Eingabe und Ausgabe sind dieselbe Datei.";
+using pc::file_message::kCannotCreate;
+using pc::file_message::kCannotRead;
+using pc::file_message::kNotFound;
+using pc::file_message::kSameFile;
+using pc::file_message::kWriteFailed;
 inline constexpr std::string_view kCounterText = "Ich konvertiere Brief Nummer: ";
 inline constexpr std::string_view kStandardInputName = "-";
 inline constexpr std::string_view kWarning = "Warnung: ";

@@ -4,14 +4,15 @@
 // use; the script goes on, and the program ends with exit code 1 instead of 0.
 #include <string_view>
 
+#include "platform/dos/file_messages.h"
 #include "platform/dos/text_file.h"
 
 namespace velmora {
 
 class SessionState;
 
-inline constexpr std::string_view kCannotCreate = " kann nicht angelegt werden.";
-inline constexpr std::string_view kWriteFailed = " konnte nicht vollstaendig geschrieben werden.";
+using pc::file_message::kCannotCreate;
+using pc::file_message::kWriteFailed;
 
 // Shows name + what unless that file was reported before, and marks the run as troubled.
 void ReportFileTrouble(SessionState& state, std::string_view name, std::string_view what);
