@@ -171,14 +171,9 @@ row "ZMODEM 1 MiB at 115200 baud, program and rz (s CPU)" \
 
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
-<<<<<<< HEAD
-for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame bench_received_program \
-         bench_text_load bench_quernel_convert bench_startup bench_sivo_search bench_zmodem_receive \
-         script_loop_program.sh quernel_folder.sh \
-=======
-for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_telnet_flood bench_vga_frame bench_received_program \
-         bench_text_load bench_quernel_convert bench_startup bench_sivo_search script_loop_program.sh quernel_folder.sh \
->>>>>>> main
+for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_telnet_flood \
+         bench_vga_frame bench_received_program bench_text_load bench_quernel_convert bench_startup \
+         bench_sivo_search bench_zmodem_receive script_loop_program.sh quernel_folder.sh \
          sivoirc_replay.sh sivo_load.sh sivo_scroll.sh timing.sh run_all.sh; do
   known[$n]=1
 done
