@@ -52,6 +52,11 @@ cat "$SCRATCH/loop.txt" >> "$LOG"
 row "script loop, built velmora vs tclsh (s)" "$(after "$SCRATCH/loop.txt" 'program\) +')" \
     "$(after "$SCRATCH/loop.txt" 'tcl +')" ratio 1.5
 
+bash "$HERE/script_delay.sh" "$BIN" > "$SCRATCH/delay.txt"
+cat "$SCRATCH/delay.txt" >> "$LOG"
+row "1000 x DELAY 10, built velmora vs the time asked (s)" "$(after "$SCRATCH/delay.txt" 'wall +')" 10 time "10.1 s"
+row "1000 x DELAY 10, CPU (s)" "$(after "$SCRATCH/delay.txt" 'CPU +')" - - -
+
 rounds bench_received_megabyte
 row "1 MB received, in-process (s CPU)" "$(med bench_received_megabyte 'session log ')" \
     "$(med bench_received_megabyte 'alone ')" time "0.3 s"
@@ -152,7 +157,7 @@ row "sivo scrolling in the window vs still (% of a core)" "$(after "$SCRATCH/scr
 declare -A known
 for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame bench_received_program \
          bench_text_load bench_quernel_convert bench_startup bench_sivo_search script_loop_program.sh quernel_folder.sh \
-         sivoirc_replay.sh sivo_load.sh sivo_scroll.sh timing.sh run_all.sh; do
+         sivoirc_replay.sh sivo_load.sh sivo_scroll.sh script_delay.sh timing.sh run_all.sh; do
   known[$n]=1
 done
 others=()

@@ -26,16 +26,20 @@ constexpr std::uint8_t kProtect = 0x80;          // register 11h bit 7
 constexpr std::uint8_t kLineCompareBit8 = 0x10;  // register 07h bit 4, never protected
 constexpr std::uint8_t kPaletteEnable = 0x20;
 
-// Milliseconds per frame as a fraction: 1000 / 70.08.
-constexpr std::int64_t kMsNumerator = 100000, kMsDenominator = 7008;
+// Nanoseconds per frame as a fraction: 10^9 / 70.08 = 10^11 / 7008.
+constexpr std::int64_t kNsNumerator = 100000000000LL, kNsDenominator = 7008;
 
-// The moment frame k ends (and the retrace before it ends); 0 for k = 0.
-Ms Boundary(std::int64_t k) { return k * kMsNumerator / kMsDenominator; }
+// The moment frame k ends (and the retrace before it ends); 0 for k = 0. Split so that the
+// product stays far inside 64 bits however long the program runs.
+Ns Boundary(std::int64_t k) {
+  return Ns{k / kNsDenominator * kNsNumerator + k % kNsDenominator * kNsNumerator / kNsDenominator};
+}
 
 // The last boundary at or before t, as a frame number.
-std::int64_t BoundaryIndex(Ms t) {
-  if (t <= 0) return 0;
-  std::int64_t k = t * kMsDenominator / kMsNumerator;
+std::int64_t BoundaryIndex(Ns t) {
+  std::int64_t n = t.count();
+  if (n <= 0) return 0;
+  std::int64_t k = n / kNsNumerator * kNsDenominator + n % kNsNumerator * kNsDenominator / kNsNumerator;
   while (Boundary(k + 1) <= t) ++k;
   while (k > 0 && Boundary(k) > t) --k;
   return k;
@@ -49,17 +53,17 @@ Vga::Vga(Machine& machine) : machine_(machine) {
   displayed_ = Current();
 }
 
-Ms Vga::FrameEnd(std::int64_t k) { return Boundary(k); }
+Ns Vga::FrameEnd(std::int64_t k) { return Boundary(k); }
 
-bool Vga::InRetrace(Ms t) {
-  std::int64_t k = BoundaryIndex(t + kRetraceMs);
+bool Vga::InRetrace(Ns t) {
+  std::int64_t k = BoundaryIndex(t + kRetrace);
   return k >= 1 && Boundary(k) > t;
 }
 
-Ms Vga::NextRetraceChange(Ms t) {
-  std::int64_t k = BoundaryIndex(t + kRetraceMs);
+Ns Vga::NextRetraceChange(Ns t) {
+  std::int64_t k = BoundaryIndex(t + kRetrace);
   if (k >= 1 && Boundary(k) > t) return Boundary(k);
-  return Boundary(BoundaryIndex(t) + 1) - kRetraceMs;
+  return Boundary(BoundaryIndex(t) + 1) - kRetrace;
 }
 
 void Vga::SetMode3() {
@@ -118,7 +122,7 @@ void Vga::WriteAttribute(std::uint8_t value) {
 
 std::uint8_t Vga::ReadInputStatus() {
   attributeData_ = false;
-  Ms now = machine_.Now();
+  Ns now = machine_.NowNs();
   bool bit = InRetrace(now);
   if (haveLastRead_ && bit == lastRetraceBit_) {
     machine_.WaitUntil(NextRetraceChange(now));
@@ -151,7 +155,7 @@ DisplayRegisters Vga::Current() const {
 }
 
 void Vga::CatchUp() {
-  std::int64_t frame = BoundaryIndex(machine_.Now() + kRetraceMs);
+  std::int64_t frame = BoundaryIndex(machine_.NowNs() + kRetrace);
   if (frame == displayedFrame_) return;
   displayedFrame_ = frame;
   displayed_ = Current();
@@ -167,8 +171,8 @@ std::int64_t Vga::FrameShown() {
   return displayedFrame_;
 }
 
-Ms Vga::NextFrameAt() const {
-  return Boundary(BoundaryIndex(machine_.Now() + kRetraceMs) + 1) - kRetraceMs;
+Ns Vga::NextFrameAt() const {
+  return Boundary(BoundaryIndex(machine_.NowNs() + kRetrace) + 1) - kRetrace;
 }
 
 }  // namespace pc

@@ -10,7 +10,8 @@
 //   the register (bits 0-4) and the palette-enable bit 5: with it clear the screen is black.
 //   0x3C1 reads the addressed register back. Registers 00h-14h are kept.
 // - Input Status 1 at 0x3DA: bit 3 (and bit 0) during the vertical retrace. Frames run at 70.08 a
-//   second on the program's clock; the retrace is the last millisecond of each frame. A read that
+//   second on the program's clock, 14.269 ms apart to the nanosecond; the retrace is the last
+//   millisecond of each frame. A read that
 //   finds the same bit as the read just before it first waits, through the machine's wait and so
 //   without CPU, until the bit changes: "read until set, then until clear" returns at the end of
 //   the next retrace in two or three reads, on the real clock as on the virtual one.
@@ -38,7 +39,7 @@ public:
   static constexpr std::uint8_t kRetraceBits = 0x09;
   static constexpr int kCrtcCount = 0x19;
   static constexpr int kAttributeCount = 0x15;
-  static constexpr Ms kRetraceMs = 1;
+  static constexpr Ns kRetrace{kNsPerMs};
 
   explicit Vga(Machine& machine);
 
@@ -68,16 +69,16 @@ public:
   // Number of the frame on the screen now (counting from 0 at the machine's start).
   std::int64_t FrameShown();
   // The moment the next frame is taken (the start of the next retrace).
-  Ms NextFrameAt() const;
+  Ns NextFrameAt() const;
 
-  // Frame timing on the program's clock, in whole milliseconds: frame k ends at FrameEnd(k);
-  // the retrace is [FrameEnd(k) - kRetraceMs, FrameEnd(k)).
-  static Ms FrameEnd(std::int64_t k);
+  // Frame timing on the program's clock: frame k ends at FrameEnd(k) (k x 1/70.08 s, rounded down
+  // to the nanosecond); the retrace is [FrameEnd(k) - kRetrace, FrameEnd(k)).
+  static Ns FrameEnd(std::int64_t k);
   // The moment frame k (k >= 1) is taken: the start of the retrace before it.
-  static Ms FrameTakenAt(std::int64_t k) { return FrameEnd(k) - kRetraceMs; }
-  static bool InRetrace(Ms t);
+  static Ns FrameTakenAt(std::int64_t k) { return FrameEnd(k) - kRetrace; }
+  static bool InRetrace(Ns t);
   // The first moment after t at which the retrace bit differs from its value at t.
-  static Ms NextRetraceChange(Ms t);
+  static Ns NextRetraceChange(Ns t);
 
 private:
   std::uint8_t ReadInputStatus();

@@ -14,6 +14,9 @@ namespace pc {
 namespace {
 // Frames between two changes of the blink phase (the cursor blinks 8 on, 8 off).
 constexpr std::int64_t kBlinkFrames = 8;
+// How late past its deadline a host may wake a waiting program, and the program still count as
+// having woken on time.
+constexpr Ns kWakeLateness = NsFromMs(1);
 }  // namespace
 
 Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
@@ -86,7 +89,7 @@ void Machine::LookIfStale() {
   if (clock_->IsVirtual() || Now() < lookedAtMs_ + kFrameMs) return;
   std::vector<int> fds;
   CollectWaitFds(fds);
-  NoteLook(fds, clock_->Block(fds, Now()));
+  NoteLook(fds, clock_->Block(fds, NowNs()));
 }
 
 bool Machine::ShouldRead(int fd) {
@@ -101,26 +104,39 @@ bool Machine::ShouldRead(int fd) {
   return true;
 }
 
-bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
+bool Machine::WaitUntil(Ns deadline, const std::function<bool()>& done) {
   std::vector<int> fds;
   for (;;) {
     Poll();
-    if (done && done()) return true;
-    Ms now = Now();
-    if (now >= deadline) return false;
-    Ms until = deadline;
+    if (done && done()) {
+      ranOutAt_ = -kForeverNs;
+      return true;
+    }
+    Ns now = NowNs();
+    if (now >= deadline) {
+      ranOutAt_ = deadline;
+      return false;
+    }
+    Ns until = deadline;
+    Ms nowMs = MsFromNs(now);
     for (EventSource* s : sources_)
-      if (auto due = s->NextDue(now)) until = std::min(until, std::max(*due, now));
+      if (auto due = s->NextDue(nowMs)) until = std::min(until, std::max(NsFromMs(*due), now));
     if (display_ && ScreenChanged()) until = std::min(until, std::max(vga.NextFrameAt(), now));
     if (display_ && display_->ShowsBlinking() && shown_.blinks && !clock_->IsVirtual())
       until = std::min(until, Vga::FrameTakenAt((vga.FrameShown() / kBlinkFrames + 1) * kBlinkFrames));
     // A signal noted since the poll point ends the program now, not after the wait.
     if (!exiting_ && termination_ && termination_->Pending()) continue;
-    if (clock_->IsVirtual() && until >= kForever) return false;  // nothing can ever happen
-    for (EventSource* s : sources_) s->BeforeWait(*this, until);
+    if (clock_->IsVirtual() && until >= kForeverNs) return false;  // nothing can ever happen
+    Ms untilMs = MsFromNs(until);
+    for (EventSource* s : sources_) s->BeforeWait(*this, untilMs);
     CollectWaitFds(fds);
     NoteLook(fds, clock_->Block(fds, until));
   }
+}
+
+Ns Machine::WaitStart() const {
+  Ns now = NowNs();
+  return now >= ranOutAt_ && now - ranOutAt_ < kWakeLateness ? ranOutAt_ : now;
 }
 
 bool Machine::Idle() const {
