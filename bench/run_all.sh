@@ -134,6 +134,12 @@ row "sivo search 1.1 GB, none found, vs grep -c (s)" "$(after "$SCRATCH/sivo_sea
 row "sivo search ignoring case vs grep -ic (s)" "$(after "$SCRATCH/sivo_search.txt" 'case-ignoring: ')" \
     "$(after "$SCRATCH/sivo_search.txt" 'grep -ic \(LC_ALL=C\) +')" time "0.5 s"
 
+rounds bench_sivo_start 100
+row "sivo 1-line text to Esc, headless vs cat (ms)" "$(med bench_sivo_start 'sivo headless: +')" \
+    "$(med bench_sivo_start 'cat headless: +')" time "5 ms"
+row "sivo 1-line text to Esc, on a terminal vs cat (ms)" "$(med bench_sivo_start 'sivo on a terminal: +')" \
+    "$(med bench_sivo_start 'cat on a terminal: +')" time "5 ms"
+
 ROUNDS=5 bash "$HERE/sivo_load.sh" "$BIN" "$DATA" > "$SCRATCH/sivo.txt"
 cat "$SCRATCH/sivo.txt" >> "$LOG"
 sivo_s() { after "$SCRATCH/sivo.txt" "^$1 +"; }
@@ -156,7 +162,7 @@ row "sivo scrolling in the window vs still (% of a core)" "$(after "$SCRATCH/scr
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
 for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame bench_received_program \
-         bench_text_load bench_quernel_convert bench_startup bench_sivo_search script_loop_program.sh quernel_folder.sh \
+         bench_text_load bench_quernel_convert bench_startup bench_sivo_search bench_sivo_start script_loop_program.sh quernel_folder.sh \
          sivoirc_replay.sh sivo_load.sh sivo_scroll.sh script_delay.sh timing.sh run_all.sh; do
   known[$n]=1
 done

@@ -26,25 +26,6 @@ constexpr std::uint8_t kProtect = 0x80;          // register 11h bit 7
 constexpr std::uint8_t kLineCompareBit8 = 0x10;  // register 07h bit 4, never protected
 constexpr std::uint8_t kPaletteEnable = 0x20;
 
-// Nanoseconds per frame as a fraction: 10^9 / 70.08 = 10^11 / 7008.
-constexpr std::int64_t kNsNumerator = 100000000000LL, kNsDenominator = 7008;
-
-// The moment frame k ends (and the retrace before it ends); 0 for k = 0. Split so that the
-// product stays far inside 64 bits however long the program runs.
-Ns Boundary(std::int64_t k) {
-  return Ns{k / kNsDenominator * kNsNumerator + k % kNsDenominator * kNsNumerator / kNsDenominator};
-}
-
-// The last boundary at or before t, as a frame number.
-std::int64_t BoundaryIndex(Ns t) {
-  std::int64_t n = t.count();
-  if (n <= 0) return 0;
-  std::int64_t k = n / kNsNumerator * kNsDenominator + n % kNsNumerator * kNsDenominator / kNsNumerator;
-  while (Boundary(k + 1) <= t) ++k;
-  while (k > 0 && Boundary(k) > t) --k;
-  return k;
-}
-
 }  // namespace
 
 Vga::Vga(Machine& machine) : machine_(machine) {
@@ -53,17 +34,19 @@ Vga::Vga(Machine& machine) : machine_(machine) {
   displayed_ = Current();
 }
 
-Ns Vga::FrameEnd(std::int64_t k) { return Boundary(k); }
-
-bool Vga::InRetrace(Ns t) {
-  std::int64_t k = BoundaryIndex(t + kRetrace);
-  return k >= 1 && Boundary(k) > t;
+bool Vga::InRetrace(Ns t) const {
+  std::int64_t k = frames_.IndexAt(t + kRetrace);
+  return k >= 1 && frames_.End(k) > t;
 }
 
-Ns Vga::NextRetraceChange(Ns t) {
-  std::int64_t k = BoundaryIndex(t + kRetrace);
-  if (k >= 1 && Boundary(k) > t) return Boundary(k);
-  return Boundary(BoundaryIndex(t) + 1) - kRetrace;
+Ns Vga::NextRetraceChange(Ns t) const {
+  std::int64_t k = frames_.IndexAt(t + kRetrace);
+  if (k >= 1 && frames_.End(k) > t) return frames_.End(k);
+  return frames_.End(frames_.IndexAt(t) + 1) - kRetrace;
+}
+
+void Vga::RetraceDueNow(Ns now) {
+  frames_.Anchor(frames_.IndexAt(now + kRetrace) + 1, now + kRetrace, frames_.period());
 }
 
 void Vga::SetMode3() {
@@ -123,6 +106,10 @@ void Vga::WriteAttribute(std::uint8_t value) {
 std::uint8_t Vga::ReadInputStatus() {
   attributeData_ = false;
   Ns now = machine_.NowNs();
+  if (!looked_) {
+    looked_ = true;
+    if (!InRetrace(now)) RetraceDueNow(now);
+  }
   bool bit = InRetrace(now);
   if (haveLastRead_ && bit == lastRetraceBit_) {
     machine_.WaitUntil(NextRetraceChange(now));
@@ -155,7 +142,7 @@ DisplayRegisters Vga::Current() const {
 }
 
 void Vga::CatchUp() {
-  std::int64_t frame = BoundaryIndex(machine_.NowNs() + kRetrace);
+  std::int64_t frame = frames_.IndexAt(machine_.NowNs() + kRetrace);
   if (frame == displayedFrame_) return;
   displayedFrame_ = frame;
   displayed_ = Current();
@@ -172,7 +159,7 @@ std::int64_t Vga::FrameShown() {
 }
 
 Ns Vga::NextFrameAt() const {
-  return Boundary(BoundaryIndex(machine_.NowNs() + kRetrace) + 1) - kRetrace;
+  return frames_.End(frames_.IndexAt(machine_.NowNs() + kRetrace) + 1) - kRetrace;
 }
 
 }  // namespace pc

@@ -11,7 +11,8 @@
 //   0x3C1 reads the addressed register back. Registers 00h-14h are kept.
 // - Input Status 1 at 0x3DA: bit 3 (and bit 0) during the vertical retrace. Frames run at 70.08 a
 //   second on the program's clock, 14.269 ms apart to the nanosecond; the retrace is the last
-//   millisecond of each frame. A read that
+//   millisecond of each frame. The first read finds the retrace beginning (the phase of a free
+//   running display is anyone's guess; this one costs a starting program no frame). A read that
 //   finds the same bit as the read just before it first waits, through the machine's wait and so
 //   without CPU, until the bit changes: "read until set, then until clear" returns at the end of
 //   the next retrace in two or three reads, on the real clock as on the virtual one.
@@ -21,6 +22,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/devices/frame_timer.h"
 #include "platform/machine/display_registers.h"
 #include "platform/machine/port_bus.h"
 #include "platform/types/units.h"
@@ -71,14 +73,16 @@ public:
   // The moment the next frame is taken (the start of the next retrace).
   Ns NextFrameAt() const;
 
-  // Frame timing on the program's clock: frame k ends at FrameEnd(k) (k x 1/70.08 s, rounded down
-  // to the nanosecond); the retrace is [FrameEnd(k) - kRetrace, FrameEnd(k)).
-  static Ns FrameEnd(std::int64_t k);
+  // Frame timing on the program's clock: frame k ends at FrameEnd(k) (k x 1/70.08 s to the
+  // nanosecond, unless re-anchored); the retrace is [FrameEnd(k) - kRetrace, FrameEnd(k)).
+  Ns FrameEnd(std::int64_t k) const { return frames_.End(k); }
   // The moment frame k (k >= 1) is taken: the start of the retrace before it.
-  static Ns FrameTakenAt(std::int64_t k) { return FrameEnd(k) - kRetrace; }
-  static bool InRetrace(Ns t);
+  Ns FrameTakenAt(std::int64_t k) const { return FrameEnd(k) - kRetrace; }
+  bool InRetrace(Ns t) const;
   // The first moment after t at which the retrace bit differs from its value at t.
-  static Ns NextRetraceChange(Ns t);
+  Ns NextRetraceChange(Ns t) const;
+  // The frames' timing, for a display whose refresh the retrace follows.
+  FrameTimer& frames() { return frames_; }
 
 private:
   std::uint8_t ReadInputStatus();
@@ -86,6 +90,9 @@ private:
   void WriteAttribute(std::uint8_t value);
   // Takes the registers for every frame whose retrace has begun since the last look.
   void CatchUp();
+  // The next retrace begins now: the display's phase is free, and the first look at the retrace
+  // finds it due at once rather than most of a frame away.
+  void RetraceDueNow(Ns now);
 
   Machine& machine_;
   std::array<std::uint8_t, kCrtcCount> crtc_{};
@@ -97,6 +104,8 @@ private:
   bool haveLastRead_ = false;
   DisplayRegisters displayed_{};
   std::int64_t displayedFrame_ = 0;
+  FrameTimer frames_;
+  bool looked_ = false;  // Input Status 1 has been read
 };
 
 }  // namespace pc

@@ -87,31 +87,25 @@ int WaitForRetraceEnd(Machine& m) {
 
 TEST(Vga, RetraceWaitEndsAtEachFrameEndInAFewReads) {
   auto m = MakeTestMachine();
-  for (std::int64_t frame = 1; frame <= 3; ++frame) {
+  m->WaitMs(5);
+  // The first look finds the retrace beginning: a starting program waits no frame for it.
+  EXPECT_LE(WaitForRetraceEnd(*m), 3);
+  EXPECT_EQ(m->NowNs(), NsFromMs(5) + Vga::kRetrace);
+  std::int64_t first = m->vga.FrameShown();
+  for (std::int64_t frame = first + 1; frame <= first + 3; ++frame) {
     EXPECT_LE(WaitForRetraceEnd(*m), 3);
-    EXPECT_EQ(m->NowNs(), Vga::FrameEnd(frame));
+    EXPECT_EQ(m->NowNs(), m->vga.FrameEnd(frame));
   }
-  const Ns tenSeconds = NsFromMs(10000);
+  const Ns start = m->NowNs(), tenSeconds = start + NsFromMs(10000);
   while (m->NowNs() < tenSeconds) WaitForRetraceEnd(*m);
-  EXPECT_EQ(m->NowNs(), Vga::FrameEnd(701));  // 70.08 frames a second
-  EXPECT_GT(Vga::FrameEnd(701), tenSeconds);
-  EXPECT_LT(Vga::FrameEnd(700), tenSeconds);
-  m->WaitUntil(Vga::FrameEnd(702) - Ns{1});  // inside a retrace: the first read sees it set
+  EXPECT_EQ(m->NowNs(), m->vga.FrameEnd(first + 704));  // 70.08 frames a second
+  EXPECT_GT(m->vga.FrameEnd(first + 704), tenSeconds);
+  EXPECT_LT(m->vga.FrameEnd(first + 703), tenSeconds);
+  m->WaitUntil(m->vga.FrameEnd(first + 705) - Ns{1});  // inside a retrace: the first read sees it set
   EXPECT_EQ(m->bus.In8(kStatus), Vga::kRetraceBits);
-  EXPECT_EQ(m->NowNs(), Vga::FrameEnd(702) - Ns{1});
+  EXPECT_EQ(m->NowNs(), m->vga.FrameEnd(first + 705) - Ns{1});
   EXPECT_EQ(m->bus.In8(kStatus), 0);
-  EXPECT_EQ(m->NowNs(), Vga::FrameEnd(702));
-}
-
-// Frames are 1/70.08 s apart to the nanosecond, also far into a long run: no whole-millisecond
-// steps, and no drift however many frames have passed.
-TEST(Vga, FramesAreEvenlySpacedToTheNanosecond) {
-  for (std::int64_t k : {std::int64_t{1}, std::int64_t{7008}, std::int64_t{70080} * 3600 * 24 * 400}) {
-    Ns gap = Vga::FrameEnd(k + 1) - Vga::FrameEnd(k);
-    EXPECT_GE(gap.count(), 14269406);
-    EXPECT_LE(gap.count(), 14269407);
-  }
-  EXPECT_EQ(Vga::FrameEnd(7008), NsFromMs(100000));  // 7008 frames are exactly 100 s
+  EXPECT_EQ(m->NowNs(), m->vga.FrameEnd(first + 705));
 }
 
 TEST(Vga, DisplayTakesTheRegistersAtTheStartOfTheRetrace) {
@@ -128,7 +122,7 @@ TEST(Vga, DisplayTakesTheRegistersAtTheStartOfTheRetrace) {
   EXPECT_EQ(m->vga.FrameShown(), frame + 1);
   EXPECT_EQ(m->vga.Displayed().startAddress, 0x140);
   EXPECT_EQ(m->vga.Displayed().presetRowScan, 7);
-  EXPECT_TRUE(Vga::InRetrace(m->NowNs()));
+  EXPECT_TRUE(m->vga.InRetrace(m->NowNs()));
 }
 
 }  // namespace

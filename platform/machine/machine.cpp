@@ -123,7 +123,7 @@ bool Machine::WaitUntil(Ns deadline, const std::function<bool()>& done) {
       if (auto due = s->NextDue(nowMs)) until = std::min(until, std::max(NsFromMs(*due), now));
     if (display_ && ScreenChanged()) until = std::min(until, std::max(vga.NextFrameAt(), now));
     if (display_ && display_->ShowsBlinking() && shown_.blinks && !clock_->IsVirtual())
-      until = std::min(until, Vga::FrameTakenAt((vga.FrameShown() / kBlinkFrames + 1) * kBlinkFrames));
+      until = std::min(until, vga.FrameTakenAt((vga.FrameShown() / kBlinkFrames + 1) * kBlinkFrames));
     // A signal noted since the poll point ends the program now, not after the wait.
     if (!exiting_ && termination_ && termination_->Pending()) continue;
     if (clock_->IsVirtual() && until >= kForeverNs) return false;  // nothing can ever happen

@@ -126,8 +126,8 @@ TEST(KeyScript, ScreenItemTakesTheNextFrameAfterTheProgramReadTheKeys) {
   Ms before = m->Now();
   EXPECT_EQ(m->keyboard.ReadKey(), 'z');
   // One frame for each item: taken in the millisecond frame 2 is taken in.
-  EXPECT_GE(m->NowNs(), Vga::FrameTakenAt(2));
-  EXPECT_LT(m->NowNs(), Vga::FrameTakenAt(2) + NsFromMs(1));
+  EXPECT_GE(m->NowNs(), m->vga.FrameTakenAt(2));
+  EXPECT_LT(m->NowNs(), m->vga.FrameTakenAt(2) + NsFromMs(1));
   EXPECT_GT(m->Now(), before);
   EXPECT_EQ(ReadAll(screen).substr(0, 12), "got x and y\n");
   std::string ppm = ReadAll(frame);
