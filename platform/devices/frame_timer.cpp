@@ -23,13 +23,12 @@ std::int64_t FrameTimer::Run::IndexAt(Ns t) const {
 }
 
 Ns FrameTimer::End(std::int64_t k) const {
-  if (k <= 0) return Ns{0};
   return k >= now_.first ? now_.EndOf(k) : before_.EndOf(k);
 }
 
 std::int64_t FrameTimer::IndexAt(Ns t) const {
-  if (t <= Ns{0}) return 0;
   if (t >= now_.firstEnd) return now_.IndexAt(t);
+  if (t < before_.firstEnd) return before_.first;
   return std::min(before_.IndexAt(t), now_.first - 1);
 }
 

@@ -24,8 +24,10 @@ class FrameTimer {
 public:
   // The moment frame k ends (frame 0 began at the machine's start).
   Ns End(std::int64_t k) const;
-  // The last frame that has ended at t (0 before the first end).
+  // The last frame that has ended at t (the first frame of the timer before it ends).
   std::int64_t IndexAt(Ns t) const;
+  // The first frame end after t.
+  Ns EndAfter(Ns t) const { return End(IndexAt(t) + 1); }
   // From frame k on, frames end at `at` + (j - k) x period. k must follow every frame that has
   // ended, and `at` come after End(k - 1).
   void Anchor(std::int64_t k, Ns at, FramePeriod period);

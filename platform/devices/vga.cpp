@@ -45,6 +45,15 @@ Ns Vga::NextRetraceChange(Ns t) const {
   return frames_.End(frames_.IndexAt(t) + 1) - kRetrace;
 }
 
+void Vga::FollowRefresh(Ns refresh, FramePeriod period) {
+  looked_ = true;
+  Ns soonest = machine_.NowNs() + kRetrace;
+  std::int64_t next = frames_.IndexAt(soonest) + 1;
+  FrameTimer refreshes;
+  refreshes.Anchor(0, refresh, period);
+  frames_.Anchor(next, refresh > soonest ? refresh : refreshes.EndAfter(soonest), period);
+}
+
 void Vga::RetraceDueNow(Ns now) {
   frames_.Anchor(frames_.IndexAt(now + kRetrace) + 1, now + kRetrace, frames_.period());
 }

@@ -81,8 +81,10 @@ public:
   bool InRetrace(Ns t) const;
   // The first moment after t at which the retrace bit differs from its value at t.
   Ns NextRetraceChange(Ns t) const;
-  // The frames' timing, for a display whose refresh the retrace follows.
-  FrameTimer& frames() { return frames_; }
+  // A display whose refresh the retrace follows: from the next frame not yet in its retrace on,
+  // frames end at the first of `refresh` + j x period that leaves that frame's retrace ahead.
+  // The display's phase then holds (the first look no longer moves it).
+  void FollowRefresh(Ns refresh, FramePeriod period);
 
 private:
   std::uint8_t ReadInputStatus();

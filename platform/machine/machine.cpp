@@ -118,9 +118,8 @@ bool Machine::WaitUntil(Ns deadline, const std::function<bool()>& done) {
       return false;
     }
     Ns until = deadline;
-    Ms nowMs = MsFromNs(now);
     for (EventSource* s : sources_)
-      if (auto due = s->NextDue(nowMs)) until = std::min(until, std::max(NsFromMs(*due), now));
+      if (auto due = s->NextDueNs(now)) until = std::min(until, std::max(*due, now));
     if (display_ && ScreenChanged()) until = std::min(until, std::max(vga.NextFrameAt(), now));
     if (display_ && display_->ShowsBlinking() && shown_.blinks && !clock_->IsVirtual())
       until = std::min(until, vga.FrameTakenAt((vga.FrameShown() / kBlinkFrames + 1) * kBlinkFrames));
@@ -141,9 +140,9 @@ Ns Machine::WaitStart() const {
 
 bool Machine::Idle() const {
   if (!clock_->IsVirtual()) return false;
-  Ms now = clock_->Now();
+  Ns now = clock_->NowNs();
   for (EventSource* s : sources_)
-    if (s->NextDue(now)) return false;
+    if (s->NextDueNs(now)) return false;
   return true;
 }
 
@@ -199,6 +198,8 @@ void Machine::Exit(int code) {
 void Machine::SetDisplay(std::unique_ptr<Display> display) {
   display_ = std::move(display);
   shownValid_ = false;
+  shownVideo_.reset();
+  if (display_ && display_->ShowsPixels()) shownVideo_ = std::make_unique<VideoMemory>();
 }
 
 ShownScreen Machine::FrameScreen() { return ScanOut(video, vga.Displayed()); }
@@ -208,6 +209,7 @@ bool Machine::ScreenChanged() {
   if (display_ && display_->ShowsBlinking() && shown_.blinks &&
       vga.FrameShown() / kBlinkFrames != shownFrame_ / kBlinkFrames)
     return true;
+  if (shownVideo_ && (vga.Displayed() != shownRegisters_ || video.bytes != shownVideo_->bytes)) return true;
   return FrameScreen() != shown_;
 }
 
@@ -218,11 +220,20 @@ void Machine::RenderNow(bool final) {
   std::int64_t number = vga.FrameShown() + (final ? 1 : 0);
   ShownScreen now = ScanOut(video, registers);
   bool blinkMoved = display_->ShowsBlinking() && now.blinks && number / kBlinkFrames != shownFrame_ / kBlinkFrames;
-  if (shownValid_ && now == shown_ && !blinkMoved) return;
-  display_->Render(DisplayFrame{now, video, registers, number});
+  bool pixelsMoved = shownVideo_ && (registers != shownRegisters_ || video.bytes != shownVideo_->bytes);
+  if (shownValid_ && now == shown_ && !blinkMoved && !pixelsMoved) return;
+  display_->Render(DisplayFrame{now, video, registers, number, vga.FrameTakenAt(number)});
   shown_ = now;
   shownValid_ = true;
   shownFrame_ = number;
+  if (shownVideo_) {
+    shownVideo_->bytes = video.bytes;
+    shownRegisters_ = registers;
+  }
+}
+
+void Machine::NameShownDocument(const std::string& name) {
+  if (display_) display_->ShowDocumentName(name);
 }
 
 Uart8250& Machine::Com(int index) { return *com_[index == 0 ? 0 : 1]; }

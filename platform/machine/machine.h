@@ -97,6 +97,8 @@ public:
   void SetTerminationNotice(TerminationNotice* notice) { termination_ = notice; }
   void SetDisplay(std::unique_ptr<Display> display);
   Display* display() { return display_.get(); }
+  // The name of what the program shows now, for the display (a window's title).
+  void NameShownDocument(const std::string& name);
   // Draws the screen now if it changed; at program end with the registers as they stand (the
   // frame that would come next).
   void RenderNow(bool final = false);
@@ -165,6 +167,9 @@ private:
   std::int64_t shownFrame_ = -1;
   ShownScreen shown_{};
   bool shownValid_ = false;
+  // What a display of pixels was given last: video memory and the registers.
+  std::unique_ptr<VideoMemory> shownVideo_;
+  DisplayRegisters shownRegisters_{};
   // The latest look at the descriptors: which were looked at, which of them may still be read.
   std::vector<int> lookedAt_;
   std::uint64_t mayRead_ = 0;
