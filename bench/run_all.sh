@@ -86,7 +86,7 @@ row "velmora at 9600 baud vs cat at once (s CPU/MiB)" \
     "$(med bench_received_program 'at once +[0-9.]+ s CPU +')" - -
 
 # At 70.08 frames a second, 5 % of a core is 0.713 ms a frame and 15 % is 2.14 ms.
-rounds bench_vga_frame
+rounds bench_vga_frame 350
 row "VGA frame: rasterizer vs memcpy (ms)" "$(med bench_vga_frame 'rasterizer: +')" \
     "$(med bench_vga_frame 'memcpy\): +')" time "0.713 ms"
 row "VGA frame: SDL window vs rasterizer (ms)" "$(med bench_vga_frame 'software\): ')" \

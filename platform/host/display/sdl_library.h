@@ -19,7 +19,10 @@ namespace pc::host {
   F(SetRenderDrawColor) F(RenderClear) F(RenderCopy) F(RenderPresent) F(CreateTexture) F(DestroyTexture)     \
   F(UpdateTexture) F(PollEvent) F(StartTextInput) F(StopTextInput) F(OpenAudioDevice) F(CloseAudioDevice)    \
   F(PauseAudioDevice) F(GetWindowSize) F(GameControllerOpen) F(GameControllerClose)                        \
-  F(GameControllerGetJoystick) F(JoystickInstanceID)
+  F(GameControllerGetJoystick) F(JoystickInstanceID) F(LockTexture) F(UnlockTexture) F(WaitEvent)             \
+  F(WaitEventTimeout) F(PushEvent) F(RegisterEvents) F(SetWindowTitle) F(SetWindowFullscreen)              \
+  F(GetWindowFlags) F(GetDisplayUsableBounds) F(GetCurrentDisplayMode) F(GetRendererInfo)                  \
+  F(GL_GetProcAddress)
 
 struct SdlLibrary {
 #define PC_SDL_FIELD(name) decltype(&SDL_##name) name = nullptr;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <functional>
+
 #include "platform/bios/mouse_services.h"
 #include "platform/host/display/console_font.h"
 #include "platform/host/display/sdl_keys.h"
@@ -53,72 +55,83 @@ TEST(SdlKeys, ExtendedKeysAltAndCtrlLettersAndPlainKeys) {
   }
 }
 
-TEST(SdlWindow, DrawsFramesGivesTheWheelAndClosingTypesAltXAsTheLastKey) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+// The window runs on a thread of its own: a machine on the real clock waits for what it hands
+// over, with a generous time-out.
+struct WindowFixture {
+  WindowFixture() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::unique_ptr<InteractiveDisplay> window = OpenSdlWindow({"test"}, m.clock(), error);
+    if (!window) return;
+    shown = window.get();
+    m.SetDisplay(std::move(window));
+    m.AddSource(shown);
+  }
+  ~WindowFixture() {
+    if (shown) m.RemoveSource(shown);
+  }
+  bool WaitFor(const std::function<bool()>& done) { return m.WaitFor(10000, done); }
+
+  Machine m{std::make_unique<RealClock>()};
   std::string error;
-  std::unique_ptr<InteractiveDisplay> window = OpenSdlWindow("test", error);
-  ASSERT_NE(window, nullptr) << error;
+  InteractiveDisplay* shown = nullptr;
+};
+
+TEST(SdlWindow, DrawsFramesGivesTheWheelAndClosingTypesAltXAsTheLastKey) {
+  WindowFixture f;
+  ASSERT_NE(f.shown, nullptr) << f.error;
   EXPECT_TRUE(WindowSystemReachable());
-  auto m = MakeTestMachine();
-  InteractiveDisplay* shown = window.get();
-  m->SetDisplay(std::move(window));
-  m->AddSource(shown);
-  m->keyboard.AddSource(shown);
-  m->RenderNow();
-  EXPECT_FALSE(shown->Exhausted());
+  f.m.keyboard.AddSource(f.shown);
+  f.m.RenderNow();
+  EXPECT_FALSE(f.shown->Exhausted());
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = -2;
+  f.m.wheel.Want();
   SDL_PushEvent(&wheel);
-  m->Poll();
-  EXPECT_EQ(m->wheel.Take(), 0);  // nobody asked for the wheel
-  m->wheel.Want();
-  SDL_PushEvent(&wheel);
-  m->Poll();
-  EXPECT_EQ(m->wheel.Take(), -2);
+  int turned = 0;
+  EXPECT_TRUE(f.WaitFor([&] { return (turned += f.m.wheel.Take()) == -2; }));
+  // Alt-Enter and F11 are the window's: they switch to full screen and back, and type nothing.
+  for (SDL_Keycode key : {SDLK_RETURN, SDLK_F11}) {
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.keysym.sym = key;
+    press.key.keysym.mod = key == SDLK_RETURN ? KMOD_LALT : KMOD_NONE;
+    SDL_PushEvent(&press);
+  }
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  EXPECT_EQ(m->keyboard.ReadKey(), 0);
-  EXPECT_EQ(m->keyboard.ReadKey(), scan::kAltX);
-  EXPECT_TRUE(shown->Exhausted());
-  EXPECT_TRUE(m->keyboard.NoMoreKeys());
-  m->RenderNow(true);  // a frame after the window went is kept, not drawn
-  m->RemoveSource(shown);
-  m->keyboard.RemoveSource(shown);
+  EXPECT_EQ(f.m.keyboard.ReadKey(), 0);
+  EXPECT_EQ(f.m.keyboard.ReadKey(), scan::kAltX);
+  EXPECT_TRUE(f.shown->Exhausted());
+  EXPECT_TRUE(f.m.keyboard.NoMoreKeys());
+  f.m.RenderNow(true);  // a frame after the window went is kept, not drawn
+  f.m.keyboard.RemoveSource(f.shown);
 }
 
 // The pointer's height in the picture spans the driver's vertical range; the buttons.
 TEST(SdlWindow, ThePointerAndButtonsAreTheMouse) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  std::string error;
-  std::unique_ptr<InteractiveDisplay> window = OpenSdlWindow("test", error);
-  ASSERT_NE(window, nullptr) << error;
-  EXPECT_TRUE(window->HasMouse());
-  auto m = MakeTestMachine();
-  InteractiveDisplay* shown = window.get();
-  m->SetDisplay(std::move(window));
-  m->AddSource(shown);
-  m->mouse.SetPresent(true);
-  MouseReset(*m);
-  MouseSetVerticalRange(*m, 0, 200);
-  const struct { int y; int position; } places[] = {{0, 0}, {360, 100}, {719, 200}, {5000, 200}};
+  WindowFixture f;
+  ASSERT_NE(f.shown, nullptr) << f.error;
+  EXPECT_TRUE(f.shown->HasMouse());
+  f.m.mouse.SetPresent(true);
+  MouseReset(f.m);
+  MouseSetVerticalRange(f.m, 0, 200);
+  // The window starts at 1067 x 800, the picture filling it.
+  const struct { int y; int position; } places[] = {{0, 0}, {400, 100}, {799, 200}, {5000, 200}};
   for (const auto& p : places) {
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = 480;
     motion.motion.y = p.y;
     SDL_PushEvent(&motion);
-    m->Poll();
-    EXPECT_EQ(MouseReadPosition(*m).y, p.position) << p.y;
+    EXPECT_TRUE(f.WaitFor([&] { return MouseReadPosition(f.m).y == p.position; })) << p.y;
   }
   SDL_Event press{};
   press.type = SDL_MOUSEBUTTONDOWN;
   press.button.button = SDL_BUTTON_RIGHT;
   SDL_PushEvent(&press);
-  m->Poll();
-  EXPECT_EQ(MouseReadPosition(*m).buttons, 2);
-  m->RemoveSource(shown);
+  EXPECT_TRUE(f.WaitFor([&] { return MouseReadPosition(f.m).buttons == 2; }));
 }
 
 }  // namespace
