@@ -22,7 +22,7 @@ namespace pc::host {
   F(GameControllerGetJoystick) F(JoystickInstanceID) F(LockTexture) F(UnlockTexture) F(WaitEvent)             \
   F(WaitEventTimeout) F(PushEvent) F(RegisterEvents) F(SetWindowTitle) F(SetWindowFullscreen)              \
   F(GetWindowFlags) F(GetDisplayUsableBounds) F(GetCurrentDisplayMode) F(GetRendererInfo)                  \
-  F(GL_GetProcAddress)
+  F(GL_GetProcAddress) F(GetWindowSurface) F(UpdateWindowSurface) F(UpdateWindowSurfaceRects) F(FillRect)
 
 struct SdlLibrary {
 #define PC_SDL_FIELD(name) decltype(&SDL_##name) name = nullptr;

@@ -10,6 +10,14 @@ namespace pc::host {
 namespace {
 constexpr int kWidth = VgaPicture::kWidth, kHeight = VgaPicture::kHeight;
 
+// How far a scan line is looked for in the picture before: a character row of scrolling a frame
+// and then some.
+constexpr int kMaxShift = 32;
+
+bool SameLine(const std::uint32_t* a, const std::uint32_t* b) {
+  return std::memcmp(a, b, kWidth * sizeof(std::uint32_t)) == 0;
+}
+
 // The 4:3 width of a box of h rows.
 int FourThirds(int h) { return (h * 4 + 1) / 3; }
 
@@ -57,33 +65,83 @@ void SharpScaler::Configure(const PictureBox& box) {
     std::int64_t dotEnd = (dot + 1) * box.width * times;  // where that dot ends
     std::int64_t inside = std::min(to, dotEnd) - from;
     auto weight = static_cast<std::uint16_t>((inside * 256 + (to - from) / 2) / (to - from));
-    auto source = static_cast<std::uint16_t>(std::min<std::int64_t>(dot, kWidth - 1));
-    if (source == kWidth - 1) weight = 256;
-    columns_[static_cast<std::size_t>(x)] = {source, weight};
+    auto left = static_cast<std::uint16_t>(std::min<std::int64_t>(dot, kWidth - 1));
+    auto right = static_cast<std::uint16_t>(weight == 256 || left == kWidth - 1 ? left : left + 1);
+    columns_[static_cast<std::size_t>(x)] = {left, right, weight};
   }
   rows_.clear();
   if (box.lineHeight == 0)
     for (int y = 0; y < box.height; ++y) rows_.push_back(y * kHeight / box.height);
 }
 
+// Most neighbouring dots of a text are alike (the background): those need no blending.
 void SharpScaler::ScaleRow(const std::uint32_t* source, std::uint32_t* out) const {
   for (const Column& c : columns_) {
-    std::uint32_t left = source[c.source];
-    *out++ = c.weight == 256 ? left : Blend(left, source[c.source + 1], c.weight);
+    std::uint32_t left = source[c.left], right = source[c.right];
+    *out++ = left == right ? left : Blend(left, right, c.weight);
   }
 }
 
-void SharpScaler::Scale(const std::uint32_t* picture, std::uint32_t* dst, int pitch) const {
-  std::size_t rowBytes = static_cast<std::size_t>(box_.width) * sizeof(std::uint32_t);
-  if (box_.lineHeight == 0) {
-    for (int y = 0; y < box_.height; ++y)
-      ScaleRow(picture + rows_[static_cast<std::size_t>(y)] * kWidth, dst + static_cast<std::ptrdiff_t>(y) * pitch);
+void SharpScaler::RowsOf(int first, int end, int& rowFirst, int& rowEnd) const {
+  if (box_.lineHeight > 0) {
+    rowFirst = first * box_.lineHeight;
+    rowEnd = end * box_.lineHeight;
     return;
   }
-  for (int line = 0; line < kHeight; ++line) {
-    std::uint32_t* first = dst + static_cast<std::ptrdiff_t>(line) * box_.lineHeight * pitch;
-    ScaleRow(picture + line * kWidth, first);
-    for (int r = 1; r < box_.lineHeight; ++r) std::memcpy(first + static_cast<std::ptrdiff_t>(r) * pitch, first, rowBytes);
+  rowFirst = box_.height;
+  rowEnd = 0;
+  for (int y = 0; y < box_.height; ++y) {
+    int line = rows_[static_cast<std::size_t>(y)];
+    if (line >= first && line < end) {
+      rowFirst = std::min(rowFirst, y);
+      rowEnd = y + 1;
+    }
+  }
+  if (rowEnd < rowFirst) rowEnd = rowFirst;
+}
+
+void SharpScaler::ScaleLines(const std::uint32_t* picture, int first, int end, std::uint32_t* dst, int pitch) const {
+  std::size_t rowBytes = static_cast<std::size_t>(box_.width) * sizeof(std::uint32_t);
+  if (box_.lineHeight == 0) {
+    for (int y = 0; y < box_.height; ++y) {
+      int line = rows_[static_cast<std::size_t>(y)];
+      if (line >= first && line < end) ScaleRow(picture + line * kWidth, dst + static_cast<std::ptrdiff_t>(y) * pitch);
+    }
+    return;
+  }
+  for (int line = std::max(first, 0); line < std::min(end, kHeight); ++line) {
+    std::uint32_t* row = dst + static_cast<std::ptrdiff_t>(line) * box_.lineHeight * pitch;
+    ScaleRow(picture + line * kWidth, row);
+    for (int r = 1; r < box_.lineHeight; ++r) std::memcpy(row + static_cast<std::ptrdiff_t>(r) * pitch, row, rowBytes);
+  }
+}
+
+void SharpScaler::ScaleChanges(const std::uint32_t* before, const std::uint32_t* now, int first, int end,
+                               std::uint32_t* dst, int pitch, int& shift) const {
+  if (box_.lineHeight == 0) {
+    ScaleLines(now, first, end, dst, pitch);
+    return;
+  }
+  // Copies go from rows not yet written: downwards through the picture when it moved up, upwards
+  // when it moved down.
+  int direction = shift >= 0 ? 1 : -1;
+  std::size_t rowBytes = static_cast<std::size_t>(box_.width) * sizeof(std::uint32_t);
+  auto line = [](const std::uint32_t* p, int y) { return p + static_cast<std::ptrdiff_t>(y) * kWidth; };
+  auto rows = [&](int y) { return dst + static_cast<std::ptrdiff_t>(y) * box_.lineHeight * pitch; };
+  auto found = [&](int y, int d) { return d != 0 && y + d >= 0 && y + d < kHeight && SameLine(line(now, y), line(before, y + d)); };
+  for (int i = 0; i < end - first; ++i) {
+    int y = direction > 0 ? first + i : end - 1 - i;
+    if (SameLine(line(now, y), line(before, y))) continue;
+    int d = found(y, shift) ? shift : 0;
+    for (int step = 1; d == 0 && step <= kMaxShift; ++step)
+      if (found(y, step * direction)) d = step * direction;
+    if (d == 0) {
+      ScaleLines(now, y, y + 1, dst, pitch);
+      continue;
+    }
+    shift = d;
+    for (int r = 0; r < box_.lineHeight; ++r)
+      std::memcpy(rows(y) + static_cast<std::ptrdiff_t>(r) * pitch, rows(y + d) + static_cast<std::ptrdiff_t>(r) * pitch, rowBytes);
   }
 }
 

@@ -27,7 +27,17 @@ class SharpScaler {
 public:
   void Configure(const PictureBox& box);
   // Writes the box's width x height pixels (0x00RRGGBB) at dst, rows pitch pixels apart.
-  void Scale(const std::uint32_t* picture, std::uint32_t* dst, int pitch) const;
+  void Scale(const std::uint32_t* picture, std::uint32_t* dst, int pitch) const { ScaleLines(picture, 0, 400, dst, pitch); }
+  // Only the rows that scan lines [first, end) of the picture become; dst is the box's top left.
+  void ScaleLines(const std::uint32_t* picture, int first, int end, std::uint32_t* dst, int pitch) const;
+  // The same where dst shows `before` scaled already: a scan line of `now` that `before` held a
+  // few lines further down (or up) is copied from there in dst, not scaled again, as when the
+  // picture scrolls. `shift` carries the distance found from frame to frame (positive: moved
+  // up). Lines equal to before's at their place are left alone.
+  void ScaleChanges(const std::uint32_t* before, const std::uint32_t* now, int first, int end, std::uint32_t* dst,
+                    int pitch, int& shift) const;
+  // The box's rows that scan lines [first, end) become: [rowFirst, rowEnd).
+  void RowsOf(int first, int end, int& rowFirst, int& rowEnd) const;
   const PictureBox& box() const { return box_; }
 
 private:
@@ -35,8 +45,8 @@ private:
 
   PictureBox box_{};
   struct Column {
-    std::uint16_t source;  // the dot on the left
-    std::uint16_t weight;  // its share of 256; the rest is the dot after it
+    std::uint16_t left, right;  // the dots it meets (the same one where it meets one)
+    std::uint32_t weight;       // the left one's share of 256
   };
   std::vector<Column> columns_;
   std::vector<int> rows_;  // the scan line of each row, where the box is lower than 400

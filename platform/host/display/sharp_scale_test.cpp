@@ -79,5 +79,33 @@ TEST(SharpScale, AlternatingLinesStayEvenAtEverySize) {
   }
 }
 
+// Drawing only what changed, with lines that moved copied within the box, gives the picture a
+// full scaling gives, for a picture moving up, moving down and changing in place.
+TEST(SharpScale, DrawingChangesMatchesDrawingAll) {
+  auto page = [](int top) {
+    VgaPicture p;
+    for (int y = 0; y < VgaPicture::kHeight; ++y)
+      for (int x = 0; x < VgaPicture::kWidth; ++x)
+        p.pixels[static_cast<std::size_t>(y * VgaPicture::kWidth + x)] =
+            y >= 384 ? 0x00AAAA : (((x / 9) * 7 + (y + top) * 13) % 11 < 5 ? 0xFFFF55 : 0x0000AA);
+    return p;
+  };
+  SharpScaler scaler;
+  scaler.Configure(FitPicture(1067, 800));
+  const int w = scaler.box().width, h = scaler.box().height;
+  std::vector<std::uint32_t> drawn(static_cast<std::size_t>(w * h)), full(drawn.size());
+  VgaPicture before = page(0);
+  scaler.Scale(before.pixels.data(), drawn.data(), w);
+  int shift = 0;
+  for (int top : {16, 32, 33, 20, 20, 0}) {
+    VgaPicture now = page(top);
+    if (top == 20) now.pixels[5000] = 0xFFFFFF;  // a change in place
+    scaler.ScaleChanges(before.pixels.data(), now.pixels.data(), 0, VgaPicture::kHeight, drawn.data(), w, shift);
+    scaler.Scale(now.pixels.data(), full.data(), w);
+    ASSERT_EQ(drawn, full) << "top " << top;
+    before = now;
+  }
+}
+
 }  // namespace
 }  // namespace pc::host

@@ -47,6 +47,16 @@ bool RastersInSoftware(const SdlLibrary& sdl) {
   return false;
 }
 
+// The scan lines [first, end) in which two pictures differ (first == end: none).
+void ChangedLines(const VgaPicture& before, const VgaPicture& now, int& first, int& end) {
+  auto line = [&](const VgaPicture& p, int y) { return p.pixels.data() + static_cast<std::ptrdiff_t>(y) * VgaPicture::kWidth; };
+  auto same = [&](int y) { return std::memcmp(line(before, y), line(now, y), VgaPicture::kWidth * 4) == 0; };
+  first = 0;
+  end = VgaPicture::kHeight;
+  while (first < end && same(first)) ++first;
+  while (end > first && same(end - 1)) --end;
+}
+
 }  // namespace
 
 WindowThread::WindowThread(const SdlLibrary& sdl, WindowSettings settings)
@@ -159,20 +169,27 @@ bool WindowThread::Open(std::string& error) {
       renderer_ = nullptr;
     }
   }
-  if (renderer_ == nullptr) renderer_ = sdl_.CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
+    // Without a graphics card's renderer the picture is scaled straight into the window's own
+    // surface where it has the rasterizer's layout (0x00RRGGBB), else through SDL's software one.
+    SDL_Surface* surface = sdl_.GetWindowSurface(window_);
+    useSurface_ = surface != nullptr && surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
+                  surface->format->Gmask == 0xFF00 && surface->format->Bmask == 0xFF;
+    if (!useSurface_) renderer_ = sdl_.CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr && !useSurface_) {
     error = std::string("Fenster nicht moeglich: ") + sdl_.GetError();
     return false;
   }
   SDL_RendererInfo info{};
-  sdl_.GetRendererInfo(renderer_, &info);
-  software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (renderer_ != nullptr) sdl_.GetRendererInfo(renderer_, &info);
+  software_ = useSurface_ || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  vsync_ = !software_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;  // SDL's own never waits
   const char* driver = sdl_.GetCurrentVideoDriver();
   std::string name = driver ? driver : "";
   needsPolling_ = !HasEventDescriptor(sdl_, window_) && name != "offscreen" && name != "dummy";
   sdl_.StartTextInput();
-  return FitTexture();
+  return useSurface_ || FitTexture();
 }
 
 void WindowThread::Close() {
@@ -209,20 +226,62 @@ bool WindowThread::FitTexture() {
 void WindowThread::Present(bool again) {
   const HandedFrame* frame = again ? nullptr : frames_.Take();
   if (frame == nullptr && !(again && haveFrame_)) return;
-  bool resized = !FitTexture();
-  if (texture_ == nullptr || resized) return;
+  int first = 0, end = VgaPicture::kHeight;
   if (frame != nullptr) {
+    std::swap(picture_, previous_);
     Rasterize(frame->video, frame->registers, settings_.font, frame->number, picture_);
+    if (haveFrame_) ChangedLines(previous_, picture_, first, end);
     haveFrame_ = true;
   }
+  if (!(useSurface_ ? DrawToSurface(first, end) : DrawToRenderer())) return;
+  if (frame == nullptr || settings_.clock == nullptr) return;
+  Ns presented = settings_.clock->NowNs();
+  if (vsync_) latestRefresh_ = presented.count();
+  if (settings_.log != nullptr)
+    settings_.log->Write({frame->number, frame->takenAt, presented, ScrollOffsetOf(frame->registers)});
+}
+
+bool WindowThread::DrawToSurface(int first, int end) {
+  SDL_Surface* surface = sdl_.GetWindowSurface(window_);  // made anew after a resize
+  if (surface == nullptr) return false;
+  if (surface->w != outputW_ || surface->h != outputH_) {
+    outputW_ = surface->w;
+    outputH_ = surface->h;
+    scaler_.Configure(FitPicture(outputW_, outputH_));
+    barsDirty_ = true;
+  }
+  if (barsDirty_) {
+    sdl_.FillRect(surface, nullptr, 0);
+    first = 0;
+    end = VgaPicture::kHeight;
+  }
+  const PictureBox& box = scaler_.box();
+  int pitch = surface->pitch / 4;
+  auto* origin = static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(box.y) * pitch + box.x;
+  if (barsDirty_) scaler_.ScaleLines(picture_.pixels.data(), first, end, origin, pitch);
+  else scaler_.ScaleChanges(previous_.pixels.data(), picture_.pixels.data(), first, end, origin, pitch, shift_);
+  if (barsDirty_) {
+    barsDirty_ = false;
+    return sdl_.UpdateWindowSurface(window_) == 0;
+  }
+  int rowFirst = 0, rowEnd = 0;
+  scaler_.RowsOf(first, end, rowFirst, rowEnd);
+  if (rowEnd <= rowFirst) return false;
+  SDL_Rect changed{box.x, box.y + rowFirst, box.width, rowEnd - rowFirst};
+  return sdl_.UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
+}
+
+bool WindowThread::DrawToRenderer() {
+  bool resized = !FitTexture();
+  if (texture_ == nullptr || resized) return false;
   void* pixels = nullptr;
   int pitch = 0;
-  if (sdl_.LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  if (sdl_.LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
   scaler_.Scale(picture_.pixels.data(), static_cast<std::uint32_t*>(pixels), pitch / 4);
   sdl_.UnlockTexture(texture_);
   const PictureBox& box = scaler_.box();
   SDL_Rect target{box.x, box.y, box.width, box.height};
-  // The software renderer draws into the window's own surface, which keeps the black bars; a
+  // SDL's software renderer draws into the window's own surface, which keeps the black bars; a
   // renderer of the graphics card starts each frame afresh.
   if (barsDirty_ || !software_) {
     sdl_.SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -231,11 +290,7 @@ void WindowThread::Present(bool again) {
   }
   sdl_.RenderCopy(renderer_, texture_, nullptr, &target);
   sdl_.RenderPresent(renderer_);
-  if (frame == nullptr || settings_.clock == nullptr) return;
-  Ns presented = settings_.clock->NowNs();
-  if (vsync_) latestRefresh_ = presented.count();
-  if (settings_.log != nullptr)
-    settings_.log->Write({frame->number, frame->takenAt, presented, ScrollOffsetOf(frame->registers)});
+  return true;
 }
 
 void WindowThread::HandleEvent(const SDL_Event& e) {

@@ -70,6 +70,11 @@ private:
   void Point(int x, int y);
   // Draws the newest frame, or the last one again (exposed, resized), and presents it.
   void Present(bool again);
+  // Scan lines [first, end) of the picture into the window's own surface, and only those rows
+  // to the window system; false when nothing was shown.
+  bool DrawToSurface(int first, int end);
+  // The whole picture through the renderer (a graphics card's, or SDL's software one).
+  bool DrawToRenderer();
   bool FitTexture();
 
   SdlLibrary sdl_;
@@ -91,6 +96,7 @@ private:
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool software_ = true;
+  bool useSurface_ = false;  // no renderer: the picture goes straight into the window's surface
   bool barsDirty_ = true;
   bool textTaken_ = false;
   bool haveFrame_ = false;
@@ -100,6 +106,8 @@ private:
   int outputW_ = 0, outputH_ = 0;
   SharpScaler scaler_;
   VgaPicture picture_;
+  VgaPicture previous_;  // what the window shows, to draw only the scan lines that changed
+  int shift_ = 0;        // how far the picture moved last
 };
 
 }  // namespace pc::host
