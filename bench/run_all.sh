@@ -152,12 +152,19 @@ row "sivo Blockread peak vs the file (MB)" "$(speak 'sivo Blockread')" "$file_mb
 row "sivo 1.1 GB Readln to the end vs vim -R (s)" "$(sivo_s 'sivo Readln')" "$(sivo_s 'vim -R')" time "1.5 s"
 row "sivo Readln peak vs the file (MB)" "$(speak 'sivo Readln')" "$file_mb" ratio 1.5
 
-bash "$HERE/sivo_scroll.sh" "$BIN" 10 > "$SCRATCH/scroll.txt"
+bash "$HERE/sivo_scroll.sh" "$BIN" 8 > "$SCRATCH/scroll.txt"
 cat "$SCRATCH/scroll.txt" >> "$LOG"
+raster=$(med bench_vga_frame 'rasterizer: +[0-9.]+ ms a frame, ')
 row "sivo scrolling headless vs still (% of a core)" "$(after "$SCRATCH/scroll.txt" 'headless scrolling: ')" \
     "$(grep '^headless' "$SCRATCH/scroll.txt" | grep -oE 'still: [0-9.]+' | grep -oE '[0-9.]+$')" time "5 %"
-row "sivo scrolling in the window vs still (% of a core)" "$(after "$SCRATCH/scroll.txt" 'window scrolling: ')" \
-    "$(grep '^window' "$SCRATCH/scroll.txt" | grep -oE 'still: [0-9.]+' | grep -oE '[0-9.]+$')" time "15 %"
+row "sivo window scrolling, with X server, vs rasterizer (% of a core)" \
+    "$(after "$SCRATCH/scroll.txt" 'window scrolling with the X server: ')" "$raster" time "8 %"
+row "sivo window scrolling, sivo alone, vs rasterizer (% of a core)" \
+    "$(after "$SCRATCH/scroll.txt" 'window scrolling with the X server: [0-9.]+ % of a core \(sivo ')" "$raster" time "5 %"
+row "sivo window still, with X server (% of a core)" \
+    "$(after "$SCRATCH/scroll.txt" 'window standing still with the X server: ')" - time "1 %"
+row "sivo window frame gaps p10 vs the model (ms)" "$(after "$SCRATCH/scroll.txt" 'gaps p10 ')" 14.27 - -
+row "sivo window frame gaps p90 vs the model (ms)" "$(after "$SCRATCH/scroll.txt" 'p90 ')" 14.27 - -
 
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
