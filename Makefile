@@ -8,10 +8,10 @@ CMAKE_FLAGS += -DPC_WERROR=ON
 endif
 
 # The code that runs threads (Quernel's parallel conversion, the write-behind of DOS files, Sivo's
-# reading ahead of Blockread pieces), the binaries that hold it and its tests, and those tests: run
+# reading ahead of Blockread pieces, the window's thread), the binaries that hold it and its tests, and those tests: run
 # under ThreadSanitizer.
-TSAN_TARGETS = quernel quernel_tests platform_core_tests sivo_tests
-TSAN_TESTS = ^(WriteBehind|ParallelConversion|FolderConverter|OutputBuffer|QuernelRun|Loaders)\.|^program\.quernel
+TSAN_TARGETS = quernel quernel_tests platform_core_tests platform_host_tests sivo_tests
+TSAN_TESTS = ^(WriteBehind|ParallelConversion|FolderConverter|OutputBuffer|QuernelRun|Loaders|SdlWindow)\.|^program\.quernel
 
 .PHONY: all deps build build-asan build-tsan build-release test test-unit test-asan test-tsan demo fuzz \
         install package bench clean

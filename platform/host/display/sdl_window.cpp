@@ -61,6 +61,7 @@ public:
     if (closed_) return;
     closed_ = true;
     thread_.reset();
+    log_.reset();
     if (haveLast_) PrintLastScreen();
   }
 

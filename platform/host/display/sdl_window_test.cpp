@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <functional>
 
 #include "platform/bios/mouse_services.h"
 #include "platform/host/display/console_font.h"
+#include "platform/host/display/frame_log.h"
 #include "platform/host/display/sdl_keys.h"
 #include "platform/host/display/sdl_library.h"
 #include "platform/machine/machine.h"
@@ -107,6 +109,39 @@ TEST(SdlWindow, DrawsFramesGivesTheWheelAndClosingTypesAltXAsTheLastKey) {
   EXPECT_TRUE(f.m.keyboard.NoMoreKeys());
   f.m.RenderNow(true);  // a frame after the window went is kept, not drawn
   f.m.keyboard.RemoveSource(f.shown);
+}
+
+// The window presents each frame handed over and logs it: number, moments, scroll offset.
+TEST(SdlWindow, PresentsTheFramesItIsGivenAndLogsThem) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::string path = ::testing::TempDir() + "window-frames.log";
+  Machine m{std::make_unique<RealClock>()};
+  std::string error;
+  std::unique_ptr<InteractiveDisplay> window = OpenSdlWindow({"test", path}, m.clock(), error);
+  ASSERT_NE(window, nullptr) << error;
+  m.SetDisplay(std::move(window));
+  for (int row = 0; row < 24; ++row) m.console.Write("Zeile um Zeile\r\n");  // a shift shows
+  for (int i = 1; i <= 5; ++i) {
+    m.bus.Out16(0x3D4, static_cast<std::uint16_t>(0x08 | i << 8));  // preset row scan i
+    m.WaitUntil(m.vga.FrameEnd(m.vga.FrameShown() + 2) + NsFromMs(20));
+  }
+  m.display()->Close();
+  std::ifstream log(path);
+  std::vector<FrameStamp> stamps;
+  FrameStamp s;
+  while (log >> s.number) {
+    std::int64_t modelled = 0, presented = 0;
+    log >> modelled >> presented >> s.scroll.y >> s.scroll.x;
+    s.modelled = Ns{modelled * 1000};
+    s.presented = Ns{presented * 1000};
+    stamps.push_back(s);
+  }
+  ASSERT_EQ(stamps.size(), 6u);  // the first screen and one for each change
+  for (std::size_t i = 1; i < stamps.size(); ++i) {
+    EXPECT_GT(stamps[i].number, stamps[i - 1].number);
+    EXPECT_GE(stamps[i].presented, stamps[i].modelled);
+    EXPECT_EQ(stamps[i].scroll.y, static_cast<int>(i));
+  }
 }
 
 // The pointer's height in the picture spans the driver's vertical range; the buttons.

@@ -116,20 +116,16 @@ void WindowThread::Run(std::promise<std::string>& opened) {
   running_ = true;
   opened.set_value("");
   SDL_Event e;
-  for (;;) {
+  for (bool stop = false; !stop;) {
     bool got = needsPolling_ ? sdl_.WaitEventTimeout(&e, kEventPollMs) != 0 : sdl_.WaitEvent(&e) != 0;
-    if (!got) continue;
-    if (e.type == wakeEvent_ && e.user.code == kStop) break;
     bool frame = false;
-    do {
-      if (e.type == wakeEvent_ && e.user.code == kStop) {
-        running_ = false;
-        break;
-      }
-      if (e.type == wakeEvent_ && e.user.code == kFrame) frame = true;
+    // Everything that came, then the newest frame once; a frame handed over before the stop is
+    // still shown.
+    for (; got; got = window_ != nullptr && sdl_.PollEvent(&e)) {
+      if (e.type == wakeEvent_ && e.user.code == kStop) stop = true;
+      else if (e.type == wakeEvent_ && e.user.code == kFrame) frame = true;
       else HandleEvent(e);
-    } while (window_ != nullptr && sdl_.PollEvent(&e));
-    if (!running_) break;
+    }
     if (frame && window_ != nullptr) Present(false);
   }
   running_ = false;
