@@ -17,12 +17,13 @@ namespace pc::host {
   F(SetHint) F(GetError) F(InitSubSystem) F(QuitSubSystem) F(GetCurrentVideoDriver) F(CreateWindow)          \
   F(DestroyWindow) F(CreateRenderer) F(DestroyRenderer) F(GetRendererOutputSize)                           \
   F(SetRenderDrawColor) F(RenderClear) F(RenderCopy) F(RenderPresent) F(CreateTexture) F(DestroyTexture)     \
-  F(UpdateTexture) F(PollEvent) F(StartTextInput) F(StopTextInput) F(OpenAudioDevice) F(CloseAudioDevice)    \
+  F(PollEvent) F(StartTextInput) F(StopTextInput) F(OpenAudioDevice) F(CloseAudioDevice)    \
   F(PauseAudioDevice) F(GetWindowSize) F(GameControllerOpen) F(GameControllerClose)                        \
   F(GameControllerGetJoystick) F(JoystickInstanceID) F(LockTexture) F(UnlockTexture) F(WaitEvent)             \
   F(WaitEventTimeout) F(PushEvent) F(RegisterEvents) F(SetWindowTitle) F(SetWindowFullscreen)              \
   F(GetWindowFlags) F(GetDisplayUsableBounds) F(GetCurrentDisplayMode) F(GetRendererInfo)                  \
-  F(GL_GetProcAddress) F(GetWindowSurface) F(UpdateWindowSurface) F(UpdateWindowSurfaceRects) F(FillRect)
+  F(GL_GetProcAddress) F(GetWindowSurface) F(UpdateWindowSurface) F(UpdateWindowSurfaceRects) F(FillRect)     \
+  F(TLSCleanup)
 
 struct SdlLibrary {
 #define PC_SDL_FIELD(name) decltype(&SDL_##name) name = nullptr;

@@ -110,6 +110,7 @@ void WindowThread::Run(std::promise<std::string>& opened) {
   std::string error;
   if (!Open(error)) {
     Close();
+    sdl_.TLSCleanup();
     opened.set_value(error.empty() ? "?" : error);
     return;
   }
@@ -130,6 +131,7 @@ void WindowThread::Run(std::promise<std::string>& opened) {
   }
   running_ = false;
   Close();
+  sdl_.TLSCleanup();  // what SDL kept for this thread (its error text), as a thread of its own would
 }
 
 bool WindowThread::Open(std::string& error) {
