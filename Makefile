@@ -7,11 +7,9 @@ ifdef CI
 CMAKE_FLAGS += -DPC_WERROR=ON
 endif
 
-# The code that runs threads (Quernel's parallel conversion, the write-behind of DOS files, Sivo's
-# reading ahead of Blockread pieces, the window's thread), the binaries that hold it and its tests, and those tests: run
-# under ThreadSanitizer.
-TSAN_TARGETS = quernel quernel_tests platform_core_tests platform_host_tests sivo_tests
-TSAN_TESTS = ^(WriteBehind|ParallelConversion|FolderConverter|OutputBuffer|QuernelRun|Loaders|SdlWindow)\.|^program\.quernel
+# scripts/demo.sh configures build/ as `make build` does, so `make test` after `make demo` compiles
+# nothing again.
+export CMAKE_FLAGS
 
 .PHONY: all deps build build-asan build-tsan build-release test test-unit test-asan test-tsan demo fuzz \
         install package bench clean
@@ -31,7 +29,7 @@ build-asan: deps
 
 build-tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPC_TSAN=ON $(if $(CI),-DPC_WERROR=ON) >/dev/null
-	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
+	cmake --build build-tsan -j $(JOBS) --target threaded_tests
 
 test-unit: build
 	cd build && ctest --output-on-failure -j $(JOBS)
@@ -40,9 +38,10 @@ test-asan: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 test-tsan: build-tsan
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -L tsan
 
-# The whole suite: unit and program tests, the same under ASan + UBSan, the threaded code under TSan.
+# The whole suite: unit and program tests, the same under ASan + UBSan, and under TSan the tests
+# that CMake labels tsan (those of the code that runs threads, marked THREADED beside each).
 test: test-unit test-asan test-tsan
 
 demo: deps
@@ -52,8 +51,9 @@ fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPC_FUZZ=ON -DPC_SANITIZE=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
 
-# Release build of the programs and benchmarks, without the tests: what is installed, packaged and
-# measured. The prefix only changes what the man pages name, so the tree is shared.
+# Release build of the programs and their man pages, without the tests: what is installed, packaged
+# and measured (make bench adds the benchmarks). The prefix only changes what the man pages name,
+# so the tree is shared.
 build-release: deps
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DPC_TESTS=OFF $(if $(CI),-DPC_WERROR=ON) \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
@@ -70,6 +70,7 @@ package: build-release
 # Every benchmark beside its peer, in one run, as one table; generated inputs stay in
 # build-release/bench-data for the next run.
 bench: build-release
+	cmake --build build-release -j $(JOBS) --target benchmarks
 	@bash bench/run_all.sh build-release/bin build-release/bench-data
 
 clean:

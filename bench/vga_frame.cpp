@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   int frames = argc > 1 ? std::atoi(argv[1]) : 700;
   pc::VgaFont font;
   std::string error;
-  if (!pc::host::LoadConsoleFont(pc::host::kVgaFontPath, font, error)) std::fprintf(stderr, "%s (blank glyphs)\n", error.c_str());
+  std::string fontPath;
+  if (!pc::host::LoadVgaFont(font, fontPath, error)) std::fprintf(stderr, "%s (blank glyphs)\n", error.c_str());
   pc::VideoMemory video;
   FillText(video);
   pc::VgaPicture picture, copy;

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto m = pc::MakeTestMachine();
-  m->SetComLine(1, std::make_unique<pc::DemoLine>(m->clock()));
+  m->SetComLine(1, std::make_unique<pc::host::DemoLine>(m->clock()));
   constexpr std::uint16_t kBase = 0x2F8;
   for (std::size_t i = 0; i + 1 < size; i += 2) {
     std::uint8_t op = data[i], value = data[i + 1];

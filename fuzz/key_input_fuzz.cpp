@@ -7,8 +7,8 @@
 #include "platform/host/display/terminal_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pc::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
-  pc::TerminalKeyDecoder decoder;
+  pc::host::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
+  pc::host::TerminalKeyDecoder decoder;
   std::vector<std::uint8_t> codes;
   for (std::size_t i = 0; i + 1 < size; i += 2) {
     int key = data[i] | (data[i + 1] << 8);  // bytes and curses key codes alike

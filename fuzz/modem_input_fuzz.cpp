@@ -12,11 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> faults;
-  pc::PhoneBook book = pc::PhoneBook::Parse(text, faults);
-  pc::DialRequest request = pc::ParseDialString(text.substr(0, 300));
+  pc::host::PhoneBook book = pc::host::PhoneBook::Parse(text, faults);
+  pc::host::DialRequest request = pc::host::ParseDialString(text.substr(0, 300));
   (void)book.Find(request.digits);
 
-  pc::TelnetSession telnet;
+  pc::host::TelnetSession telnet;
   telnet.Start();
   std::vector<std::uint8_t> out(size);
   std::size_t at = 0, step = size > 0 ? data[0] % 7 + 1 : 1;

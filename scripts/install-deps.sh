@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libncurses-dev libsdl2-dev zlib1g-dev console-data tmux bsdutils tcl gawk
+          libncurses-dev libsdl2-dev zlib1g-dev xfonts-terminus-dos console-data tmux bsdutils tcl gawk
           time groff-base xz-utils less vim-tiny most xvfb x11-apps)
 # tmux, tcl, gawk, time, less, vim-tiny, most: the benchmarks (the pagers are Sivo's peers);
 # groff-base: the man page test; xz-utils: SivoIRC's recorded sessions

@@ -9,6 +9,11 @@
 // console does what the far end asked. A sequence too long to be shown whole (its parameters fill
 // the pending text) is swallowed, so a half sequence never reaches the console.
 //
+// Its reading is its own, not the ANSI console's parser's: a sequence ends at the first ASCII
+// letter only (not at @ ` { and the other final bytes), controls and ESC inside it are collected
+// and shown with it, ESC G 0 and ESC T are fixed texts matched by counters that a mismatch resets
+// without retrying, and what it hands on is bytes for the console, which the parser then reads.
+//
 // A user keeps one FilterState, gives it a FilterSink whose Show writes to its console, and feeds
 // every character (FilterReceivedChar) or whole blocks (FilterReceivedText, the same in effect).
 #include <array>

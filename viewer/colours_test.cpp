@@ -22,20 +22,21 @@ TEST_F(Colours, EachKeyStepsOneHalfThroughSixteenValues) {
     EXPECT_TRUE(StepColour(options, static_cast<std::uint8_t>(s.key)));
     EXPECT_EQ(options.textColour, s.after) << s.key << " from " << int{s.before};
   }
-  const struct { char fore, back; std::uint8_t ViewerOptions::*colour; } keys[] = {
-      {'Y', 'X', &ViewerOptions::textColour},
-      {'C', 'V', &ViewerOptions::markedColour},
-      {'F', 'G', &ViewerOptions::menuColour},
-      {',', '.', &ViewerOptions::infoColour},
+  // One step of each half: the foreground by one, then the background by one.
+  const struct { char fore, back; std::uint8_t ViewerOptions::*colour; std::uint8_t start, after; } keys[] = {
+      {'Y', 'X', &ViewerOptions::textColour, 0x1E, 0x2F},
+      {'C', 'V', &ViewerOptions::markedColour, 0x1A, 0x2B},
+      {'F', 'G', &ViewerOptions::menuColour, 0x38, 0x49},
+      {',', '.', &ViewerOptions::infoColour, 0x3A, 0x4B},
   };
   for (const auto& k : keys) {
-    const std::uint8_t start = options.*k.colour;
+    options.*k.colour = k.start;
     StepColour(options, static_cast<std::uint8_t>(k.fore));
     StepColour(options, static_cast<std::uint8_t>(k.back));
-    EXPECT_EQ(options.*k.colour, NextBackground(NextForeground(start))) << k.fore;
+    EXPECT_EQ(options.*k.colour, k.after) << k.fore;
     for (int press = 0; press < 15; ++press) StepColour(options, static_cast<std::uint8_t>(k.fore));
     for (int press = 0; press < 15; ++press) StepColour(options, static_cast<std::uint8_t>(k.back));
-    EXPECT_EQ(options.*k.colour, start) << k.fore;  // 16 presses each: back where it was
+    EXPECT_EQ(options.*k.colour, k.start) << k.fore;  // 16 presses each: back where it was
   }
   EXPECT_FALSE(StepColour(options, 'Z'));
 }

@@ -1,4 +1,5 @@
 #include "platform/host/start/program_main.h"
+#include "platform/host/start/standard_error.h"
 #include "platform/host/start/standard_input.h"
 #include "viewer/loader_support.h"
 #include "viewer/sivo.h"
@@ -23,17 +24,19 @@ void Run(pc::Machine& machine) {
   host.standardInputHoldsText = pc::host::StandardInputHoldsText();
   host.standardInput = &input;
   host.memoryAvailable = [] { return pc::host::AvailableMemory(); };
+  host.reportAfterEnd = pc::host::WriteStandardErrorLine;
   sivo::RunSivo(machine, host);
 }
 
-constexpr pc::host::ProgramHelp kHelp{"sivo",
-                                "Usage: sivo PATTERN ...\n"
+constexpr pc::host::ProgramHelp kHelp{"sivo", "1.0",
+                                "Usage: sivo [-h] [--version] [--] PATTERN ...\n"
                                 "       COMMAND | sivo [-]\n"
-                                "Shows each text file that the patterns match (DOS wildcards), or standard\n"
-                                "input, scrolling it smoothly by pixels in a window or on the terminal.\n"
-                                "Digits set the speed, the arrows the direction; F1 shows the file, F5 the\n"
-                                "keys, Esc goes to the next file, Alt-X ends.\n"
-                                "Messages are German. Exit codes: 0 done, 1 no file or a failure.\n"
+                                "Shows each text file that the patterns match (DOS wildcards), a pipe, FIFO\n"
+                                "or device by name, or standard input, scrolling it smoothly by pixels in a\n"
+                                "window or on the terminal. Digits set the speed, the arrows the direction;\n"
+                                "F1 shows the file, F5 the keys, Esc goes to the next file, Alt-X ends.\n"
+                                "Messages are German. Exit codes: 0 done, 1 no file, a file that could not\n"
+                                "be read whole, or a failure.\n"
                                 "See sivo(1).\n"};
 
 }  // namespace

@@ -1,22 +1,14 @@
 #include "viewer/store_memory.h"
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 #include <utility>
 
 #include "platform/dos/host_processors.h"
 #include "viewer/loader_support.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SIVO_REGION_PER_PIECE 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SIVO_REGION_PER_PIECE 1
-#endif
-#endif
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -36,27 +28,25 @@ constexpr unsigned kMostHelpers = StoreMemory::kMostHelpers;
 
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-#ifdef SIVO_REGION_PER_PIECE
-// Under the address checker every piece is a region of its own, so that a stray access past a
-// piece is caught.
-constexpr bool kPrepareAhead = false;
-void* MapRegion(std::size_t size) { return std::calloc(1, size); }
-void UnmapRegion(void* p, std::size_t) { std::free(p); }
-#else
-constexpr bool kPrepareAhead = true;
+// Under the address checker a region's bytes are out of bounds until they are handed out (the
+// ASAN_ macros do nothing in other builds), so an access past the last piece, or into the padding
+// after a piece, is caught by the same region code the shipped program runs.
 void* MapRegion(std::size_t size) {
   void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
   if (size >= kHugePage) madvise(p, size, MADV_HUGEPAGE);
+  ASAN_POISON_MEMORY_REGION(static_cast<std::uint8_t*>(p) + kHead, size - kHead);
   return p;
 }
-void UnmapRegion(void* p, std::size_t size) { munmap(p, size); }
-#endif
+void UnmapRegion(void* p, std::size_t size) {
+  ASAN_UNPOISON_MEMORY_REGION(p, size);
+  munmap(p, size);
+}
 
 // As many helpers as there are processors beside the load's threads, up to a few.
 unsigned HelperCount(unsigned loadThreads) {
   unsigned spare = pc::UsableProcessors() > loadThreads ? pc::UsableProcessors() - loadThreads : 0;
-  return kPrepareAhead ? std::min(spare, kMostHelpers) : 0;
+  return std::min(spare, kMostHelpers);
 }
 
 }  // namespace
@@ -118,7 +108,6 @@ void StoreMemory::PrepareSpare(std::size_t afterRegion) {
 }
 
 bool StoreMemory::PrepareSome() {
-  if (!kPrepareAhead) return false;
   std::uint8_t* from = nullptr;
   std::size_t length = 0;
   {
@@ -152,9 +141,6 @@ StoreRegion* StoreMemory::NewRegion(std::size_t atLeast) {
     size = spareSize_;
   } else {
     DropSpare();
-#ifdef SIVO_REGION_PER_PIECE
-    size = atLeast;
-#else
     // Regions grow with the text, up to what its rest is expected to need and the budget holds.
     if (nextSize_ == 0) nextSize_ = kFirstRegion;
     size = nextSize_;
@@ -163,7 +149,6 @@ StoreRegion* StoreMemory::NewRegion(std::size_t atLeast) {
     std::uint64_t left = budget_.left() / kPage * kPage;
     if (size > left) size = static_cast<std::size_t>(left);
     size = std::max(RoundUp(atLeast, kPage), size);
-#endif
     p = MapRegion(size);
     if (!p && size > atLeast) p = MapRegion(size = RoundUp(atLeast, kPage));
     if (!p) return nullptr;
@@ -188,6 +173,7 @@ void* StoreMemory::Take(std::size_t n) {
     if (!region) return nullptr;
   }
   void* p = reinterpret_cast<std::uint8_t*>(region) + region->used;
+  ASAN_UNPOISON_MEMORY_REGION(p, n);
   region->used += charged;
   budget_.Charge(charged);
   charged_ += charged;

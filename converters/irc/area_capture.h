@@ -60,10 +60,6 @@ public:
   void AfterScroll() override;
   void RegionSet(int top, int bottom) override;
 
-  // The area, rows 0-based.
-  int areaTop() const { return areaTop_; }
-  int areaBottom() const { return areaBottom_; }
-
 private:
   // A screen row as video memory holds it: character and attribute of each of its 80 cells.
   static constexpr std::size_t kRowBytes = 160;

@@ -11,7 +11,6 @@ namespace pc {
 namespace {
 constexpr int kLastCol = kScreenColumns - 1;
 constexpr int kLastRow = kScreenRows - 1;
-constexpr int kMaxQuoted = 255;  // a reassignment string longer than this is not one
 constexpr int kMaxRepeat = kScreenColumns * kScreenRows;  // REP never needs more than a screen
 
 // The line-drawing set for the characters 0x5F to 0x7E, as CP437 glyphs (the scan lines o p r s
@@ -75,31 +74,13 @@ void AnsiConsole::RestoreCursor(bool withRendition) {
   if (withRendition) rendition_ = savedRendition_;
 }
 
-// --- the byte stream ---
+// --- what the parser reads ---
 
-void AnsiConsole::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    std::size_t n = PlainRun(bytes);
-    if (n == 0) {
-      Put(static_cast<std::uint8_t>(bytes.front()));
-      n = 1;
-    }
-    bytes.remove_prefix(n);
-  }
-}
-
-// Printable characters that stay before the last column, while nothing else is going on, are put
-// into the row at once: what Put would do with each, in one step (replays run at speed).
-std::size_t AnsiConsole::PlainRun(std::string_view bytes) {
-  if (state_ != State::Ground || utf8_ || lineDrawing_[static_cast<std::size_t>(shift_)]) return 0;
+// Printable characters that stay before the last column are put into the row at once: what
+// PutGlyph would do with each, in one step (replays run at speed).
+std::size_t AnsiConsole::FillRow(std::string_view bytes) {
   int col = Col(), row = Row();
-  std::size_t room = static_cast<std::size_t>(kLastCol - col);
-  std::size_t n = 0;
-  while (n < room && n < bytes.size()) {
-    auto b = static_cast<std::uint8_t>(bytes[n]);
-    if (b < 0x20 || b == 0x7F) break;
-    ++n;
-  }
+  std::size_t n = std::min(bytes.size(), static_cast<std::size_t>(kLastCol - col));
   if (n == 0) return 0;
   std::uint8_t* cell = machine_.screen.Span(col, row, static_cast<int>(n));
   if (cell == nullptr) return 0;
@@ -113,67 +94,19 @@ std::size_t AnsiConsole::PlainRun(std::string_view bytes) {
   return n;
 }
 
-void AnsiConsole::Put(std::uint8_t byte) {
-  switch (state_) {
-    case State::Ground: Ground(byte); break;
-    case State::Escape: Escape(byte); break;
-    case State::EscapeArgument: EscapeArgument(byte); break;
-    case State::Csi: CsiByte(byte); break;
-    case State::CsiQuoted:
-      if (byte == 24 || byte == 26 || ++quotedLength_ > kMaxQuoted) {
-        state_ = State::Ground;
-      } else if (byte == '"') {
-        state_ = State::Csi;
-      }
-      break;
-    case State::ControlString:
-      if (stringEscape_) {
-        stringEscape_ = false;
-        state_ = State::Escape;
-        Escape(byte);  // ESC \ ends the string; anything else starts a new sequence
-      } else if (byte == 27) {
-        stringEscape_ = true;
-      } else if (byte == 7 || byte == 24 || byte == 26) {
-        state_ = State::Ground;
-      }
-      break;
-  }
-}
-
-void AnsiConsole::Ground(std::uint8_t b) {
-  if (utf8_ && (b >= 0x80 || utf8Length_ > 0)) {
-    Utf8Byte(b);
+void AnsiConsole::PrintRun(std::string_view bytes) {
+  if (lineDrawing_[static_cast<std::size_t>(shift_)]) {
+    for (char c : bytes) Print(static_cast<std::uint8_t>(c));
     return;
   }
-  switch (b) {
-    case 0: case 127: break;  // padding of Unix hosts
-    case 14: shift_ = 1; break;  // SO: G1
-    case 15: shift_ = 0; break;  // SI: G0
-    case 27: state_ = State::Escape; break;
-    default:
-      if (!Control(b)) Print(b);
-      break;
+  while (!bytes.empty()) {
+    std::size_t n = FillRow(bytes);
+    if (n == 0) {
+      PutGlyph(static_cast<std::uint8_t>(bytes.front()));
+      n = 1;
+    }
+    bytes.remove_prefix(n);
   }
-}
-
-// The controls that act wherever they come, also inside a sequence. Inside a sequence ESC starts
-// a new one and CAN or SUB abandon it; other control codes are dropped there.
-bool AnsiConsole::Control(std::uint8_t b) {
-  switch (b) {
-    case 7: machine_.speaker.Bell(); return true;
-    case 8: MoveTo(Col() - 1, Row()); return true;
-    case 9: MoveTo(std::min((Col() / 8 + 1) * 8, kLastCol), Row()); return true;
-    case 10: LineFeed(); return true;
-    case 13: MoveTo(0, Row()); return true;
-    default: break;
-  }
-  if (state_ == State::Ground) return false;
-  if (b == 27) {
-    state_ = State::Escape;
-  } else if (b == 24 || b == 26) {
-    state_ = State::Ground;
-  }
-  return b < 0x20;
 }
 
 void AnsiConsole::Print(std::uint8_t b) {
@@ -182,40 +115,20 @@ void AnsiConsole::Print(std::uint8_t b) {
   PutGlyph(b);
 }
 
-// Lengths by lead byte: C2-DF two, E0-EF three, F0-F4 four; anything else is no lead.
-void AnsiConsole::Utf8Byte(std::uint8_t b) {
-  bool continuation = b >= 0x80 && b <= 0xBF;
-  if (utf8Length_ > 0 && !continuation) {
-    FlushUtf8Bytes();  // a sequence broken off: its bytes as they are
-    Ground(b);
-    return;
-  }
-  if (utf8Length_ == 0) {
-    utf8Needed_ = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    if (utf8Needed_ == 0) {
-      Print(b);
-      return;
-    }
-  }
-  utf8Bytes_[static_cast<std::size_t>(utf8Length_++)] = b;
-  if (utf8Length_ < utf8Needed_) return;
-  char32_t ch = utf8Bytes_[0] & (0x7F >> utf8Needed_);
-  for (int i = 1; i < utf8Length_; ++i) ch = (ch << 6) | (utf8Bytes_[static_cast<std::size_t>(i)] & 0x3F);
-  utf8Length_ = 0;
-  bool overlong = (utf8Needed_ == 3 && ch < 0x800) || (utf8Needed_ == 4 && ch < 0x10000);
-  if (overlong || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-    utf8Length_ = utf8Needed_;
-    FlushUtf8Bytes();
-    return;
-  }
+void AnsiConsole::PrintUnicode(char32_t ch) {
   int code = UnicodeToCp437(ch);
   PutGlyph(static_cast<std::uint8_t>(code < 0 ? '?' : code));
 }
 
-void AnsiConsole::FlushUtf8Bytes() {
-  int n = utf8Length_;
-  utf8Length_ = 0;
-  for (int i = 0; i < n; ++i) Print(utf8Bytes_[static_cast<std::size_t>(i)]);
+void AnsiConsole::Control(std::uint8_t code) {
+  switch (code) {
+    case 7: machine_.speaker.Bell(); break;
+    case 8: MoveTo(Col() - 1, Row()); break;
+    case 9: MoveTo(std::min((Col() / 8 + 1) * 8, kLastCol), Row()); break;
+    case 10: LineFeed(); break;
+    case 13: MoveTo(0, Row()); break;
+    default: break;
+  }
 }
 
 // The DOS wrap: the character in the last column takes the cursor to the next row at once.
@@ -231,106 +144,43 @@ void AnsiConsole::PutGlyph(std::uint8_t glyph) {
   }
 }
 
-void AnsiConsole::Escape(std::uint8_t b) {
-  if (Control(b)) return;
-  state_ = State::Ground;
-  switch (b) {
-    case '[': BeginSequence(); state_ = State::Csi; break;
+void AnsiConsole::Escape(std::uint8_t intermediate, std::uint8_t final) {
+  if (intermediate != 0) return;  // ESC # 8 and the like have no meaning on this screen
+  switch (final) {
     case '7': SaveCursor(true); break;
     case '8': RestoreCursor(true); break;
     case 'D': LineFeed(); break;
     case 'E': MoveTo(0, Row()); LineFeed(); break;
     case 'M': ReverseIndex(); break;
     case 'c':
-      Reset();
+      ResetModes();
       for (int r = 0; r <= kLastRow; ++r) cells::Fill(machine_.screen, r, 0, kLastCol, attribute());
       MoveTo(0, 0);
       if (observer_) observer_->RegionSet(regionTop_, regionBottom_);
       break;
-    case ']': case 'P': case 'X': case '^': case '_':
-      stringEscape_ = false;
-      state_ = State::ControlString;
-      break;
-    default:
-      if (b >= 0x20 && b <= 0x2F) {  // ESC ( B and the like
-        escIntermediate_ = b;
-        state_ = State::EscapeArgument;
-      }
-      break;
+    default: break;
   }
 }
 
-// The final byte after ESC and an intermediate: ESC ( x and ESC ) x choose G0 and G1.
-void AnsiConsole::EscapeArgument(std::uint8_t b) {
-  if (Control(b)) return;
-  if (b < 0x30 || b > 0x7E) return;
-  state_ = State::Ground;
-  if (escIntermediate_ == '(' || escIntermediate_ == ')') lineDrawing_[escIntermediate_ == ')'] = b == '0';
-}
-
-void AnsiConsole::BeginSequence() {
-  params_.fill(0);
-  paramIndex_ = 0;
-  anyParam_ = false;
-  atParamStart_ = true;
-  privateMarker_ = false;
-  decPrivate_ = false;
-  quotedLength_ = 0;
-}
-
-void AnsiConsole::CsiByte(std::uint8_t b) {
-  if (b >= '0' && b <= '9') {
-    anyParam_ = true;
-    atParamStart_ = false;
-    if (paramIndex_ < kMaxParams) {
-      int& p = params_[static_cast<std::size_t>(paramIndex_)];
-      p = std::min(p * 10 + (b - '0'), kMaxParamValue);
-    }
-  } else if (b == ';' || b == ':') {
-    anyParam_ = true;
-    atParamStart_ = true;
-    if (paramIndex_ < kMaxParams) ++paramIndex_;
-  } else if (b == '"' && atParamStart_) {
-    anyParam_ = true;
-    state_ = State::CsiQuoted;  // a key reassignment string: swallowed
-  } else if (b == '?' && !anyParam_ && !privateMarker_ && !decPrivate_) {
-    decPrivate_ = true;
-  } else if (b >= 0x20 && b <= 0x3F) {
-    privateMarker_ = true;      // other markers and intermediates: not a sequence of ours
-    atParamStart_ = false;
-  } else if (b >= 0x40 && b <= 0x7E) {
-    state_ = State::Ground;
-    if (privateMarker_) return;
-    if (decPrivate_) {
-      if (b == 'h' || b == 'l') SetModes(b == 'h');
-    } else {
-      DispatchCsi(b);
-    }
-  } else {
-    Control(b);
+// Only plain sequences and DEC private modes (ESC [ ?) are ours.
+void AnsiConsole::ControlSequence(const CsiSequence& csi) {
+  if (csi.intermediateCount > 0 || csi.malformed) return;
+  if (csi.prefix == '?') {
+    if (csi.final == 'h' || csi.final == 'l') SetModes(csi, csi.final == 'h');
+  } else if (csi.prefix == 0) {
+    DispatchCsi(csi);
   }
 }
 
-int AnsiConsole::ParamCount() const {
-  return anyParam_ ? std::min(paramIndex_ + 1, kMaxParams) : 0;
-}
-
-int AnsiConsole::Param(int i, int dflt) const {
-  if (i >= ParamCount()) return dflt;
-  int v = params_[static_cast<std::size_t>(i)];
-  return v == 0 ? dflt : v;
-}
-
-// DEC private modes: only auto-wrap (7) is ours; the others have no meaning on this screen.
-void AnsiConsole::SetModes(bool on) {
-  for (int i = 0; i < ParamCount(); ++i)
-    if (params_[static_cast<std::size_t>(i)] == 7) autoWrap_ = on;
+void AnsiConsole::SetModes(const CsiSequence& csi, bool on) {
+  for (int i = 0; i < csi.paramCount; ++i)
+    if (csi.Raw(i) == 7) autoWrap_ = on;
 }
 
 // DECSTBM: a region of at least two rows; anything else is ignored. The cursor goes home.
-void AnsiConsole::SetRegion() {
-  int top = Param(0, 1) - 1;
-  int bottom = std::min(Param(1, kScreenRows), kScreenRows) - 1;
+void AnsiConsole::SetRegion(const CsiSequence& csi) {
+  int top = csi.Param(0, 1) - 1;
+  int bottom = std::min(csi.Param(1, kScreenRows), kScreenRows) - 1;
   if (top >= bottom) return;
   regionTop_ = top;
   regionBottom_ = bottom;
@@ -338,20 +188,20 @@ void AnsiConsole::SetRegion() {
   if (observer_) observer_->RegionSet(regionTop_, regionBottom_);
 }
 
-void AnsiConsole::DispatchCsi(std::uint8_t final) {
-  int n = Param(0, 1);
+void AnsiConsole::DispatchCsi(const CsiSequence& csi) {
+  int n = csi.Param(0, 1);
   int col = Col(), row = Row();
   std::uint8_t attr = attribute();
-  switch (final) {
+  switch (csi.final) {
     case 'A': MoveTo(col, row - n); break;                           // CUU
     case 'B': MoveTo(col, row + n); break;                           // CUD
     case 'C': MoveTo(col + n, row); break;                           // CUF
     case 'D': MoveTo(col - n, row); break;                           // CUB
     case 'G': case '`': MoveTo(n - 1, row); break;                   // CHA, HPA
     case 'd': MoveTo(col, n - 1); break;                             // VPA
-    case 'H': case 'f': MoveTo(Param(1, 1) - 1, n - 1); break;       // CUP, HVP
-    case 'J': EraseDisplay(Param(0, 0)); break;                      // ED
-    case 'K': EraseLine(Param(0, 0)); break;                         // EL
+    case 'H': case 'f': MoveTo(csi.Param(1, 1) - 1, n - 1); break;   // CUP, HVP
+    case 'J': EraseDisplay(csi.Param(0, 0)); break;                  // ED
+    case 'K': EraseLine(csi.Param(0, 0)); break;                     // EL
     case 'L':                                                        // IL
       if (InRegion(row)) { Scroll(row, regionBottom_, -n); MoveTo(0, row); }
       break;
@@ -360,16 +210,16 @@ void AnsiConsole::DispatchCsi(std::uint8_t final) {
       break;
     case 'S': Scroll(regionTop_, regionBottom_, n); break;           // SU
     case 'T':                                                        // SD (with more parameters: mouse tracking)
-      if (ParamCount() <= 1) Scroll(regionTop_, regionBottom_, -n);
+      if (csi.paramCount <= 1) Scroll(regionTop_, regionBottom_, -n);
       break;
-    case 'r': SetRegion(); break;                                    // DECSTBM
+    case 'r': SetRegion(csi); break;                                    // DECSTBM
     case 'b':                                                        // REP
       for (int i = std::min(n, kMaxRepeat); i > 0; --i) PutGlyph(lastGlyph_);
       break;
     case '@': cells::InsertBlanks(machine_.screen, row, col, n, attr); break;         // ICH
     case 'P': cells::DeleteCells(machine_.screen, row, col, n, attr); break;          // DCH
     case 'X': cells::Fill(machine_.screen, row, col, col + n - 1, attr); break;       // ECH
-    case 'm': SelectRendition(); break;                              // SGR
+    case 'm': SelectRendition(csi); break;                              // SGR
     case 's': SaveCursor(false); break;                              // SCP
     case 'u': RestoreCursor(false); break;                           // RCP
     default: break;  // DSR (answered nowhere), modes, reassignment: swallowed
@@ -408,7 +258,11 @@ void AnsiConsole::EraseLine(int mode) {
 }
 
 void AnsiConsole::Reset() {
-  state_ = State::Ground;
+  parser_.Reset();
+  ResetModes();
+}
+
+void AnsiConsole::ResetModes() {
   rendition_ = savedRendition_ = Rendition{};
   savedCol_ = savedRow_ = 0;
   regionTop_ = 0;
@@ -417,7 +271,6 @@ void AnsiConsole::Reset() {
   lineDrawing_ = {false, true};
   shift_ = 0;
   lastGlyph_ = ' ';
-  utf8Length_ = 0;
 }
 
 }  // namespace pc

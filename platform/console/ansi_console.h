@@ -1,7 +1,9 @@
 #pragma once
 // The ANSI console: interprets a byte stream as the DOS console driver with an ANSI driver does,
-// drawing into the same cells and cursor as the screen console. Keyboard reassignment is never
-// honoured; unknown sequences are swallowed whole and parameters are clamped.
+// drawing into the same cells and cursor as the screen console. Its AnsiParser reads the stream
+// (ansi_parser.h); the console is what carries out the parser's actions on the screen and tells
+// the scroll observer. Keyboard reassignment is never honoured; unknown, prefixed (other than ?)
+// and malformed sequences are swallowed whole.
 //
 // Understood: CUP/HVP, CUU/CUD/CUF/CUB, CHA, VPA, SCP/RCP (ESC[s, ESC[u), ESC 7/ESC 8, IND, NEL,
 // RI, RIS, ED and EL 0..2 (ED 2 also homes the cursor, as the DOS driver does), IL, DL, ICH, DCH,
@@ -17,13 +19,15 @@
 // character overwrites it.
 // Scrolling region: line feed at its bottom, RI at its top, IL, DL, SU and SD move only its rows;
 // IL and DL outside it do nothing. DECSTBM homes the cursor; ESC[r gives the whole screen back.
-// Characters: CP437 bytes; with UTF-8 chosen, well-formed UTF-8 sequences are shown as their
-// CP437 glyph ('?' where CP437 lacks one) and other bytes as CP437.
+// Characters: CP437 bytes; with UTF-8 chosen, the characters the parser reads from UTF-8 are shown
+// as their CP437 glyph ('?' where CP437 lacks one), other bytes as CP437.
 // Colours: until SGR sets a colour, text is drawn in the screen console's current colours, and
 // SGR 0, 39 and 49 return to them.
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/console/ansi_parser.h"
 
 namespace pc {
 
@@ -45,12 +49,12 @@ protected:
   ~ScrollObserver() = default;
 };
 
-class AnsiConsole {
+class AnsiConsole : private AnsiActions {
 public:
   explicit AnsiConsole(Machine& machine) : machine_(machine) {}
 
-  void Write(std::string_view bytes);
-  void Put(std::uint8_t byte);
+  void Write(std::string_view bytes) { parser_.Write(bytes, *this); }
+  void Put(std::uint8_t byte) { parser_.Put(byte, *this); }
   // Back to the ground state: no sequence pending, the console's colours, the whole screen as
   // region, auto-wrap on, the standard character sets.
   void Reset();
@@ -62,14 +66,9 @@ public:
   int regionBottom() const { return regionBottom_; }
   void SetObserver(ScrollObserver* observer) { observer_ = observer; }
   // Whether the stream is UTF-8 (see above); CP437 until chosen. Reset keeps the choice.
-  void SetUtf8(bool on) { utf8_ = on; utf8Length_ = 0; }
-
-  static constexpr int kMaxParams = 16;
-  static constexpr int kMaxParamValue = 9999;
+  void SetUtf8(bool on) { parser_.SetUtf8(on); }
 
 private:
-  enum class State : std::uint8_t { Ground, Escape, EscapeArgument, Csi, CsiQuoted, ControlString };
-
   // What SGR has set; the attribute is made from it. kConsoleColour: the screen console's colour.
   static constexpr std::int8_t kConsoleColour = -1;
   struct Rendition {
@@ -78,32 +77,31 @@ private:
     bool bold = false, blink = false, reverse = false, conceal = false;
   };
 
-  void Ground(std::uint8_t b);
-  // How many of the bytes were put as one run of plain characters (0: none).
-  std::size_t PlainRun(std::string_view bytes);
-  void Escape(std::uint8_t b);
-  void EscapeArgument(std::uint8_t b);
-  void CsiByte(std::uint8_t b);
-  // C0 controls; true when b was one that acts (in every state).
-  bool Control(std::uint8_t b);
-  void Print(std::uint8_t b);
-  // A byte of 0x80 or above while the stream is UTF-8: collected into a character.
-  void Utf8Byte(std::uint8_t b);
-  void FlushUtf8Bytes();
+  // The parser's actions.
+  void Print(std::uint8_t byte) override;
+  void PrintRun(std::string_view bytes) override;
+  void PrintUnicode(char32_t ch) override;
+  void Control(std::uint8_t code) override;
+  void Escape(std::uint8_t intermediate, std::uint8_t final) override;
+  void ControlSequence(const CsiSequence& csi) override;
+  void DesignateCharset(int set, std::uint8_t final) override { lineDrawing_[set == 1] = final == '0'; }
+  void InvokeCharset(int set) override { shift_ = set; }
+
+  // How many of the bytes were put into the cursor's row in one step (0: none).
+  std::size_t FillRow(std::string_view bytes);
   void PutGlyph(std::uint8_t glyph);
-  void DispatchCsi(std::uint8_t final);
-  void SetModes(bool on);
-  void SetRegion();
-  void SelectRendition();
-  // Takes an extended colour (5;n or 2;r;g;b) at params_[i]; returns the index after it.
+  void DispatchCsi(const CsiSequence& csi);
+  void SetModes(const CsiSequence& csi, bool on);
+  void SetRegion(const CsiSequence& csi);
+  void SelectRendition(const CsiSequence& csi);
+  // Takes an extended colour (5;n or 2;r;g;b) at parameter i; returns the index after it.
   // `count` is how many PC colours may be chosen (16 for text, 8 for the background).
-  int ExtendedColor(int i, std::int8_t& colour, int count) const;
+  static int ExtendedColor(const CsiSequence& csi, int i, std::int8_t& colour, int count);
   void EraseDisplay(int mode);
   void EraseLine(int mode);
+  // What Reset gives back of the screen side: rendition, region, modes, character sets.
+  void ResetModes();
 
-  void BeginSequence();
-  int ParamCount() const;
-  int Param(int i, int dflt) const;  // 0 or missing give dflt
   int Col() const;
   int Row() const;
   void MoveTo(int col0, int row0);  // clamped to the screen
@@ -116,18 +114,9 @@ private:
   void RestoreCursor(bool withRendition);
 
   Machine& machine_;
+  AnsiParser parser_;
   ScrollObserver* observer_ = nullptr;
-  State state_ = State::Ground;
   Rendition rendition_{};
-  std::array<int, kMaxParams> params_{};
-  int paramIndex_ = 0;           // parameters past kMaxParams are dropped
-  bool anyParam_ = false;
-  bool atParamStart_ = true;     // a quote here opens a reassignment string
-  int quotedLength_ = 0;
-  bool privateMarker_ = false;   // <, =, > or intermediates: not a sequence of ours
-  bool decPrivate_ = false;      // ? before the parameters: a DEC private mode
-  bool stringEscape_ = false;    // ESC seen inside a control string (ESC \ ends it)
-  std::uint8_t escIntermediate_ = 0;  // ( ) # and the like after ESC, waiting for the final byte
   int regionTop_ = 0;
   int regionBottom_ = 24;
   bool autoWrap_ = true;
@@ -135,9 +124,6 @@ private:
   std::array<bool, 2> lineDrawing_{false, true};
   int shift_ = 0;
   std::uint8_t lastGlyph_ = ' ';  // what REP repeats
-  bool utf8_ = false;
-  std::array<std::uint8_t, 4> utf8Bytes_{};  // a UTF-8 sequence begun
-  int utf8Length_ = 0, utf8Needed_ = 0;
   int savedCol_ = 0, savedRow_ = 0;
   Rendition savedRendition_{};
 };

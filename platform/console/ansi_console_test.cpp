@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "platform/testing/case_name.h"
 
 namespace pc {
 namespace {
@@ -145,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AttrCase{"\x1b[38:5:2m", 0x02},
                     AttrCase{"\x1b[1;31m\x1b" "7\x1b[0m\x1b" "8", 0x0C},
                     AttrCase{"\x1b[1;31m\x1b[s\x1b[0m\x1b[u", 0x07},
-                    AttrCase{"\x1b[1;31m\x1b" "c", 0x07}));
+                    AttrCase{"\x1b[1;31m\x1b" "c", 0x07}),
+    [](const testing::TestParamInfo<AttrCase>& p) { return TestCaseName(p.param.input); });
 
 TEST(AnsiConsole, ErasingFillsWithTheCurrentBackground) {
   auto m = MakeTestMachine();

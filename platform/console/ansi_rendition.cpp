@@ -50,30 +50,27 @@ Rgb IndexedColour(int n) {
 
 }  // namespace
 
-int AnsiConsole::ExtendedColor(int i, std::int8_t& colour, int count) const {
-  int mode = i + 1 < ParamCount() ? params_[static_cast<std::size_t>(i + 1)] : 0;
+int AnsiConsole::ExtendedColor(const CsiSequence& csi, int i, std::int8_t& colour, int count) {
+  int mode = csi.Raw(i + 1);
   if (mode == 5) {
-    int n = i + 2 < ParamCount() ? params_[static_cast<std::size_t>(i + 2)] : 0;
-    colour = NearestPcColour(IndexedColour(std::min(n, 255)), count);
+    colour = NearestPcColour(IndexedColour(std::min(csi.Raw(i + 2), 255)), count);
     return i + 3;
   }
   if (mode == 2) {
-    auto at = [&](int k) {
-      return i + k < ParamCount() ? std::min(params_[static_cast<std::size_t>(i + k)], 255) : 0;
-    };
+    auto at = [&](int k) { return std::min(csi.Raw(i + k), 255); };
     colour = NearestPcColour({at(2), at(3), at(4)}, count);
     return i + 5;
   }
   return i + 2;
 }
 
-void AnsiConsole::SelectRendition() {
-  int count = std::max(ParamCount(), 1);
+void AnsiConsole::SelectRendition(const CsiSequence& csi) {
+  int count = std::max(csi.paramCount, 1);
   for (int i = 0; i < count;) {
-    int p = params_[static_cast<std::size_t>(i)];
+    int p = csi.Raw(i);
     Rendition& r = rendition_;
     if (p == 38 || p == 48) {
-      i = ExtendedColor(i, p == 38 ? r.fore : r.back, p == 38 ? 16 : 8);
+      i = ExtendedColor(csi, i, p == 38 ? r.fore : r.back, p == 38 ? 16 : 8);
       continue;
     }
     if (p >= 30 && p <= 37) {

@@ -18,7 +18,6 @@ public:
   void SetTextColor(int color);        // 0..15
   void SetBackground(int color);       // 0..7
   std::uint8_t textAttr() const { return textAttr_; }
-  void SetTextAttr(std::uint8_t attr) { textAttr_ = attr; }
 
   void ClrScr();                       // every cell blank in the current background, cursor 1,1
   void GotoXY(int col, int row);       // ignored outside the screen

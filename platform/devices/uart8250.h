@@ -70,7 +70,6 @@ public:
   std::uint8_t mcr() const { return mcr_; }
   std::uint8_t lcr() const { return lcr_; }
   std::uint16_t divisor() const { return divisor_; }
-  bool dataReady() const { return dataReady_; }
   int Baud() const;
   LineSettings Settings() const;
 

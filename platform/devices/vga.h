@@ -61,7 +61,6 @@ public:
   // Register state, for tests and the BIOS services.
   std::uint8_t crtc(int index) const { return crtc_[static_cast<std::size_t>(index)]; }
   std::uint8_t attribute(int index) const { return attribute_[static_cast<std::size_t>(index)]; }
-  std::uint8_t crtcIndex() const { return crtcIndex_; }
   bool attributeExpectsData() const { return attributeData_; }
   bool paletteEnabled() const { return (attributeAddress_ & 0x20) != 0; }
 

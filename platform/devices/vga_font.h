@@ -3,7 +3,7 @@
 // byte a scan line, bit 7 the leftmost dot. Read from a PC screen font (PSF version 1 or 2, as a
 // console font package ships it): when the font carries a Unicode table, each CP437 code takes
 // the glyph of the Unicode character it shows, so a font in another order still gives CP437;
-// without one the first 256 glyphs are taken as they stand.
+// without one the first 256 glyphs are taken as they stand. A PCF font serves as well.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -22,5 +22,10 @@ struct VgaFont {
 
 // False with the reason in error when the bytes are no PSF font of 8 dots wide and 16 high.
 bool ParsePsfFont(std::span<const std::uint8_t> bytes, VgaFont& font, std::string& error);
+
+// The same for an X11 PCF font in an 8-bit encoding (a code page 437 font such as the terminal
+// fonts for DOS encodings): each code takes the glyph its encoding table names, placed in the
+// cell by the font's ascent; codes without a glyph stay blank.
+bool ParsePcfFont(std::span<const std::uint8_t> bytes, VgaFont& font, std::string& error);
 
 }  // namespace pc

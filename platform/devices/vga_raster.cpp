@@ -58,8 +58,6 @@ void DrawLine(const LineContext& c, const ScanLine& source, std::uint32_t* out) 
 
 }  // namespace
 
-std::uint32_t PcColourRgb(int colour) { return kRgb[colour & 0x0F]; }
-
 void Rasterize(const VideoMemory& video, const DisplayRegisters& r, const VgaFont& font,
                std::int64_t frameNumber, VgaPicture& picture) {
   if (!r.paletteEnabled) {

@@ -33,9 +33,6 @@ struct VgaPicture {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * kWidth + x)]; }
 };
 
-// The RGB value of a PC colour number 0..15.
-std::uint32_t PcColourRgb(int colour);
-
 void Rasterize(const VideoMemory& video, const DisplayRegisters& registers, const VgaFont& font,
                std::int64_t frameNumber, VgaPicture& picture);
 

@@ -77,31 +77,12 @@ void Machine::CollectWaitFds(std::vector<int>& fds) const {
     if (int fd = termination_->WakeFd(); fd >= 0) fds.push_back(fd);
 }
 
-void Machine::NoteLook(const std::vector<int>& fds, Readiness found) {
-  lookedAtMs_ = Now();
-  lookKnown_ = found.known;
-  if (!found.known) return;
-  lookedAt_ = fds;
-  mayRead_ = found.readable;
-}
-
 void Machine::LookIfStale() {
-  if (clock_->IsVirtual() || Now() < lookedAtMs_ + kFrameMs) return;
+  if (clock_->IsVirtual() || !look_.Stale(Now())) return;
   std::vector<int> fds;
   CollectWaitFds(fds);
-  NoteLook(fds, clock_->Block(fds, NowNs()));
-}
-
-bool Machine::ShouldRead(int fd) {
-  if (!lookKnown_ || fd < 0) return true;
-  for (std::size_t i = 0; i < lookedAt_.size() && i < 64; ++i) {
-    if (lookedAt_[i] != fd) continue;
-    std::uint64_t bit = std::uint64_t{1} << i;
-    bool readable = (mayRead_ & bit) != 0;
-    mayRead_ &= ~bit;  // what that look found is read once
-    return readable;
-  }
-  return true;
+  Readiness found = clock_->Block(fds, NowNs());
+  look_.Note(Now(), fds, found);
 }
 
 bool Machine::WaitUntil(Ns deadline, const std::function<bool()>& done) {
@@ -129,7 +110,8 @@ bool Machine::WaitUntil(Ns deadline, const std::function<bool()>& done) {
     Ms untilMs = MsFromNs(until);
     for (EventSource* s : sources_) s->BeforeWait(*this, untilMs);
     CollectWaitFds(fds);
-    NoteLook(fds, clock_->Block(fds, until));
+    Readiness found = clock_->Block(fds, until);
+    look_.Note(Now(), fds, found);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/console/mouse_wheel.h"
 #include "platform/console/screen_console.h"
 #include "platform/console/standard_output.h"
+#include "platform/console/teletype_copy.h"
 #include "platform/devices/game_port.h"
 #include "platform/devices/mouse.h"
 #include "platform/devices/pic8259.h"
@@ -25,6 +26,7 @@
 #include "platform/machine/exit_chain.h"
 #include "platform/machine/frame_deadline.h"
 #include "platform/machine/port_bus.h"
+#include "platform/machine/readiness_look.h"
 #include "platform/machine/scan_out.h"
 #include "platform/machine/text_plane.h"
 #include "platform/machine/termination_notice.h"
@@ -70,12 +72,11 @@ public:
   void AddSource(EventSource* source);
   void RemoveSource(EventSource* source);
 
-  // Whether a source should read its descriptor at this poll point: not when the machine's latest
-  // look at it (the poll of a wait, or the look a poll point takes when the last one is a frame
-  // old) found nothing, nor a second time after one look found something. Without such a look
-  // (the virtual clock, a descriptor nobody waits on) always. A source that reads only when this
-  // says so makes no failed reads while its host is silent.
-  bool ShouldRead(int fd);
+  // Whether a source should read its descriptor at this poll point, as the machine's latest look
+  // at it says (the poll of a wait, or the look a poll point takes when the last one is a frame
+  // old; see readiness_look.h). A source that reads only when this says so makes no failed reads
+  // while its host is silent.
+  bool ShouldRead(int fd) { return look_.ShouldRead(fd); }
 
   // --- interrupts ---
   void DisableInterrupts() { interruptsEnabled_ = false; }
@@ -126,7 +127,9 @@ public:
   Keyboard keyboard{*this};
   MouseWheel wheel;
   AnsiConsole ansi{*this};
-  StandardOutput standardOutput{ansi};
+  // The console's teletype output as lines, while no display shows the screen (set by the host).
+  TeletypeCopy teletype;
+  StandardOutput standardOutput{ansi, teletype};
   Console console{*this};
 
   // The console's cursor, 0-based, as kept in the BIOS data area for page 0; moving it also moves
@@ -145,7 +148,6 @@ private:
   bool ScreenChanged();
   // The descriptors the sources wait on, and the signals' wake-up descriptor.
   void CollectWaitFds(std::vector<int>& fds) const;
-  void NoteLook(const std::vector<int>& fds, Readiness found);
   // On the real clock, looks at the descriptors without waiting when the latest look is a frame
   // old.
   void LookIfStale();
@@ -170,11 +172,7 @@ private:
   // What a display of pixels was given last: video memory and the registers.
   std::unique_ptr<VideoMemory> shownVideo_;
   DisplayRegisters shownRegisters_{};
-  // The latest look at the descriptors: which were looked at, which of them may still be read.
-  std::vector<int> lookedAt_;
-  std::uint64_t mayRead_ = 0;
-  bool lookKnown_ = false;
-  Ms lookedAtMs_ = 0;
+  ReadinessLook look_;
   Ns ranOutAt_ = -kForeverNs;  // the deadline the latest wait ran to; -forever when it ended early
 };
 

@@ -2,16 +2,13 @@
 # A termination signal ends a waiting program through its exit chain: the exit code is 128 + the
 # signal and the last screen is still written.
 set -euo pipefail
-bin=$1
-work=$(mktemp -d)
+source "$(dirname "$0")/lib/scratch.sh"
 pid=
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work"
+at_exit '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null'
 export PC_DISPLAY=none
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 printf '<wait 600000>x' > keys
-PC_KEYS=keys PC_SCREEN=screen "$bin/console_probe" wait > out 2> err &
+PC_KEYS=keys PC_SCREEN=screen "$BIN/console_probe" wait > out 2> err &
 pid=$!
 # The probe says when it is set up and waiting.
 for _ in $(seq 1 600); do

@@ -2,16 +2,12 @@
 # The window on SDL's offscreen driver, as a user's program meets it: keys from a key script,
 # <screen> and <frame> items mid-run, and the frame as a 720x400 PPM of what the screen shows.
 set -euo pipefail
-bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/lib/scratch.sh"
 export PC_DISPLAY=sdl SDL_VIDEODRIVER=offscreen
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir sub
 printf 'abc<screen sub/mid.txt><frame mid.ppm>d<Enter>' > keys
-PC_KEYS=keys PC_SCREEN=screen "$bin/console_probe" line > out 2> err || fail "line: exit code $?"
+PC_KEYS=keys PC_SCREEN=screen "$BIN/console_probe" line > out 2> err || fail "line: exit code $?"
 grep -qx 'Eingabe: abc' sub/mid.txt || fail "screen item: not the screen after abc"
 grep -qx 'Gelesen: \[abcd\]' screen || fail "line: result missing"
 [ "$(head -c 15 mid.ppm)" = "$(printf 'P6\n720 400\n255\n')" ] || fail "frame item: no PPM header"
@@ -20,7 +16,7 @@ grep -qx 'Gelesen: \[abcd\]' screen || fail "line: result missing"
 
 # No window can be opened: the terminal is used (none here: no controlling terminal), and it is said.
 rc=0
-SDL_VIDEODRIVER=nonexistent PC_KEYS=keys PC_SCREEN=screen setsid -w "$bin/console_probe" line > out 2> err < /dev/null || rc=$?
+SDL_VIDEODRIVER=nonexistent PC_KEYS=keys PC_SCREEN=screen setsid -w "$BIN/console_probe" line > out 2> err < /dev/null || rc=$?
 [ "$rc" -eq 0 ] || fail "no window: exit code $rc"
 grep -q 'PC_DISPLAY=sdl: Fenster nicht moeglich' err || fail "no window: no message"
 echo ok

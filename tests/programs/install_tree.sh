@@ -3,17 +3,15 @@
 # (help, version, usage, a conversion, the example session), and the man pages render cleanly.
 # Arguments: the bin directory of the build and the source directory.
 set -euo pipefail
-BIN=$1
+source "$(dirname "$0")/lib/scratch.sh"
 BUILD=$(cd "$BIN/.." && pwd)
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 ROOT=$WORK/root
 DESTDIR=$ROOT cmake --install "$BUILD" --prefix /usr > "$WORK/install.log" || fail "install: exit code $?"
 USR=$ROOT/usr
 programs=(velmora sivoirc quernel)
 [[ -e $BIN/sivo ]] && programs+=(sivo)
+declare -A own_version=([velmora]=1.1 [sivo]=1.0 [sivoirc]=1.0 [quernel]=1.0)
 version=$(sed -n 's/^project(pcsuite VERSION \([0-9.]*\).*/\1/p' "$2/CMakeLists.txt")
 
 mkdir "$WORK/run" && cd "$WORK/run"
@@ -21,13 +19,17 @@ export PC_DISPLAY=none PC_SCREEN=screen.txt
 for p in "${programs[@]}"; do
   [[ -x $USR/bin/$p ]] || fail "$p not installed"
   readelf -d "$USR/bin/$p" | grep -qE 'RPATH|RUNPATH' && fail "$p keeps a path into the build"
-  [[ "$("$USR/bin/$p" --version)" == "$p (Velmora suite) $version" ]] || fail "$p --version"
-  "$USR/bin/$p" --help > help.txt || fail "$p --help: exit code $?"
-  head -n 1 help.txt | grep -q "^Usage: $p " || fail "$p --help: no usage line"
-  tail -n 1 help.txt | grep -qx "$p (Velmora suite) $version" || fail "$p --help: no version"
+  # The program's own version (as its screen shows it) and the suite's.
+  line="$p ${own_version[$p]} (Velmora suite $version)"
+  [[ "$("$USR/bin/$p" --version)" == "$line" ]] || fail "$p --version: $("$USR/bin/$p" --version)"
+  for h in --help -h; do
+    "$USR/bin/$p" $h > help.txt || fail "$p $h: exit code $?"
+    head -n 1 help.txt | grep -q "^Usage: $p " || fail "$p $h: no usage line"
+    tail -n 1 help.txt | grep -qxF "$line" || fail "$p $h: no version"
+  done
   page=$USR/share/man/man1/$p.1.gz
   [[ -f $page ]] || fail "$p: no man page"
-  warnings=$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1)
+  warnings=$(zcat "$page" | groff -t -man -Tutf8 -ww -z 2>&1)
   [[ -z $warnings ]] || fail "$p.1: $warnings"
   zcat "$page" | grep -q '^\.BR PC_COM1' || fail "$p.1: the settings of the PC layer are missing"
   ! zcat "$page" | grep -q '@[A-Z_]*@' || fail "$p.1: a placeholder was left"

@@ -3,11 +3,7 @@
 # linked, a run that opens no window and sounds no tone loads none of them, and the window loads
 # SDL when it opens. Arguments: the bin directory and the source directory.
 set -euo pipefail
-BIN=$(cd "$1" && pwd)
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/scratch.sh"
 
 host_libs='lib(SDL2|X11|xcb|wayland|pulse|asound)[^ ]*'
 for p in velmora sivo sivoirc quernel console_probe; do

@@ -3,13 +3,9 @@
 # line number, and a normal run that reads a line from the keyboard (a key script) and uses the
 # pound notation in a UTF-8 script.
 set -u
-bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "$0")/lib/scratch.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-run() { PC_DISPLAY=none PC_SCREEN=screen.txt timeout 60 "$bin/velmora" "$@" > stdout.txt; }
+run() { PC_DISPLAY=none PC_SCREEN=screen.txt timeout 60 "$BIN/velmora" "$@" > stdout.txt; }
 
 run
 rc=$?

@@ -4,20 +4,17 @@
 # signal), a queue walk's message with it; a far end that takes nothing holds the end up only a
 # few seconds.
 set -uo pipefail
-bin=$1
-work=$(mktemp -d)
+source "$(dirname "$0")/lib/scratch.sh"
 velmora_pid=
-trap '[ -n "$velmora_pid" ] && kill "$velmora_pid" 2> /dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
+at_exit '[ -n "$velmora_pid" ] && kill "$velmora_pid" 2> /dev/null'
 export PC_DISPLAY=none
-fail() { echo "FAIL: $*" >&2; exit 1; }
 setup='SETUP COM1 9600 8 N 1 3 BUFFER'
 
 # Runs T.VLM with the far end "cat > wire.bin"; checks the exit code and the file.
 check() {
   local what=$1 code=$2 want=$3
   rm -f wire.bin
-  PC_COM1='exec:cat > wire.bin' timeout 30 "$bin/velmora" T > /dev/null 2>&1
+  PC_COM1='exec:cat > wire.bin' timeout 30 "$BIN/velmora" T > /dev/null 2>&1
   local rc=$?
   [ "$rc" -eq "$code" ] || fail "$what: exit code $rc"
   [ "$(cat wire.bin 2> /dev/null)" = "$(printf "$want")" ] || fail "$what: wire.bin holds '$(cat wire.bin 2> /dev/null)'"
@@ -36,7 +33,7 @@ check "queue walk" 0 'bob@x.orgHallo Bob\r'
 
 printf '%s\nWRITE "hello^M"\nDELAY 60000\n' "$setup" > T.VLM
 rm -f wire.bin
-PC_COM1='exec:cat > wire.bin' "$bin/velmora" T > /dev/null 2>&1 &
+PC_COM1='exec:cat > wire.bin' "$BIN/velmora" T > /dev/null 2>&1 &
 velmora_pid=$!
 for _ in $(seq 300); do [ -s wire.bin ] && break; sleep 0.1; done
 kill -TERM "$velmora_pid"
@@ -48,6 +45,6 @@ velmora_pid=
 
 printf '%s\nWRITE "hello^M"\n' "$setup" > T.VLM
 start=$(date +%s)
-PC_COM1='exec:sleep 30' timeout 30 "$bin/velmora" T > /dev/null 2>&1 || fail "far end taking nothing: exit code $?"
+PC_COM1='exec:sleep 30' timeout 30 "$BIN/velmora" T > /dev/null 2>&1 || fail "far end taking nothing: exit code $?"
 [ $(($(date +%s) - start)) -le 6 ] || fail "far end taking nothing held the end up"
 echo ok

@@ -3,15 +3,11 @@
 # keyboard (a key script), and an unattended run that would have to ask ends with exit code 2
 # without losing the queue.
 set -u
-bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "$0")/lib/scratch.sh"
 
 # The far end answers the script's greeting once the port is set up, then takes everything it is
 # sent up to the hang-up (which it outlives, so nothing sent last is lost).
 far_end="exec:trap '' HUP; dd bs=1 count=5 of=/dev/null status=none; printf READY; exec cat > line.bin"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 printf 'anna: anna@example.org\r\nkreis: KREIS\r\n' > anna.NAM
 printf '@@@\r\n:fritz\r\nHallo\r\n@@@\r\n' > anna.SND
@@ -30,7 +26,7 @@ VLM
 # at the prompt (typed earlier, they would interrupt the script between two statements).
 printf '<wait 2000>kreis<Enter>anna<Enter>' > keys
 PC_DISPLAY=none PC_KEYS=keys PC_SCREEN=screen.txt PC_COM2="$far_end" \
-  timeout 60 "$bin/velmora" T > stdout.txt
+  timeout 60 "$BIN/velmora" T > stdout.txt
 rc=$?
 [ $rc -eq 0 ] || fail "exit code $rc"
 for _ in $(seq 200); do [ -s line.bin ] && break; sleep 0.1; done
@@ -42,7 +38,7 @@ grep -q '^Nickname KREIS fuehrt im Kreis$' screen.txt || fail "loop not detected
 # Unattended: no key can come, so the prompt ends the program; the queue survives in .ALT.
 rm -f anna.ALT anna.OLD
 cp queue.orig anna.SND
-PC_DISPLAY=none PC_COM2="$far_end" timeout 60 "$bin/velmora" T \
+PC_DISPLAY=none PC_COM2="$far_end" timeout 60 "$BIN/velmora" T \
   > stdout.txt 2>/dev/null
 rc=$?
 [ $rc -eq 2 ] || fail "unattended exit code $rc"

@@ -3,15 +3,11 @@
 # the bytes on the line, the session log with its markers, the archive, the turned-over queue
 # and the connection journal are checked byte for byte.
 set -u
-bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "$0")/lib/scratch.sh"
 
 # The far end answers the script's greeting once the port is set up, then takes everything it is
 # sent up to the hang-up (which it outlives, so nothing sent last is lost).
 far_end="exec:trap '' HUP; dd bs=1 count=5 of=/dev/null status=none; printf READY; exec cat > line.bin"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # Waits (up to 20 s) until the far end has written all that it got.
 wait_for_size() {
   for _ in $(seq 200); do
@@ -46,7 +42,7 @@ CONNECTION CLOSED
 CLOSEFILES
 VLM
 
-PC_DISPLAY=none PC_COM2="$far_end" timeout 60 "$bin/velmora" T anna bob > stdout.txt
+PC_DISPLAY=none PC_COM2="$far_end" timeout 60 "$BIN/velmora" T anna bob > stdout.txt
 rc=$?
 [ $rc -eq 0 ] || fail "exit code $rc"
 

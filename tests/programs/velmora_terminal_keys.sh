@@ -3,13 +3,11 @@
 # codes; elsewhere Ctrl-C ends the program with exit code 130, SIGQUIT from another process ends
 # it through the exit chain, and the terminal is usable again after every way out.
 set -euo pipefail
-bin=$1
 command -v tmux > /dev/null || { echo "skipped: no tmux"; exit 0; }
-work=$(mktemp -d)
+source "$(dirname "$0")/lib/scratch.sh"
 run=0  # each run gets its own tmux server
 tmx() { tmux -L "velmora-keys-$$-$run" -f /dev/null "$@"; }
-trap 'tmx kill-server 2> /dev/null || true; rm -rf "$work"' EXIT
-cd "$work"
+at_exit 'tmx kill-server 2> /dev/null'
 fail() { echo "FAIL: $*" >&2; tmx capture-pane -p -t t 2> /dev/null >&2 || true; exit 1; }
 # Waits up to 30 s for a condition.
 wait_for() { for _ in $(seq 300); do eval "$1" && return 0; sleep 0.1; done; fail "timed out: $2"; }
@@ -20,8 +18,8 @@ start() {
   rm -f rc stty.out
   tmx kill-server 2> /dev/null || true
   run=$((run + 1))
-  tmx new-session -d -s t -x 80 -y 25 -c "$work" \
-    "PC_COM1='exec:cat > ct.out' '$bin/velmora' T; echo \$? > rc.tmp; stty -a > stty.out; mv rc.tmp rc; sleep 60"
+  tmx new-session -d -s t -x 80 -y 25 -c "$WORK" \
+    "PC_COM1='exec:cat > ct.out' '$BIN/velmora' T; echo \$? > rc.tmp; stty -a > stty.out; mv rc.tmp rc; sleep 60"
 }
 terminal_restored() { grep -qw icanon stty.out && grep -qw echo stty.out && grep -qw isig stty.out; }
 

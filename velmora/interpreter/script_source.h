@@ -35,7 +35,6 @@ public:
   std::size_t LastIndex() const { return next_ - 1; }
   std::string_view TextOf(std::size_t index) const { return Text(index); }
   bool IsLabel(std::size_t index) const { return lines_[index].label; }
-  std::size_t LineCount() const { return lines_.size(); }
 
 private:
   struct Line {

@@ -227,7 +227,8 @@ TEST_F(LookupTest, LargeNamesFileAndOverlongLines) {
   std::string names(10000, 'x');  // a colon beyond the 255 kept characters: no entry
   names += ":wrong@example.org\r\n";
   names += "lang:" + std::string(300, 'y') + "@example.org\r\n";
-  for (int i = 0; i < 100000; ++i) names += "n" + std::to_string(i) + ": a" + std::to_string(i) + "@e\r\n";
+  for (int i = 0; i < 100000; ++i)
+    names.append("n").append(std::to_string(i)).append(": a").append(std::to_string(i)).append("@e\r\n");
   Put("big.NAM", names);
   OpenNameFiles(*state, "big");
   EXPECT_EQ(Resolve("n99999"), "a99999@e");

@@ -50,11 +50,6 @@ protected:
       GoOn(goOn);
     }
   }
-  // Loads script text as the runner's script, lines from the first.
-  void LoadScript(const std::string& text) {
-    Put("L.VLM", text);
-    runner->scriptFile.Load("L.VLM", 4096);
-  }
   // Runs the script T.VLM holding text on the runner (MakeRunner first); the exit code, or -1
   // when the run ended normally.
   int RunScript(const std::string& text) {

@@ -58,8 +58,6 @@ std::uint16_t ReadAxis(pc::Machine& m, int axis) {
   return count;
 }
 
-bool ButtonDown(pc::Machine& m, int button) { return (Port(m) & (0x10 << button)) == 0; }
-
 bool AnyButton(pc::Machine& m) { return (Port(m) & 0xF0) != 0xF0; }
 
 bool CaptureCorner(Viewer& v, int stick, int corner) {

@@ -15,7 +15,6 @@ inline constexpr int kNoStick = 2;
 bool JoystickPresent(pc::Machine& m, int stick);
 // Poll counts while the axis bit is 1 after starting the one-shots (interrupts off meanwhile).
 std::uint16_t ReadAxis(pc::Machine& m, int axis);
-bool ButtonDown(pc::Machine& m, int button);
 bool AnyButton(pc::Machine& m);
 // Waits about 6 s for a button, then takes the stick's two readings for the corner; whether a
 // button came in time.

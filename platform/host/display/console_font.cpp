@@ -29,14 +29,29 @@ bool LoadConsoleFont(const std::string& path, VgaFont& font, std::string& error)
   std::vector<std::uint8_t> bytes;
   std::string reason;
   if (!ReadFontFile(path, bytes)) {
-    error = "Schrift " + path + " nicht lesbar (Paket console-data)";
+    error = "Schrift " + path + " nicht lesbar";
     return false;
   }
-  if (!ParsePsfFont(bytes, font, reason)) {
+  const bool pcf = bytes.size() >= 4 && bytes[0] == 1 && bytes[1] == 'f' && bytes[2] == 'c' && bytes[3] == 'p';
+  if (!(pcf ? ParsePcfFont(bytes, font, reason) : ParsePsfFont(bytes, font, reason))) {
     error = "Schrift " + path + ": " + reason;
     return false;
   }
   return true;
+}
+
+bool LoadVgaFont(VgaFont& font, std::string& loaded, std::string& error) {
+  std::string first;
+  for (const ConsoleFontFile& file : kVgaFonts) {
+    std::string why;
+    if (LoadConsoleFont(file.path, font, why)) {
+      loaded = file.path;
+      return true;
+    }
+    if (first.empty()) first = why + " (Paket " + file.package + ")";
+  }
+  error = first;
+  return false;
 }
 
 }  // namespace pc::host

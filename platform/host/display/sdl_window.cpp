@@ -166,7 +166,8 @@ std::unique_ptr<InteractiveDisplay> OpenSdlWindow(const WindowOptions& options, 
   WindowSettings settings;
   settings.title = options.title;
   settings.clock = &clock;
-  if (!LoadConsoleFont(kVgaFontPath, settings.font, error)) return nullptr;
+  std::string fontPath;
+  if (!LoadVgaFont(settings.font, fontPath, error)) return nullptr;
   SdlLibrary sdl;
   std::string reason;
   if (!LoadSdlLibrary(sdl, reason)) {

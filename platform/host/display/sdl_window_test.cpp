@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -21,11 +22,22 @@ namespace {
 TEST(ConsoleFont, PackageFontHasThePcGlyphsInCp437Order) {
   VgaFont font;
   std::string error;
-  ASSERT_TRUE(LoadConsoleFont(kVgaFontPath, font, error)) << error;
-  for (int s = 0; s < 16; ++s) EXPECT_EQ(font.Row(0xDB, s), 0xFF) << s;  // full block
-  EXPECT_EQ(font.Row(0xC4, 7), 0xFF);  // the horizontal line reaches the eighth dot
-  EXPECT_EQ(font.Row(' ', 8), 0x00);
-  EXPECT_NE(font.Row('A', 8), 0x00);
+  for (const ConsoleFontFile& file : kVgaFonts) {
+    if (access(file.path, R_OK) != 0) continue;  // the second choice need not be installed
+    ASSERT_TRUE(LoadConsoleFont(file.path, font, error)) << error;
+    for (int s = 0; s < 16; ++s) EXPECT_EQ(font.Row(0xDB, s), 0xFF) << file.path << " " << s;  // full block
+    EXPECT_EQ(font.Row(0xDF, 0), 0xFF) << file.path;  // upper half block
+    EXPECT_EQ(font.Row(0xDF, 15), 0x00) << file.path;
+    int line = 0;  // the horizontal line reaches both edges of the cell on one scan line
+    for (int s = 0; s < 16; ++s) line += font.Row(0xC4, s) == 0xFF;
+    EXPECT_EQ(line, 1) << file.path;
+    EXPECT_EQ(font.Row(' ', 8), 0x00) << file.path;
+    EXPECT_NE(font.Row('A', 8), 0x00) << file.path;
+    EXPECT_NE(font.Row(0x81, 10), 0x00) << file.path;  // u with diaeresis
+  }
+  std::string loaded;
+  ASSERT_TRUE(LoadVgaFont(font, loaded, error)) << error;
+  EXPECT_STREQ(loaded.c_str(), kVgaFonts[0].path);
   EXPECT_FALSE(LoadConsoleFont("/nonexistent.psf.gz", font, error));
 }
 

@@ -94,7 +94,8 @@ bool ParseDeviceScript(DeviceKind kind, std::string_view text, std::vector<Devic
       e.due = due;
       events.push_back(e);
     } else {
-      error = "<" + std::string(item) + ">";
+      error.clear();
+      error.append(1, '<').append(item).append(1, '>');
       return false;
     }
     if (close == std::string_view::npos) break;

@@ -201,7 +201,8 @@ void KeyScript::Take(Machine& machine, const KeyGroup& item, bool last) {
     return;
   }
   static VgaFont font;
-  static bool fontLoaded = LoadConsoleFont(kVgaFontPath, font, error);
+  static std::string fontPath;
+  static bool fontLoaded = LoadVgaFont(font, fontPath, error);
   if (!fontLoaded) {
     std::fprintf(stderr, "PC_KEYS: <frame %s>: %s\n", item.path.c_str(), error.c_str());
     return;

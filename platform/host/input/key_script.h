@@ -1,4 +1,8 @@
 #pragma once
+// The folder input/ holds what types and steers in place of a user: key scripts (this file, PC_KEYS),
+// scripts of the joystick and the mouse (device_script, PC_JOYSTICK and PC_MOUSE as files), and a
+// joystick device of the host behind the game port (linux_joystick).
+//
 // PC_KEYS: a file of keys to type. Its characters are typed as they stand (UTF-8 files become
 // CP437); named keys are written in angle brackets, <F1>..<F10>, <Up> <Down> <Left> <Right>
 // <Home> <End> <PgUp> <PgDn> <Ins> <Del> <Esc> <Enter> <Backspace> <Tab> and <Alt-X> (any

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/machine/machine.h"
+#include "platform/testing/case_name.h"
 
 namespace pc::host {
 namespace {
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"a<b", {{0, {'a', '<', 'b'}}}},
         ParseCase{"<nope>", {{0, {'<', 'n', 'o', 'p', 'e', '>'}}}},
         ParseCase{"<wait x><Alt-1>", {{0, {'<', 'w', 'a', 'i', 't', ' ', 'x', '>', '<', 'A', 'l', 't', '-', '1', '>'}}}},
-        ParseCase{"", {}}));
+        ParseCase{"", {}}),
+    [](const testing::TestParamInfo<ParseCase>& p) { return TestCaseName(p.param.text); });
 
 TEST(KeyScript, GroupsEnterTheBufferTogetherAtTheirTime) {
   auto m = MakeTestMachine();

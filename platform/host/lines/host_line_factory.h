@@ -1,4 +1,10 @@
 #pragma once
+// The folder lines/ holds what stands behind a UART on this host: the descriptor line every other
+// builds on (fd_line), TCP and its telnet stage (tcp_line, telnet_session), the pseudo-terminal
+// (pty_line), a real serial device (serial_device_line), a local program as the far end with the
+// shell command that starts it (exec_line, shell_command), the wait set that puts several
+// descriptors behind one (wait_set), and this factory, which turns a PC_COMn setting into a line.
+//
 // Opens the host line a PC_COMn setting names.
 #include <functional>
 #include <memory>

@@ -50,7 +50,7 @@ void HayesModem::Emit(Result result) {
   std::string text = r.text;
   if (result == Result::kConnect) {
     code = ConnectCode(baud_);
-    if (baud_ != 300) text += " " + std::to_string(baud_);
+    if (baud_ != 300) text.append(" ").append(std::to_string(baud_));
   }
   if (!verbose_) {
     Out(std::to_string(code) + cr);

@@ -1,4 +1,13 @@
 #pragma once
+// The folder modem/ holds the modem behind a COM port: its logic on the program's clock
+// (hayes_modem), the parser of an AT line (modem_commands), the S registers (modem_registers), the
+// phone book and what a dial string names (phone_book), the seam to what it calls (modem_call),
+// this line with its setting (modem_line, modem_setup), the exchange of the setting
+// (internet_exchange) with the dialler and the network call (net_dialer, network_call), and the
+// demo: the call, the mail host behind it and the demo line (demo_call, demo_mail_host, demo_line).
+// The logic, the parser, the registers, the book and the mail host do no I/O: they are tested on the
+// virtual clock, behind test doubles of the exchange.
+//
 // The modem as the host line behind a UART: "modem[:BOOK[,listen=PORT]]" (hosts on the network)
 // and "demo" (every number reaches the built-in mail host). The modem's logic runs on the
 // machine's clock at every look the UART takes; the line waits on the exchange's descriptor and

@@ -1,4 +1,7 @@
 #pragma once
+// The folder printer/ holds the printer behind LPT1 on this host: a file, a command or the spooler,
+// a job per print (this file).
+//
 // What stands behind LPT1 on this host, as PC_PRINTER says:
 //
 //   PATH       a file or a device: each job is appended to it

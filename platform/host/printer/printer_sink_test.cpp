@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "platform/machine/machine.h"
 #include "platform/testing/scratch_dir.h"
@@ -104,22 +106,22 @@ TEST_F(Printer, EachJobIsARunOfTheCommand) {
 // The user is told, with the bell, and the job stays in its copy; the program goes on.
 TEST_F(Printer, AJobThePrinterCannotTakeIsKept) {
   std::filesystem::create_directory("ordner");
-  const struct { PrinterSetting setting; std::string notice; } cases[] = {
-      {{PrinterSetting::Kind::Command, "true"}, "Drucker: der Befehl hat den Auftrag nicht ganz gelesen"},
-      {{PrinterSetting::Kind::Command, "cat > /dev/null; exit 3"}, "Drucker: der Befehl endete mit Code 3"},
-      {{PrinterSetting::Kind::File, "ordner"}, "Drucker: ordner nicht zu oeffnen: ein Verzeichnis"},
-      {{PrinterSetting::Kind::None, "kein Drucker"}, "Drucker: kein Drucker"},
+  const struct { PrinterSetting::Kind kind; const char* target; std::string_view notice; } cases[] = {
+      {PrinterSetting::Kind::Command, "true", "Drucker: der Befehl hat den Auftrag nicht ganz gelesen"},
+      {PrinterSetting::Kind::Command, "cat > /dev/null; exit 3", "Drucker: der Befehl endete mit Code 3"},
+      {PrinterSetting::Kind::File, "ordner", "Drucker: ordner nicht zu oeffnen: ein Verzeichnis"},
+      {PrinterSetting::Kind::None, "kein Drucker", "Drucker: kein Drucker"},
   };
   for (const auto& c : cases) {
     for (const auto& e : std::filesystem::directory_iterator("."))
       if (e.path().filename().string().starts_with("lpt1-auftrag-")) std::filesystem::remove(e.path());
     notices.clear();
     int bells = machine->speaker.bells();
-    auto p = Open(c.setting);
+    auto p = Open({c.kind, c.target});
     Print("Zeile\r\n");
     Close(p);
     ASSERT_EQ(notices.size(), 1u) << c.notice;
-    EXPECT_TRUE(notices[0].starts_with(c.notice + "; der Auftrag steht in ")) << notices[0];
+    EXPECT_TRUE(notices[0].starts_with(std::string(c.notice).append("; der Auftrag steht in "))) << notices[0];
     EXPECT_EQ(Kept(), std::vector<std::string>{"Zeile\r\n"}) << c.notice;
     EXPECT_EQ(machine->speaker.bells(), bells + 1);
   }

@@ -1,4 +1,6 @@
 #pragma once
+// The folder sound/ holds the speaker's sound on this host (this file).
+//
 // The speaker's sound on the host: a square wave through SDL2 audio. Audio is opened only at the
 // first tone; where no audio device exists the speaker stays silent, without a message.
 #include <cstdint>

@@ -20,6 +20,7 @@
 #include "platform/host/sound/sdl_audio.h"
 #include "platform/host/display/sdl_window.h"
 #include "platform/host/display/terminal_display.h"
+#include "platform/dos/host_file.h"
 #include "platform/machine/machine.h"
 
 namespace pc::host {
@@ -69,6 +70,7 @@ InteractiveDisplay* ConfigureDisplay(Machine& machine, const HostOptions& option
     if (!frameLog.empty()) LogHeadlessFrames(machine, frameLog, followRefresh.value_or(false));
     return nullptr;
   }
+  if (options.screenOnlyForTerminalOutput && !isatty(STDOUT_FILENO)) return nullptr;
   bool asked = choice == "terminal" || choice == "sdl";
   if (!choice.empty() && !asked) Warn("PC_DISPLAY=" + choice + ": unbekannt (terminal, sdl oder none)");
   if (choice == "sdl" || (choice.empty() && options.windowByDefault && WindowSystemReachable())) {
@@ -84,6 +86,13 @@ InteractiveDisplay* ConfigureDisplay(Machine& machine, const HostOptions& option
     return nullptr;
   }
   return Show(machine, std::move(terminal));
+}
+
+// Nobody sees the screen: what the program writes on the console goes to standard error as lines,
+// for cron mail, CI logs and `2>file`.
+void CopyTeletypeToStandardError(Machine& machine) {
+  machine.teletype.SetSink([](std::string_view line) { hostfile::WriteAll(STDERR_FILENO, line.data(), line.size()); });
+  machine.AddShutdownStep([&machine] { machine.teletype.Finish(); });
 }
 
 // PC_KEYS, or else the terminal's keys. A key file that cannot be read types nothing, so the
@@ -182,6 +191,7 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
     machine.AddSource(&machine.standardOutput);  // flushed within a frame, before long waits
   }
   InteractiveDisplay* terminal = ConfigureDisplay(machine, options);
+  if (terminal == nullptr) CopyTeletypeToStandardError(machine);
   ConfigureKeys(machine, terminal);
   ConfigureJoystick(machine, terminal);
   ConfigureMouse(machine, terminal);
