@@ -15,7 +15,7 @@ cd "$WORK"
 
 printf ':L\nDELAY 10\nLET A=A+1\nIF A<1000 GOTO :L\nECHO "fertig"\n' > DELAYS.VLM
 for ((r = 0; r < ROUNDS; r++)); do
-  wall /usr/bin/time -f '%U %S' -o cpu sh -c "PC_DISPLAY=none PC_SCREEN=screen.txt '$BIN/velmora' DELAYS > /dev/null" >> times
+  wall /usr/bin/time -f '%U %S' -o cpu sh -c "PC_DISPLAY=none PC_SCREEN=screen.txt '$BIN/velmora' DELAYS > /dev/null 2>&1" >> times
   grep -q 'fertig' screen.txt || { echo "velmora did not finish the delays" >&2; exit 1; }
   awk '{ printf "%.3f\n", $1 + $2 }' cpu >> cpus
 done
