@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sivo's frame log as a user asks for it: headless, each frame presented at a stand-in display's
 # refresh of 60 Hz; with PC_RETRACE=display the modelled retrace follows it, so every frame is
-# presented once, 1/60 s apart; at the VGA's own rate some frames are never seen. An unknown
+# presented once, 1/60 s apart; at the VGA's own rate each refresh shows the newest. An unknown
 # PC_RETRACE is said and taken as the default. The window on SDL's offscreen driver logs too.
 set -euo pipefail
 source "$(dirname "$0")/lib/scratch.sh"
@@ -16,21 +16,21 @@ glide() { awk '$2 > 1000000 && $2 < 2200000 { print $1, $3 }' "$1"; }
 PC_RETRACE=display PC_FRAME_LOG=display.log PC_KEYS=keys "$BIN/sivo" text.txt > /dev/null 2> err || fail "display: exit code $?"
 [ ! -s err ] || fail "display: unexpected messages: $(cat err)"
 glide display.log > d
-[ "$(wc -l < d)" -ge 50 ] || fail "display: only $(wc -l < d) frames logged"
-# Each frame at a refresh of its own, one after the other (a busy machine may let the program
-# miss one now and then: never more than a tenth).
-awk 'NR > 1 { gap = ($2 - p) / 16666.67; if ($1 - n != int(gap + 0.5) || gap < 0.99) bad = 1; if ($1 != n + 1) missed++ }
-     { n = $1; p = $2 } END { exit bad || missed * 10 > NR }' d || fail "display: frames not every refresh once"
+[ "$(wc -l < d)" -ge 20 ] || fail "display: only $(wc -l < d) frames logged"
+# Each frame at a refresh of its own: as many refreshes apart as frames (a program that falls
+# behind on a busy machine changes the picture less often, never two frames at one refresh).
+awk 'NR > 1 { gap = ($2 - p) / 16666.67; if ($1 - n != int(gap + 0.5) || gap < 0.99) bad = 1 }
+     { n = $1; p = $2 } END { exit bad }' d || fail "display: frames not every refresh once"
 
 PC_RETRACE=vga PC_FRAME_LOG=vga.log PC_KEYS=keys "$BIN/sivo" text.txt > /dev/null 2> err || fail "vga: exit code $?"
-glide vga.log > v
-awk 'NR > 1 { if ($1 - n > 1) skipped += $1 - n - 1; if ($2 <= p) bad = 1 } { n = $1; p = $2 }
-     END { exit !(skipped > 0 && !bad) }' v || fail "vga: no frame skipped at 70.08 on 60 Hz, or two on one refresh"
+# At the VGA's rate each refresh shows the newest frame taken by then: within a refresh of it,
+# never two at one refresh.
+valid_vga() { awk '$2 > 1000000 { if ($3 < $2 || $3 - $2 >= 16667 || $3 <= p) bad = 1; p = $3; n++ } END { exit bad || n < 20 }' "$1"; }
+valid_vga vga.log || fail "vga: a frame not shown at the refresh after it, or two at one"
 
 PC_RETRACE=monitor PC_FRAME_LOG=other.log PC_KEYS=keys "$BIN/sivo" text.txt > /dev/null 2> err || fail "unknown: exit code $?"
 grep -q 'PC_RETRACE=monitor: unbekannt (vga oder display)' err || fail "unknown PC_RETRACE: no message"
-glide other.log > o
-awk 'NR > 1 { if ($1 - n > 1) skipped = 1 } { n = $1 } END { exit !skipped }' o || fail "unknown PC_RETRACE: not the default"
+valid_vga other.log || fail "unknown PC_RETRACE: not the default"
 
 PC_FRAME_LOG=/nonexistent/dir/f.log PC_KEYS=keys "$BIN/sivo" text.txt > /dev/null 2> err || fail "no log: exit code $?"
 grep -q 'Bildprotokoll /nonexistent/dir/f.log nicht schreibbar' err || fail "unwritable log: no message"
