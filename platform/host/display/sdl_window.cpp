@@ -12,11 +12,6 @@
 #include "platform/host/display/window_thread.h"
 #include "platform/machine/machine.h"
 
-// Last: the window system's headers define macros that clash with names of the machine.
-#include <SDL_syswm.h>
-
-static_assert(std::is_same_v<decltype(&SDL_GetWindowWMInfo), decltype(pc::host::SdlLibrary::GetWindowWMInfo)>);
-
 namespace pc::host {
 
 namespace {

@@ -49,7 +49,7 @@ TEST(SdlLibrary, AMissingLibraryIsAReasonNotACrash) {
   EXPECT_EQ(error.rfind("SDL2 nicht ladbar: ", 0), 0u) << error;
   ASSERT_TRUE(LoadSdlLibrary(sdl, error)) << error;
   EXPECT_NE(sdl.PollEvent, nullptr);
-  EXPECT_NE(sdl.GetWindowWMInfo, nullptr);
+  EXPECT_NE(sdl.WaitEvent, nullptr);
 }
 
 TEST(SdlKeys, ExtendedKeysAltAndCtrlLettersAndPlainKeys) {

@@ -11,27 +11,15 @@
 #include "platform/host/display/sdl_keys.h"
 #include "platform/types/cp437.h"
 
-// Last: the window system's headers define macros that clash with names of the machine.
-#include <SDL_syswm.h>
-
 namespace pc::host {
 
 namespace {
 
 constexpr Uint32 kTexelFormat = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB, as the rasterizer writes
-constexpr int kEventPollMs = 10;  // where the window system gives no descriptor to wait on
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-// True when the window system has a descriptor for its events (X11), so that waiting for them
-// costs nothing; else they are polled.
-bool HasEventDescriptor(const SdlLibrary& sdl, SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  return sdl.GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
 }
 
 // An OpenGL renderer that a software rasterizer stands behind costs more than SDL's own software
@@ -118,7 +106,7 @@ void WindowThread::Run(std::promise<std::string>& opened) {
   opened.set_value("");
   SDL_Event e;
   for (bool stop = false; !stop;) {
-    bool got = needsPolling_ ? sdl_.WaitEventTimeout(&e, kEventPollMs) != 0 : sdl_.WaitEvent(&e) != 0;
+    bool got = sdl_.WaitEvent(&e) != 0;  // SDL waits on the window system's own descriptors
     bool frame = false;
     // Everything that came, then the newest frame once; a frame handed over before the stop is
     // still shown.
@@ -183,9 +171,6 @@ bool WindowThread::Open(std::string& error) {
   if (renderer_ != nullptr) sdl_.GetRendererInfo(renderer_, &info);
   software_ = useSurface_ || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   vsync_ = !software_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;  // SDL's own never waits
-  const char* driver = sdl_.GetCurrentVideoDriver();
-  std::string name = driver ? driver : "";
-  needsPolling_ = !HasEventDescriptor(sdl_, window_) && name != "offscreen" && name != "dummy";
   sdl_.StartTextInput();
   return useSurface_ || FitTexture();
 }

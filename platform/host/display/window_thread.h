@@ -54,8 +54,6 @@ public:
   int RefreshHz() const { return refreshHz_; }
   // The moment the latest frame reached the display, when presenting waits for its refresh.
   std::optional<Ns> LatestRefresh() const;
-  // The window system gave no descriptor to wait on: its events must be polled.
-  bool NeedsPolling() const { return needsPolling_; }
 
 private:
   enum Wake : Sint32 { kFrame = 1, kTitle, kController, kStop };
@@ -85,7 +83,6 @@ private:
   Uint32 wakeEvent_ = 0;
   std::atomic<bool> running_{false};
   std::atomic<bool> vsync_{false};
-  std::atomic<bool> needsPolling_{false};
   std::atomic<int> refreshHz_{60};
   std::atomic<std::int64_t> latestRefresh_{-1};
   std::mutex titleMutex_;
