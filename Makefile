@@ -52,8 +52,8 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 
 # Release build of the programs and their man pages, without the tests: what is installed, packaged
-# and measured (make bench adds the benchmarks). The prefix only changes what the man pages name,
-# so the tree is shared.
+# and measured (make bench adds the benchmarks). The prefix changes what the man pages name and
+# where sivo knows itself installed (one file to build again), so the tree is shared.
 build-release: deps
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DPC_TESTS=OFF $(if $(CI),-DPC_WERROR=ON) \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
       viewer.search.forward = k.forward;
       std::vector<double> runs;
       for (int i = 0; i < 5; ++i) {
-        sivo::SearchPass pass{.nextLine = 6'000'000, .stopLine = 6'000'000};
+        sivo::SearchPass pass{.nextLine = 6'000'000};
         auto begin = Clock::now();
         bool found = sivo::SearchStep(viewer, pass);
         runs.push_back(Seconds(begin));

@@ -16,7 +16,7 @@ std::int32_t LoadBlockread(TextStore& store, ByteReader& reader, MemoryBudget& b
   if (!slots.ok()) return slots.Finish();
   CopyArena arena(memory, budget);
   LineCutter cutter(slots, arena);
-  PieceReader pieces(store, reader, memory, budget, options.convertUtf8, ahead, options.readAheadFloor);
+  PieceReader pieces(store, reader, memory, budget, options.convertToCp437, ahead, options.readAheadFloor);
 
   std::size_t slot = 0;
   for (;;) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "viewer/display/text_window.h"
+#include "viewer/keys.h"
 
 namespace sivo {
 
@@ -23,17 +24,7 @@ constexpr ColourKey kColourKeys[] = {
     {',', &ViewerOptions::infoColour, Half::Fore},   {'.', &ViewerOptions::infoColour, Half::Back},
 };
 
-constexpr WindowLine kColourTexts[] = {
-    {3, "       Farben einstellen"},
-    {5, "  Y       Vordergrund"},
-    {6, "  X       Hintergrund"},
-    {7, "  C       Markiert Vordergrund"},
-    {8, "  V       Markiert Hintergrund"},
-    {9, "  F       Menu Vordergrund"},
-    {10, "  G       Menu Hintergrund"},
-    {11, "  ,       Info Vordergrund"},
-    {12, "  .       Info Hintergrund"},
-};
+constexpr WindowLine kColourTitle[] = {{3, "       Farben einstellen"}};
 
 }  // namespace
 
@@ -56,7 +47,7 @@ bool StepColour(ViewerOptions& options, std::uint8_t key) {
 }
 
 void ShowColourWindow(Viewer& v) {
-  DrawMenuWindow(v, 14, kColourTexts);
+  WriteKeyHelp(v, HelpWindow::Colours, DrawMenuWindow(v, 14, kColourTitle));
   WaitForKeyPress(v.machine);
 }
 

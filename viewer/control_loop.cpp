@@ -2,29 +2,20 @@
 
 #include "platform/machine/machine.h"
 #include "platform/types/ascii_case.h"
-#include "viewer/colours.h"
 #include "viewer/display/status_line.h"
 #include "viewer/display/text_window.h"
-#include "viewer/fatal_error.h"
-#include "viewer/input/joystick.h"
 #include "viewer/input/steering.h"
-#include "viewer/range.h"
-#include "viewer/save_options.h"
-#include "viewer/search.h"
+#include "viewer/keys.h"
 
 namespace sivo {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27, kEnter = 13;
 constexpr std::int32_t kPageLines = 24, kWheelLines = 3;
-
 
 bool PauseEachLine(const Viewer& v) { return v.options.pauseEachLine != 0; }
 
 void RenderWindow(Viewer& v) { RenderLines(v, v.view.topLine, v.view.topLine + kWindowRows - 1, true); }
-
-std::uint8_t Toggled(std::uint8_t flag) { return flag ? 0 : 1; }
 
 }  // namespace
 
@@ -110,62 +101,10 @@ void MoveDown(Viewer& v, std::int32_t lines) {
 }
 
 bool ExtendedKey(Viewer& v, MotionState& motion, std::uint8_t scanCode) {
-  switch (scanCode) {
-    case 0x3B: ShowInfoWindow(v); break;
-    case 0x3C: SearchDialog(v); break;
-    case 0x3D: ShowRangeWindow(v); break;
-    case 0x3E: ShowColourWindow(v); break;
-    case 0x3F: ShowControlWindow(v); break;
-    case 0x2D: FatalError(v.machine, "");
-    case 0x47: GoToStart(v); break;
-    case 0x4F: GoToEnd(v); break;
-    case 0x49: MoveUp(v, kPageLines); break;
-    case 0x51: MoveDown(v, kPageLines); break;
-    case direction::kUp:
-    case direction::kDown:
-    case direction::kLeft:
-    case direction::kRight: motion.direction = scanCode; break;
-    default: break;
-  }
-  return scanCode != kEsc;
+  return DispatchKey(v, motion, {true, scanCode});
 }
 
-bool NormalKey(Viewer& v, MotionState& motion, std::uint8_t key) {
-  ViewerOptions& o = v.options;
-  if (key >= '1' && key <= '9') motion.speed = static_cast<std::uint16_t>(2 << (key - '1'));
-  switch (key) {
-    case '0': motion.speed = 2048; break;
-    case 'Q': motion.speed = 4096; break;
-    case 'W': motion.speed = 8192; break;
-    case '+':
-      if (motion.speed < 8193) motion.speed = static_cast<std::uint16_t>(motion.speed + motion.speed / 8 + 1);
-      break;
-    case '-':
-      if (motion.speed > 0) motion.speed = static_cast<std::uint16_t>(motion.speed - (motion.speed / 8 + 1));
-      break;
-    case kEnter:
-    case ' ': motion.direction = direction::kStopped; break;
-    case 'P': o.pauseEachLine = Toggled(o.pauseEachLine); break;
-    case 'J': o.joystickOn = Toggled(o.joystickOn); break;
-    case 'M':
-      if (v.mouseFound) o.mouseOn = Toggled(o.mouseOn);
-      break;
-    case 'L': o.readMode = o.readMode == ReadMode::Blockread ? ReadMode::Readln : ReadMode::Blockread; break;
-    case 'A': SetMarkBegin(v); break;
-    case 'E': SetMarkEnd(v); break;
-    case 'D': PrintRange(v); break;
-    case 'K': CalibrateJoystick(v); break;
-    case 'O': SaveOptions(v); break;
-    default: StepColour(o, key); break;
-  }
-  switch (key) {
-    case 'X': case 'Y': case 'C': case 'V': case 'A': case 'E': RenderWindow(v); break;
-    case 'F': case 'G': case ',': case '.': Recolour(v); break;
-    case 'J': case 'M': case 'L': ShowControlWindow(v); break;
-    default: break;
-  }
-  return key != kEsc;
-}
+bool NormalKey(Viewer& v, MotionState& motion, std::uint8_t key) { return DispatchKey(v, motion, {false, key}); }
 
 void RunControlLoop(Viewer& v) {
   v.view.fineOffset = 0;

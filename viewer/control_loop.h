@@ -4,13 +4,15 @@
 // whole-row scrolls, and dispatches the keys. SetScrollPosition's retrace wait is its only clock.
 #include <cstdint>
 
+#include "platform/console/keyboard.h"
 #include "viewer/viewer.h"
 
 namespace sivo {
 
 // Directions are the scan codes of the arrow keys.
 namespace direction {
-inline constexpr std::uint8_t kUp = 'H', kDown = 'P', kLeft = 'K', kRight = 'M', kStopped = ' ';
+inline constexpr std::uint8_t kUp = pc::scan::kUp, kDown = pc::scan::kDown, kLeft = pc::scan::kLeft,
+                              kRight = pc::scan::kRight, kStopped = ' ';
 }
 
 struct MotionState {
@@ -31,7 +33,7 @@ void GoToEnd(Viewer& v);
 void MoveUp(Viewer& v, std::int32_t lines);
 void MoveDown(Viewer& v, std::int32_t lines);
 
-// The two key tables; false for Esc (leave the loop).
+// A key read by the loop, dispatched through the key table (keys.h); false for Esc (leave the loop).
 bool ExtendedKey(Viewer& v, MotionState& motion, std::uint8_t scanCode);
 bool NormalKey(Viewer& v, MotionState& motion, std::uint8_t key);
 

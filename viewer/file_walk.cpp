@@ -11,6 +11,7 @@
 #include "platform/machine/machine.h"
 #include "viewer/fatal_error.h"
 #include "viewer/loaders.h"
+#include "viewer/text_encoding.h"
 
 namespace sivo {
 
@@ -137,6 +138,7 @@ void Load(Viewer& v, ByteReader& source, std::uint64_t expectedBytes) {
   v.store.lineCount = 0;
   LoadOptions options;
   options.expectedBytes = expectedBytes;
+  options.tabStop = v.tabStop;
   // A load that ends before its text ends does so for memory (the budget, or the host refusing
   // more), unless a Ctrl-Z ended a Readln text.
   CountingReader reader(source, v.options.readMode == ReadMode::Readln);
@@ -192,7 +194,7 @@ bool LoadStream(Viewer& v, PatternWalk& walk) {
   walk.firstMatch = false;
   std::string path = pc::DosSlashes(walk.pattern);
   v.file = FileInfo();
-  v.file.name = path.substr(path.rfind('/') + 1);
+  v.file.name = NameForScreen(path.substr(path.rfind('/') + 1));
   v.file.time = v.machine.clock().Wall();
   pc::ByteFile file;
   if (!file.OpenRead(path)) return ShowReadFailure(v, errno);
@@ -226,7 +228,7 @@ bool LoadNextFile(Viewer& v, PatternWalk& walk) {
   }
   std::string path = DirectoryOf(walk.pattern) + entry.name;
   v.file = FileInfo();
-  v.file.name = entry.name;
+  v.file.name = NameForScreen(entry.name);
   v.file.size = TrueSize(path, entry.size);
   v.file.time = pc::UnpackDateTime(entry.packedTime);
   pc::ByteFile file;

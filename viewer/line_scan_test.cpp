@@ -42,7 +42,7 @@ TEST(ScanLines, FindsWhatTheLineByLineSearchFinds) {
       TextStore store;
       testing::StringReader reader(text);
       MemoryBudget budget(std::uint64_t{1} << 32);
-      LoadText(mode, store, reader, budget, LoadOptions{.convertUtf8 = false});
+      LoadText(mode, store, reader, budget, LoadOptions{.convertToCp437 = false});
       const std::uint8_t* const* slots = store.firstBlock->lines;
       const int count = store.lineCount;
       RunHit first, last;

@@ -1,13 +1,8 @@
 #include "viewer/loader_support.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include <immintrin.h>
-
-#include "platform/types/cp437.h"
-#include "viewer/cpu_features.h"
 
 namespace sivo {
 
@@ -71,79 +66,34 @@ std::uint8_t* CopyArena::Take(std::size_t n) {
   return p;
 }
 
-namespace {
-
-bool RestIsAscii(const unsigned char* p, std::size_t n) {
-  unsigned char seen = 0;
-  for (std::size_t i = 0; i < n; ++i) seen |= p[i];
-  return seen < 0x80;
-}
-
-__attribute__((target("avx2"))) bool IsAsciiAvx2(const unsigned char* p, std::size_t n) {
-  std::size_t i = 0;
-  __m256i seen = _mm256_setzero_si256();
-  for (; i + 128 <= n; i += 128) {
-    __m256i a = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32)));
-    __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 64)),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 96)));
-    seen = _mm256_or_si256(seen, _mm256_or_si256(a, b));
+void TextPieces::Judge(char* bytes, std::size_t& n, std::size_t& body) {
+  std::size_t judged = body;
+  if (ctrlZEnds_)
+    if (const void* z = std::memchr(bytes, 26, body)) judged = static_cast<std::size_t>(static_cast<const char*>(z) - bytes);
+  std::string_view judgedBytes(bytes, judged);
+  const bool atStart = std::exchange(atStart_, false);
+  if (IsAscii(judgedBytes)) return;  // the same in every encoding: judged later
+  encoding_ = JudgeEncoding(judgedBytes);
+  if (encoding_ == TextEncoding::Utf8 && atStart && StartsWithByteOrderMark(judgedBytes)) {
+    std::memmove(bytes, bytes + kByteOrderMarkBytes, n - kByteOrderMarkBytes);
+    n -= kByteOrderMarkBytes;
+    body -= kByteOrderMarkBytes;
   }
-  return _mm256_movemask_epi8(seen) == 0 && RestIsAscii(p + i, n - i);
 }
 
-bool IsAsciiSse2(const unsigned char* p, std::size_t n) {
-  std::size_t i = 0;
-  __m128i seen = _mm_setzero_si128();
-  for (; i + 64 <= n; i += 64) {
-    __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16)));
-    __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 32)),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 48)));
-    seen = _mm_or_si128(seen, _mm_or_si128(a, b));
+TextPieces::Result TextPieces::Convert(char* bytes, std::size_t n, bool atEnd) {
+  if (encoding_ == TextEncoding::Cp437) return {n, 0};
+  std::size_t body = n;
+  if (encoding_ != TextEncoding::Latin1 && !atEnd) body -= CutCharacterTail(std::string_view(bytes, n));
+  if (encoding_ == TextEncoding::Ascii) {
+    Judge(bytes, n, body);
+    if (encoding_ == TextEncoding::Ascii) return {body, n - body};
   }
-  return _mm_movemask_epi8(seen) == 0 && RestIsAscii(p + i, n - i);
-}
-
-}  // namespace
-
-bool IsAscii(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  return HaveAvx2() ? IsAsciiAvx2(p, bytes.size()) : IsAsciiSse2(p, bytes.size());
-}
-
-std::size_t CutCharacterTail(std::string_view bytes) {
-  std::size_t n = bytes.size();
-  for (std::size_t back = 1; back <= 4 && back <= n; ++back) {
-    auto b = static_cast<unsigned char>(bytes[n - back]);
-    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    std::size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-    return length > back ? back : 0;
-  }
-  return 0;
-}
-
-Utf8Pieces::Result Utf8Pieces::Convert(char* bytes, std::size_t n, bool atEnd) {
-  if (state_ == No) return {n, 0};
-  std::size_t tail = atEnd ? 0 : CutCharacterTail(std::string_view(bytes, n));
-  std::size_t body = n - tail;
-  if (state_ == Undecided) {
-    std::size_t judged = body;
-    if (ctrlZEnds_)
-      if (const void* z = std::memchr(bytes, 26, body)) judged = static_cast<std::size_t>(static_cast<const char*>(z) - bytes);
-    std::string_view judgedBytes(bytes, judged);
-    bool atStart = std::exchange(atStart_, false);
-    if (IsAscii(judgedBytes)) return {body, tail};  // the same in either reading: decided later
-    state_ = pc::IsUtf8WithNonAscii(judgedBytes) ? Yes : No;
-    if (state_ == No) return {n, 0};
-    if (atStart && body >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
-      std::memmove(bytes, bytes + 3, n - 3);
-      body -= 3;
-    }
-  }
-  std::size_t converted = pc::Utf8ToCp437InPlace(bytes, body);
-  std::memmove(bytes + converted, bytes + body, tail);
-  return {converted, tail};
+  // Only a UTF-8 character goes on in the next piece.
+  if (encoding_ != TextEncoding::Utf8) body = n;
+  std::size_t converted = ToCp437(encoding_, bytes, body, bytes);
+  std::memmove(bytes + converted, bytes + body, n - body);
+  return {converted, n - body};
 }
 
 }  // namespace sivo

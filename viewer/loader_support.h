@@ -1,12 +1,13 @@
 #pragma once
 // What both loaders share: where the bytes come from, the memory they may take, the writer that
-// puts finished lines into the block chain, and the UTF-8 rule applied piece by piece.
+// puts finished lines into the block chain, and the conversion to CP437 applied piece by piece.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "viewer/store_memory.h"
+#include "viewer/text_encoding.h"
 #include "viewer/text_store.h"
 
 namespace sivo {
@@ -95,22 +96,27 @@ private:
   bool stopped_ = false;
 };
 
-// A text is taken as UTF-8 when the first piece that holds non-ASCII bytes is valid UTF-8 (a
-// byte-order mark at the text's start then goes); from there on it is converted to CP437 piece by
-// piece, with a character cut at a piece's end finished in the next one. The text is read once.
-class Utf8Pieces {
+// The text's encoding, judged on the first piece that holds non-ASCII bytes (a byte-order mark at
+// the text's start then goes), and from there on every piece converted to CP437, a UTF-8
+// character cut at a piece's end finished in the next one (see text_encoding.h). The text is read
+// once.
+class TextPieces {
 public:
-  explicit Utf8Pieces(bool allowed, bool ctrlZEnds) : state_(allowed ? Undecided : No), ctrlZEnds_(ctrlZEnds) {}
+  TextPieces(bool convert, bool ctrlZEnds)
+      : encoding_(convert ? TextEncoding::Ascii : TextEncoding::Cp437), ctrlZEnds_(ctrlZEnds) {}
   struct Result {
     std::size_t converted;  // CP437 bytes now at the piece's start
     std::size_t tail;       // raw bytes of a cut character right behind them
   };
   // bytes[0, n) are raw; atEnd says no more bytes follow them.
   Result Convert(char* bytes, std::size_t n, bool atEnd);
-  bool converting() const { return state_ == Yes; }
+  TextEncoding encoding() const { return encoding_; }
 
 private:
-  enum State { Undecided, Yes, No } state_;
+  // Judges the piece's body (of n bytes) unless it holds ASCII alone; drops a byte-order mark.
+  void Judge(char* bytes, std::size_t& n, std::size_t& body);
+
+  TextEncoding encoding_;
   bool ctrlZEnds_;
   bool atStart_ = true;
 };
@@ -130,11 +136,5 @@ private:
   std::uint8_t* free_ = nullptr;
   std::size_t left_ = 0;
 };
-
-// True when every byte is below 0x80.
-bool IsAscii(std::string_view bytes);
-
-// The number of bytes at the end of the view that start a UTF-8 character not finished in it.
-std::size_t CutCharacterTail(std::string_view bytes);
 
 }  // namespace sivo

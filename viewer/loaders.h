@@ -1,10 +1,12 @@
 #pragma once
 // The two ways of reading a text into the store. Both end lines at CR LF, a lone CR and a lone LF
-// (the line end of the last line starts no further line), take a UTF-8 text as CP437 (see
-// Utf8Pieces), and stop at the viewer's memory limits with the lines read so far.
+// (the line end of the last line starts no further line), convert a UTF-8 or Latin-1 text to
+// CP437 before its lines are cut, so that the cuts count CP437 characters (see TextPieces), and
+// stop at the viewer's memory limits with the lines read so far.
 //
 // Readln: a text file. Ctrl-Z ends the text; a line keeps its first 255 characters, then every
-// tab becomes eight spaces and the result is cut at 255 again; each line is a copy of its own
+// tab becomes eight spaces (or, with tab stops every N columns, the spaces up to the next stop)
+// and the result is cut at 255 again; each line is a copy of its own
 // (a line whose copy cannot be made shows as empty but counts).
 //
 // Blockread: raw pieces of up to 65000 bytes in buffers of their own, lines cut out in place:
@@ -33,10 +35,11 @@ inline constexpr std::size_t kTabSpaces = 8;
 inline constexpr std::uint64_t kReadAheadFloor = std::uint64_t{64} << 20;
 
 struct LoadOptions {
-  bool convertUtf8 = true;
+  bool convertToCp437 = true;
   std::size_t readlnChunk = 65536;  // bytes per read in Readln mode (small in tests)
   std::uint64_t expectedBytes = 0;  // the text's size when known beforehand (0: unknown)
   std::uint64_t readAheadFloor = kReadAheadFloor;  // (small in tests)
+  std::size_t tabStop = 0;  // Readln: tab stops every this many columns; 0: a tab is eight spaces
 };
 
 // Each loads into an empty store and finishes it; returns the number of lines actually read.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/sivo.h"
 #include "viewer/testing/viewer_fixture.h"
 
 namespace sivo {
@@ -66,7 +67,7 @@ TEST(Loaders, LineRulesOfBothModes) {
       {"NUL and high bytes", std::string("a\0b\xFF\n", 5), {std::string("a\0b\xFF", 4)}, {std::string("a\0b\xFF", 4)}},
       {"UTF-8", "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\n", {"Gr\x94\xE1" "e ?"}, {"Gr\x94\xE1" "e ?"}},
       {"byte-order mark", "\xEF\xBB\xBF\xC3\xA4\n", {"\x84"}, {"\x84"}},
-      {"not UTF-8", "Gr\xF6\xDF" "e\n", {"Gr\xF6\xDF" "e"}, {"Gr\xF6\xDF" "e"}},
+      {"Latin-1", "Gr\xF6\xDF" "e\n", {"Gr\x94\xE1" "e"}, {"Gr\x94\xE1" "e"}},
   };
   for (const Case& c : cases) {
     for (std::size_t chunk : {std::size_t{65536}, std::size_t{3}}) {
@@ -75,6 +76,43 @@ TEST(Loaders, LineRulesOfBothModes) {
     }
     EXPECT_EQ(Load(ReadMode::Blockread, c.bytes).lines, c.blockread) << c.what << " (Blockread)";
   }
+}
+
+// With tab stops a tab goes to the next multiple of N columns; the cut at 255 comes after the
+// expansion; Blockread keeps the byte whatever the setting.
+TEST(Loaders, TabStopsOnRequest) {
+  const struct {
+    std::size_t tabStop;
+    std::string bytes, readln;
+  } cases[] = {
+      {0, "1234567\t8", "1234567" + std::string(8, ' ') + "8"},
+      {8, "1234567\t8", "1234567 8"},
+      {8, "12345678\t9", "12345678" + std::string(8, ' ') + "9"},
+      {8, "\tA\t\tB", std::string(8, ' ') + "A" + std::string(7 + 8, ' ') + "B"},
+      {4, "ab\tc\td", "ab  c   d"},
+      {1, "a\t\tb", "a  b"},
+      {255, "a\tb", "a" + std::string(254, ' ')},
+      {8, X(250) + "\tz", X(250) + "     "},
+  };
+  for (const auto& c : cases) {
+    for (ReadMode mode : {ReadMode::Readln, ReadMode::Blockread}) {
+      TextStore store;
+      StringReader reader(c.bytes);
+      MemoryBudget budget(std::uint64_t{1} << 32);
+      LoadText(mode, store, reader, budget, LoadOptions{.tabStop = c.tabStop});
+      EXPECT_EQ(LineAt(store, 0).Text(), mode == ReadMode::Readln ? c.readln : c.bytes.substr(0, 160))
+          << c.tabStop << " " << c.bytes;
+      ReleaseText(store);
+    }
+  }
+}
+
+TEST(Sivo, TabStopSetting) {
+  const struct { std::string_view value; std::size_t tabStop; } cases[] = {
+      {"8", 8}, {"4", 4}, {"1", 1}, {"255", 255}, {"007", 7}, {"", 0}, {"0", 0},
+      {"256", 0}, {"-4", 0}, {"4 ", 0}, {"x", 0}, {"1000000000000000000000", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TabStopSetting(c.value), c.tabStop) << c.value;
 }
 
 TEST(Loaders, ShortTextsFillUpToAPage) {

@@ -20,9 +20,9 @@ constexpr std::size_t kWakeReader = PieceReader::kWindow / 2;
 }  // namespace
 
 PieceReader::PieceReader(TextStore& store, ByteReader& reader, StoreMemory& memory, MemoryBudget& budget,
-                         bool convertUtf8, bool ahead, std::uint64_t aheadFloor)
+                         bool convertToCp437, bool ahead, std::uint64_t aheadFloor)
     : store_(store), reader_(reader), memory_(memory), budget_(budget), aheadFloor_(aheadFloor),
-      utf8_(convertUtf8, false) {
+      pieces_(convertToCp437, false) {
   if (!ahead) return;
   try {
     thread_ = std::thread([this] { RunAhead(); });
@@ -63,7 +63,7 @@ RawPiece PieceReader::Read(std::size_t leftOff) {
   bool atEnd = got < want;
   memory_.Progress(bytesRead_ += got);
   auto* raw = reinterpret_cast<char*>(buffer->data + convertFrom);
-  Utf8Pieces::Result piece = utf8_.Convert(raw, fill + got - convertFrom, atEnd);
+  TextPieces::Result piece = pieces_.Convert(raw, fill + got - convertFrom, atEnd);
   lastEnd_ = convertFrom + piece.converted;
   lastRawEnd_ = lastEnd_ + piece.tail;
   return {buffer, lastEnd_, atEnd, 0};

@@ -1,7 +1,7 @@
 #pragma once
 // The reading side of Blockread mode: the text in pieces, each in a raw buffer of its own that
 // starts with the line the piece before did not finish, then as many of the text's next bytes as
-// fill the buffer, converted from UTF-8 where the text is. The pieces and the points at which
+// fill the buffer, converted to CP437 from the encoding the text is in. The pieces and the points at which
 // reading stops for memory are the same whether the pieces are read ahead or one by one.
 //
 // When the reader may be used on another thread, a reader thread reads up to a window of pieces
@@ -34,7 +34,7 @@ class PieceReader {
 public:
   // ahead: the reader may be used on a thread of its own, and the text is worth it; it reads ahead
   // while the budget holds at least aheadFloor bytes.
-  PieceReader(TextStore& store, ByteReader& reader, StoreMemory& memory, MemoryBudget& budget, bool convertUtf8,
+  PieceReader(TextStore& store, ByteReader& reader, StoreMemory& memory, MemoryBudget& budget, bool convertToCp437,
               bool ahead, std::uint64_t aheadFloor);
   ~PieceReader();
   PieceReader(const PieceReader&) = delete;
@@ -61,7 +61,7 @@ private:
   StoreMemory& memory_;
   MemoryBudget& budget_;
   const std::uint64_t aheadFloor_;
-  Utf8Pieces utf8_;
+  TextPieces pieces_;
   RawBuffer* last_ = nullptr;  // the buffer of the last piece read
   std::size_t lastEnd_ = 0, lastRawEnd_ = 0;  // its CP437 bytes, and the raw bytes of a cut character behind them
   std::uint64_t bytesRead_ = 0;

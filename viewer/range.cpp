@@ -4,6 +4,7 @@
 
 #include "viewer/display/text_window.h"
 #include "viewer/fatal_error.h"
+#include "viewer/keys.h"
 #include "viewer/viewer.h"
 
 namespace sivo {
@@ -13,12 +14,7 @@ namespace {
 constexpr std::int32_t kEndRow = 24;
 
 // "\x84" is a-umlaut in CP437.
-constexpr WindowLine kRangeTexts[] = {
-    {3, "  Bereich w\x84hlen und Drucken"},
-    {5, "  A       Anfang"},
-    {6, "  E       Ende"},
-    {7, "  D       Drucken"},
-};
+constexpr WindowLine kRangeTitle[] = {{3, "  Bereich w\x84hlen und Drucken"}};
 
 }  // namespace
 
@@ -52,7 +48,7 @@ void PrintRange(Viewer& v) {
 }
 
 void ShowRangeWindow(Viewer& v) {
-  DrawMenuWindow(v, 9, kRangeTexts);
+  WriteKeyHelp(v, HelpWindow::Range, DrawMenuWindow(v, 9, kRangeTitle));
   WaitForKeyPress(v.machine);
 }
 

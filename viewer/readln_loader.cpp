@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -23,9 +24,15 @@ struct PendingLine {
   }
 };
 
-// The line with its tabs as eight spaces, cut at 255, as a length-prefixed copy; null when the
-// copy is not in the budget.
-std::uint8_t* CopyLine(const std::uint8_t* chars, std::size_t length, bool hasTab, CopyArena& arena) {
+// The blanks a tab at column n becomes: eight, or with tab stops up to the next stop.
+std::size_t TabWidth(std::size_t column, std::size_t tabStop) {
+  return tabStop == 0 ? kTabSpaces : tabStop - column % tabStop;
+}
+
+// The line with its tabs expanded, cut at 255, as a length-prefixed copy; null when the copy is
+// not in the budget.
+std::uint8_t* CopyLine(const std::uint8_t* chars, std::size_t length, bool hasTab, std::size_t tabStop,
+                       CopyArena& arena) {
   if (!hasTab) {
     std::uint8_t* copy = arena.Take(length + 1);
     if (!copy) return nullptr;
@@ -42,12 +49,12 @@ std::uint8_t* CopyLine(const std::uint8_t* chars, std::size_t length, bool hasTa
     std::memcpy(expanded + n, p, run);
     n += run;
     if (!tab) break;
-    std::size_t spaces = kTabSpaces < kMaxLineChars - n ? kTabSpaces : kMaxLineChars - n;
+    std::size_t spaces = std::min(TabWidth(n, tabStop), kMaxLineChars - n);
     std::memset(expanded + n, ' ', spaces);
     n += spaces;
     p = tab + 1;
   }
-  return CopyLine(expanded, n, false, arena);
+  return CopyLine(expanded, n, false, tabStop, arena);
 }
 
 }  // namespace
@@ -59,7 +66,7 @@ std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budg
   memory.Expect(options.expectedBytes);
   SlotWriter slots(store, budget, memory);
   CopyArena arena(memory, budget);
-  Utf8Pieces utf8(options.convertUtf8, true);
+  TextPieces text(options.convertToCp437, true);
   std::vector<std::uint8_t> chunk(options.readlnChunk < 8 ? 8 : options.readlnChunk);
   PendingLine line;
   bool skipLf = false, ended = false, atEnd = false;
@@ -69,7 +76,7 @@ std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budg
   // A line as the text holds it (its first 255 characters), stored with its tabs expanded.
   auto emit = [&](const std::uint8_t* chars, std::size_t length, bool hasTab) {
     std::size_t n = length < kMaxLineChars ? length : kMaxLineChars;
-    return slots.Add(CopyLine(chars, n, hasTab, arena));
+    return slots.Add(CopyLine(chars, n, hasTab, options.tabStop, arena));
   };
   auto emitPending = [&] {
     bool added = emit(line.chars, line.length, std::memchr(line.chars, '\t', line.length) != nullptr);
@@ -82,7 +89,7 @@ std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budg
     std::size_t got = reader.Read(chunk.data() + kept, want);
     atEnd = got < want;
     memory.Progress(bytesRead += got);
-    Utf8Pieces::Result piece = utf8.Convert(reinterpret_cast<char*>(chunk.data()), kept + got, atEnd);
+    TextPieces::Result piece = text.Convert(reinterpret_cast<char*>(chunk.data()), kept + got, atEnd);
     const std::uint8_t* p = chunk.data();
     const std::uint8_t* end = p + piece.converted;
     ByteScan ends(p, end, '\r', '\n', 26);

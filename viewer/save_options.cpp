@@ -50,6 +50,10 @@ std::size_t FindRecord(const std::vector<unsigned char>& bytes, const ViewerOpti
 }  // namespace
 
 void SaveOptions(Viewer& v) {
+  if (SavesIntoUserFile(v.settings)) {
+    SaveUserSettings(v);
+    return;
+  }
   pc::DirSearch search;
   pc::DirEntry entry;
   if (!search.FindFirst(kExecutableName, pc::attr::kAnyFile, entry)) {

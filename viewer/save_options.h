@@ -1,7 +1,8 @@
 #pragma once
 // The save key: the current options record is written into the executable file "sivo" of the
-// current directory at its marker, so that the settings hold from the next start on. The file is
-// looked for by that name in the current directory, not where the running program came from.
+// current directory at its marker, so that the settings hold from the next start on, when that
+// file is the running program's own and not the installed one; otherwise into the user's settings
+// file (settings_file.h).
 #include <cstdint>
 #include <string_view>
 
@@ -19,8 +20,8 @@ inline constexpr std::string_view kExecutableNotRead = "sivo nicht vollst\x84ndi
 inline constexpr std::string_view kMarkerMissing = "sivo: Kennung nicht gefunden";
 inline constexpr std::string_view kExecutableNotWritten = "Konnte sivo nicht vollst\x84ndig schreiben";
 
-// Without a "sivo" here a window says so and the viewer goes on; every other failure ends the
-// program with its message, the file left as it was.
+// Into the executable: without a "sivo" here a window says so and the viewer goes on; every other
+// failure ends the program with its message, the file left as it was.
 void SaveOptions(Viewer& v);
 
 }  // namespace sivo

@@ -102,7 +102,8 @@ int FindInLine(std::string_view line, std::string_view pattern, bool caseSensiti
 }
 
 // The walk goes in runs of lines that lie in one block and before the next event (the block's
-// edge, the text's end where the search wraps, the stop line), each run scanned in a tight loop.
+// edge, the text's end where the search wraps, the line it started from), each run scanned in a
+// tight loop.
 bool SearchStep(Viewer& v, SearchPass& pass) {
   SearchSettings& s = v.search;
   const std::int32_t last = v.store.lineCount - 1;
@@ -110,15 +111,16 @@ bool SearchStep(Viewer& v, SearchPass& pass) {
   if (!walk.place.block) FatalError(v.machine, "Falsche Textstelle 1");
   const std::string pattern = s.caseSensitive ? s.text : UpCased(s.text);
   const int step = s.forward ? 1 : -1;
+  const std::int32_t stopLine = pass.nextLine;
   for (;;) {
     const std::int32_t blockFirst = walk.line - walk.place.slot;
     std::int32_t end;
     if (s.forward) {
       end = std::min(blockFirst + kSlotsPerBlock - 1, last);
-      if (pass.stopLine > walk.line) end = std::min(end, pass.stopLine - 1);
+      if (stopLine > walk.line) end = std::min(end, stopLine - 1);
     } else {
       end = blockFirst;
-      if (pass.stopLine < walk.line) end = std::max(end, pass.stopLine + 1);
+      if (stopLine < walk.line) end = std::max(end, stopLine + 1);
     }
     int column = 0;
     if (std::int32_t hit = ScanRun(walk, end, s.forward, pattern, s.caseSensitive, column); hit >= 0) {
@@ -146,7 +148,7 @@ bool SearchStep(Viewer& v, SearchPass& pass) {
     } else {
       walk = {end + step, {walk.place.block, walk.place.slot + (end - walk.line) + step}};
     }
-    if (walk.line == pass.stopLine) return false;
+    if (walk.line == stopLine) return false;
   }
 }
 

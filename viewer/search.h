@@ -1,7 +1,8 @@
 #pragma once
 // The search of F2: a dialog that takes a search text of up to 25 characters, switches case
-// sensitivity (F1) and direction (F2), and on Enter finds the next line holding the text, once
-// around the whole text from the line where the dialog opened. The hit line is brought near the
+// sensitivity (F1) and direction (F2), and on Enter finds the next line holding the text. Each
+// search goes once around the whole text, from the line behind the last hit, or from the first
+// line on screen when the dialog opens and after the text or a switch changed. The hit line is brought near the
 // middle of the window, the dialog moves above or below it, and the matched characters are shown
 // in the marked colour. Search text, switches and hit count hold for the whole run.
 #include <cstdint>
@@ -26,8 +27,7 @@ struct SearchSettings {
 
 // One dialog's positions.
 struct SearchPass {
-  std::int32_t nextLine = 0;  // where the next search begins
-  std::int32_t stopLine = 0;  // the search gives up when it comes back here
+  std::int32_t nextLine = 0;  // where the next search begins (it gives up when it comes back there)
   std::int32_t hitLine = 0;
   int hitColumn = 0;  // 1-based position of the match in the hit line
   int hitRow = 0;     // window row of the hit line
@@ -39,7 +39,8 @@ struct SearchPass {
 // are compared as they are. An empty pattern is never found.
 int FindInLine(std::string_view line, std::string_view pattern, bool caseSensitive);
 
-// One search from pass.nextLine; on a hit the view is moved and redrawn as the dialog needs it.
+// One search from pass.nextLine, once around the text; on a hit the view is moved and redrawn as
+// the dialog needs it.
 bool SearchStep(Viewer& v, SearchPass& pass);
 
 // F2: runs the dialog until Esc (also taken when no key can come any more).

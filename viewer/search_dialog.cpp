@@ -26,10 +26,16 @@ void PlaceCursor(Viewer& v, const SearchPass& pass) {
                     static_cast<std::uint8_t>(pass.y + 4));
 }
 
-// Any key but Enter and the switches: the count restarts and the search goes once around again.
-void EditKey(Viewer& v, SearchPass& pass, std::uint8_t key) {
+// After an edit or a switch the count restarts and the next search begins at the first line on
+// screen, so that a hit shown there is found.
+void StartAgain(Viewer& v, SearchPass& pass) {
   v.search.hitCount = 0;
-  pass.stopLine = v.view.topLine;
+  pass.nextLine = v.view.topLine;
+}
+
+// Any key but Enter and the switches.
+void EditKey(Viewer& v, SearchPass& pass, std::uint8_t key) {
+  StartAgain(v, pass);
   std::string& text = v.search.text;
   const int row = pass.y + 4;
   if (key == pc::key::kBackspace) {
@@ -50,8 +56,7 @@ void SwitchKey(Viewer& v, SearchPass& pass, std::uint8_t scanCode) {
   else if (scanCode == pc::scan::kF2) v.search.forward = !v.search.forward;
   else return;
   ShowSearchFlags(v, pass);
-  v.search.hitCount = 0;
-  pass.stopLine = v.view.topLine;
+  StartAgain(v, pass);
 }
 
 }  // namespace
@@ -84,7 +89,7 @@ void DrawSearchDialog(Viewer& v, const SearchPass& pass, int kind) {
 
 void SearchDialog(Viewer& v) {
   SearchPass pass;
-  pass.nextLine = pass.stopLine = v.view.topLine;
+  pass.nextLine = v.view.topLine;
   pass.x = v.view.panOffset / 9 + 5;
   pass.y = 7;
   DrawSearchDialog(v, pass, 2);

@@ -81,7 +81,8 @@ TEST_F(Search, HitPlacement) {
 }
 
 // From line 50: the hit in 90 is the first; past the end the count starts again, so the hit in
-// 10 is the first again; then the search is back at its stop line.
+// 10 is the first again; each search goes once around from behind the last hit, so the hits come
+// round again.
 TEST_F(Search, TheDialogCountsHitsAndRestartsAtTheWrap) {
   Show(TextWithHits(100, {10, 90}));
   viewer.view.topLine = 50;
@@ -103,10 +104,51 @@ TEST_F(Search, TheDialogCountsHitsAndRestartsAtTheWrap) {
   Type(std::move(steps));
   EXPECT_EQ(Run([&] { RunControlLoop(viewer); }), -1);
   EXPECT_EQ(titles, (std::vector<std::string>{"   1. Auftreten in Zeile 91", "   1. Auftreten in Zeile 11",
-                                              "Suchbegriff nicht gefunden ", "Suchbegriff nicht gefunden "}));
+                                              "   2. Auftreten in Zeile 91", "   1. Auftreten in Zeile 11"}));
   // "Treffer" stands in columns 9 to 15 of "Zeile 90 Treffer".
   EXPECT_EQ(highlight, (std::vector<std::uint8_t>{0x1E, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1E, 0x1E}));
   EXPECT_EQ(viewer.view.topLine, 0);  // the last hit's place stays
+}
+
+// After a hit in line 50 (lines 39 to 63 on screen) the text is edited or the direction switched:
+// the next search starts from the first line on screen, so a line shown there is found.
+TEST_F(Search, AnEditOrASwitchSearchesFromTheFirstLineOnScreen) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "Zeile " + std::string(i < 10 ? "00" : "0") + std::to_string(i) + "\n";
+  const struct {
+    bool startBackward;
+    std::vector<Step> change;
+    std::string title;
+  } cases[] = {
+      {false, {Typed(kBackspace), Typed(kBackspace), Typed('4'), Typed('5')}, "   1. Auftreten in Zeile 46"},
+      {false, {Typed(kBackspace), Typed('5')}, "   1. Auftreten in Zeile 56"},
+      // Backwards from line 39, past the start and round to the hit still on screen.
+      {false, {Extended(pc::scan::kF2)}, "   1. Auftreten in Zeile 51"},
+      {false, {Extended(pc::scan::kF2), Typed(kBackspace), Typed(kBackspace), Typed('4'), Typed('5')},
+       "   1. Auftreten in Zeile 46"},
+      {true, {Extended(pc::scan::kF2), Typed(kBackspace), Typed(kBackspace), Typed('4'), Typed('5')},
+       "   1. Auftreten in Zeile 46"},
+  };
+  for (const auto& c : cases) {
+    Show(text);
+    viewer.view.topLine = 0;
+    viewer.search = SearchSettings();
+    std::string first, after;
+    std::vector<Step> steps = {Extended(pc::scan::kF2)};
+    if (c.startBackward) steps.emplace_back(Extended(pc::scan::kF2));
+    Append(steps, "Zeile 050");
+    steps.emplace_back(Typed(kEnter));
+    steps.emplace_back(Look([&] { first = DialogTitle(); }));
+    steps.insert(steps.end(), c.change.begin(), c.change.end());
+    steps.emplace_back(Typed(kEnter));
+    steps.emplace_back(Look([&] { after = DialogTitle(); }));
+    steps.emplace_back(Typed(kEsc));
+    steps.emplace_back(Typed(kEsc));
+    Type(std::move(steps));
+    EXPECT_EQ(Run([&] { RunControlLoop(viewer); }), -1);
+    EXPECT_EQ(first, "   1. Auftreten in Zeile 51") << c.title;
+    EXPECT_EQ(after, c.title) << c.change.size();
+  }
 }
 
 TEST_F(Search, TypingBackspaceAndTheFieldsLimit) {
@@ -127,7 +169,7 @@ TEST_F(Search, TypingBackspaceAndTheFieldsLimit) {
 TEST_F(Search, AnEmptySearchTextIsNeverFound) {
   Show(TextWithHits(100, {}));
   viewer.view.topLine = 30;
-  SearchPass pass{.nextLine = 30, .stopLine = 30, .x = 5};
+  SearchPass pass{.nextLine = 30, .x = 5};
   viewer.search.hitCount = 7;
   EXPECT_FALSE(SearchStep(viewer, pass));
   EXPECT_EQ(viewer.view.topLine, 30);
@@ -159,11 +201,11 @@ TEST_F(Search, SettingsHoldForTheRun) {
 TEST_F(Search, LongTextsAndBrokenChains) {
   Show(TextWithHits(40000, {20000}));
   viewer.search.text = "TREFFER";
-  SearchPass forward{.nextLine = 100, .stopLine = 100};
+  SearchPass forward{.nextLine = 100};
   ASSERT_TRUE(SearchStep(viewer, forward));
   EXPECT_EQ(forward.hitLine, 20000);
   viewer.search.forward = false;
-  SearchPass backward{.nextLine = 100, .stopLine = 100};
+  SearchPass backward{.nextLine = 100};
   ASSERT_TRUE(SearchStep(viewer, backward));  // through line 0 to the end, then down
   EXPECT_EQ(backward.hitLine, 20000);
   EXPECT_EQ(viewer.search.hitCount, 1);
@@ -177,7 +219,7 @@ TEST_F(Search, LongTextsAndBrokenChains) {
   };
   for (const auto& c : cases) {
     viewer.search.forward = c.forward;
-    SearchPass pass{.nextLine = c.from, .stopLine = c.from};
+    SearchPass pass{.nextLine = c.from};
     std::size_t before = machine->standardOutput.captured().size();
     EXPECT_EQ(Run([&] { SearchStep(viewer, pass); }), 1) << c.message;
     EXPECT_EQ(machine->standardOutput.captured().substr(before), c.message);

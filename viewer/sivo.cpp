@@ -1,5 +1,7 @@
 #include "viewer/sivo.h"
 
+#include <utility>
+
 #include "platform/machine/machine.h"
 #include "viewer/control_loop.h"
 #include "viewer/display/status_line.h"
@@ -7,6 +9,7 @@
 #include "viewer/fatal_error.h"
 #include "viewer/file_walk.h"
 #include "viewer/input/steering.h"
+#include "viewer/loaders.h"
 #include "viewer/range.h"
 
 namespace sivo {
@@ -54,6 +57,7 @@ void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
       v.view.ringTop = 0;
       RenderLines(v, 0, kWindowRows - 1, true);
       ShowStatusLine(v);
+      if (std::exchange(v.settingsInvalid, false)) ShowInvalidSettings(v);
       RunControlLoop(v);
     }
   }
@@ -71,8 +75,24 @@ void RunSivo(pc::Machine& machine, const HostAccess& host) {
   Viewer v(machine, viewerOptions);
   v.standardInput = host.standardInput;
   v.memoryAvailable = host.memoryAvailable;
+  v.tabStop = host.tabStop;
+  v.settings = host.settings;
+  // The settings come from where the save key puts them: a viewer that keeps them in its own file
+  // starts with what that file holds.
+  if (SavesIntoUserFile(v.settings))
+    v.settingsInvalid = LoadUserSettings(v.settings.userFile, v.options) == SettingsFound::Invalid;
   v.reportAfterEnd = host.reportAfterEnd;
   RunViewer(v, patterns);
+}
+
+std::size_t TabStopSetting(std::string_view value) {
+  if (value.empty() || value.size() > 3) return 0;
+  std::size_t n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n <= kMaxLineChars ? n : 0;
 }
 
 }  // namespace sivo

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/settings_file.h"
+
 namespace pc {
 class Machine;
 }
@@ -25,14 +27,22 @@ namespace sivo {
 struct Viewer;
 class ByteReader;
 
-// What the program takes from the host: standard input as a text, and the memory a load may take.
+// What the program takes from the host: standard input as a text, the memory a load may take,
+// and the setting of tab stops.
 struct HostAccess {
   bool standardInputHoldsText = false;
   ByteReader* standardInput = nullptr;
   std::function<std::uint64_t()> memoryAvailable;
+  std::size_t tabStop = 0;
+  SettingsPlaces settings;
   // A line for standard error, after the end.
   std::function<void(std::string_view line)> reportAfterEnd;
 };
+
+// The environment variable of Readln's tab stops, and its value read: a number of columns from 1
+// to 255; 0 for anything else (a tab is then eight spaces, as without it).
+inline constexpr const char* kTabStopVariable = "SIVO_TABS";
+std::size_t TabStopSetting(std::string_view value);
 
 inline constexpr std::array<std::string_view, 2> kUsage = {
     "SIVO 1.0 - Textdateien weich scrollen",

@@ -41,6 +41,19 @@ TEST_F(Program, FilesOfSeveralPatternsOneAfterTheOther) {
   EXPECT_EQ(viewer.store.firstBlock, nullptr);  // released
 }
 
+// A UTF-8 file name shows in CP437 in the status line and the F1 window; a name that is not
+// UTF-8 shows byte by byte.
+TEST_F(Program, FileNamesShowInCp437) {
+  Put("gr\xC3\xBC\xC3\x9F" "e.txt", "eins\n");
+  Put("k\xF6ln.txt", "zwei\n");
+  std::vector<std::string> seen;
+  auto look = [&] { seen.push_back(StatusText().substr(18, 9)); };
+  Type({Look(look), Extended(pc::scan::kF1), Look([&] { seen.push_back(WindowText(5, 19, 9)); }), Typed(kEsc),
+        Look(look), Typed(kEsc)});
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"g*.txt", "k*.txt"}); }), -1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"gr\x81\xE1" "e.txt", "gr\x81\xE1" "e.txt", "k\xF6ln.txt "}));
+}
+
 TEST_F(Program, APatternWithoutFilesEndsTheProgramEvenAfterOthers) {
   Put("a.txt", "eins\n");
   std::filesystem::create_directory("ordner");

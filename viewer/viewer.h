@@ -15,6 +15,7 @@
 #include "viewer/loader_support.h"
 #include "viewer/options.h"
 #include "viewer/search.h"
+#include "viewer/settings_file.h"
 #include "viewer/text_store.h"
 
 namespace pc {
@@ -33,7 +34,7 @@ inline constexpr int kEndFineOffset = 15;
 
 // Facts of the file now shown.
 struct FileInfo {
-  std::string name;
+  std::string name;  // as the screen shows it, in CP437
   std::uint64_t size = 0;
   pc::DateTime time;
   std::int32_t realLineCount = 0;
@@ -91,6 +92,12 @@ struct Viewer {
   std::function<std::uint64_t()> memoryAvailable;
   // The text behind the pattern "-".
   ByteReader* standardInput = nullptr;
+  // Readln's tab stops (every this many columns); 0: a tab is eight spaces.
+  std::size_t tabStop = 0;
+  // Where the settings go when the executable cannot keep them; whether the user's settings file
+  // was found invalid at start (told once, over the first file).
+  SettingsPlaces settings;
+  bool settingsInvalid = false;
   // What the walk met (a file that could not be read, a text cut short for memory): one line each,
   // given to reportAfterEnd when the program ends. A file that could not be read makes the exit
   // code 1.

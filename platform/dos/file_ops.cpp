@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -96,6 +97,27 @@ bool RenameFile(std::string_view from, std::string_view to) {
   return std::rename(source.c_str(), target.c_str()) == 0;
 }
 
+namespace {
+
+// Writes a complete copy beside target (the host path) with the permission bits and renames it
+// over target; the copy is gone when anything fails.
+bool WriteCopyAndRename(const std::string& target, mode_t mode, const void* bytes, std::size_t count) {
+  std::size_t slash = target.rfind('/');
+  std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  std::string copy = target.substr(0, nameAt) + "." + target.substr(nameAt) + ".XXXXXX";
+  int fd = ::mkostemp(copy.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool written = ::fchmod(fd, mode) == 0 && hostfile::WriteAll(fd, bytes, count) == count && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (!written || std::rename(copy.c_str(), target.c_str()) != 0) {
+    ::unlink(copy.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReplaceFileContent(std::string_view name, const void* bytes, std::size_t count) {
   char real[PATH_MAX];
   std::string path = ResolveName(name);
@@ -103,19 +125,28 @@ bool ReplaceFileContent(std::string_view name, const void* bytes, std::size_t co
   if (path.empty() || ::realpath(path.c_str(), real) == nullptr || ::stat(real, &st) != 0 ||
       !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
     return false;
-  std::string target(real);
-  std::size_t slash = target.rfind('/');
-  std::string copy = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
-  int fd = ::mkostemp(copy.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool written = ::fchmod(fd, st.st_mode & 07777) == 0 && hostfile::WriteAll(fd, bytes, count) == count &&
-                 ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (!written || std::rename(copy.c_str(), target.c_str()) != 0) {
-    ::unlink(copy.c_str());
-    return false;
+  return WriteCopyAndRename(real, st.st_mode & 07777, bytes, count);
+}
+
+bool WriteFileWhole(std::string_view name, const void* bytes, std::size_t count) {
+  std::string path = ResolveName(name);
+  if (path.empty()) return false;
+  if (Exists(path)) return ReplaceFileContent(path, bytes, count);
+  return WriteCopyAndRename(path, 0644, bytes, count);
+}
+
+bool MakeDirectories(std::string_view name) {
+  std::string path = DosSlashes(std::string(name));
+  for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    std::string part = path.substr(0, slash);
+    struct stat st {};
+    if (::stat(part.c_str(), &st) != 0) {
+      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    } else if (!S_ISDIR(st.st_mode)) {
+      return false;
+    }
+    if (slash == std::string::npos) return true;
   }
-  return true;
 }
 
 }  // namespace pc

@@ -22,5 +22,11 @@ bool RenameFile(std::string_view from, std::string_view to);
 // bit) is not replaced. Through a symbolic link the file it names is replaced. False when the
 // file kept its old content.
 bool ReplaceFileContent(std::string_view name, const void* bytes, std::size_t count);
+// The same for a file that may not exist yet: a new one is written as a copy beside its place,
+// with the permission bits 0644, and renamed to its name.
+bool WriteFileWhole(std::string_view name, const void* bytes, std::size_t count);
+// The directory and each missing one above it, for their owner alone (0700); false when one
+// cannot be made or a file stands in the way.
+bool MakeDirectories(std::string_view name);
 
 }  // namespace pc

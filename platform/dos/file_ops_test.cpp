@@ -56,6 +56,27 @@ TEST_F(FileOpsTest, RenameNeverReplacesAnotherFile) {
   EXPECT_FALSE(Exists("KARL.ALT"));
 }
 
+// A file written whole: created with its directories, then replaced keeping its permission bits.
+TEST_F(FileOpsTest, WriteFileWholeCreatesAndReplaces) {
+  EXPECT_TRUE(MakeDirectories("conf/sivo"));
+  EXPECT_TRUE(MakeDirectories("conf/sivo"));  // there already
+  EXPECT_EQ(std::filesystem::status("conf").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  EXPECT_TRUE(WriteFileWhole("conf/sivo/optionen", "eins", 4));
+  EXPECT_EQ(Get("conf/sivo/optionen"), "eins");
+  EXPECT_EQ(std::filesystem::status("conf/sivo/optionen").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0644));
+  std::filesystem::permissions("conf/sivo/optionen", std::filesystem::perms(0600));
+  EXPECT_TRUE(WriteFileWhole("conf/sivo/optionen", "zwei", 4));
+  EXPECT_EQ(Get("conf/sivo/optionen"), "zwei");
+  EXPECT_EQ(std::filesystem::status("conf/sivo/optionen").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0600));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("conf/sivo"), {}), 1);  // no copy left
+  Put("datei", "");
+  EXPECT_FALSE(MakeDirectories("datei/sivo"));
+  EXPECT_FALSE(WriteFileWhole("fehlt/optionen", "x", 1));
+}
+
 TEST_F(FileOpsTest, ByteFileCountsWhatMoved) {
   ByteFile f;
   ASSERT_TRUE(f.Create("LASTCONN.DAT"));

@@ -21,12 +21,15 @@ for p in "${programs[@]}"; do
   readelf -d "$USR/bin/$p" | grep -qE 'RPATH|RUNPATH' && fail "$p keeps a path into the build"
   # The program's own version (as its screen shows it) and the suite's.
   line="$p ${own_version[$p]} (Velmora suite $version)"
-  [[ "$("$USR/bin/$p" --version)" == "$line" ]] || fail "$p --version: $("$USR/bin/$p" --version)"
+  [[ "$("$USR/bin/$p" --version | head -n 1)" == "$line" ]] || fail "$p --version: $("$USR/bin/$p" --version)"
   for h in --help -h; do
     "$USR/bin/$p" $h > help.txt || fail "$p $h: exit code $?"
     head -n 1 help.txt | grep -q "^Usage: $p " || fail "$p $h: no usage line"
     tail -n 1 help.txt | grep -qxF "$line" || fail "$p $h: no version"
   done
+  if [[ $p == sivo ]]; then  # the viewer names the font its window draws with
+    "$USR/bin/$p" --version | tail -n 1 | grep -q '^window font: /' || fail "sivo --version: no font"
+  fi
   page=$USR/share/man/man1/$p.1.gz
   [[ -f $page ]] || fail "$p: no man page"
   warnings=$(zcat "$page" | groff -t -man -Tutf8 -ww -z 2>&1)

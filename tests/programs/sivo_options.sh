@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sivo saves its options into the file "sivo" of the current directory: a copy of the built
-# program saves itself while it runs, the next start shows the new colours, a second save leaves
-# the file as it was, and without a "sivo" here a window says so.
+# Sivo saves its options into the file "sivo" of the current directory when that is the running
+# program's own: a copy of the built program saves itself while it runs, the next start shows the
+# new colours, a second save leaves the file as it was. Without its own file here (none, another
+# program's, or a link to a copy elsewhere) the options go into the user's settings file and the
+# window says where.
 # Arguments: the bin directory and the source directory.
 set -euo pipefail
 source "$(dirname "$0")/lib/scratch.sh"
@@ -35,5 +37,16 @@ cd elsewhere
 printf 'eins\n' > a.txt
 printf 'O<screen s.txt><Esc>' > k.keys
 PC_KEYS=k.keys "$BIN/sivo" a.txt < /dev/null > out.txt || fail "without sivo: exit code $?"
-grep -q 'sivo nicht gefunden !' s.txt || fail "no window: $(cat s.txt)"
+grep -q "Optionen gespeichert in" s.txt || fail "no window: $(cat s.txt)"
+grep -qF "$XDG_CONFIG_HOME/sivo/optionen" s.txt || fail "where: $(cat s.txt)"
+[[ $(stat -c %s "$XDG_CONFIG_HOME/sivo/optionen") -eq 28 ]] || fail "settings file"
+rm -r "$XDG_CONFIG_HOME"
+
+# A link to the copy above, run as ./sivo: the copy is not written through it.
+ln -s ../sivo sivo
+cp ../sivo before
+PC_KEYS=../save.keys ./sivo a.txt < /dev/null > out.txt || fail "through a link: exit code $?"
+cmp -s before ../sivo || fail "the link's target was written"
+[[ -L sivo ]] || fail "the link was replaced"
+[[ $(stat -c %s "$XDG_CONFIG_HOME/sivo/optionen") -eq 28 ]] || fail "no settings file beside a link"
 echo "sivo options tests passed"

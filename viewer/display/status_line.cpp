@@ -4,6 +4,7 @@
 
 #include "viewer/display/fields.h"
 #include "viewer/display/text_window.h"
+#include "viewer/keys.h"
 
 namespace sivo {
 
@@ -11,7 +12,8 @@ namespace {
 
 constexpr std::size_t kNameWidth = 12;
 
-// The texts in CP437: "\x94" is o-umlaut, "\xE1" sharp s, "\x84" a-umlaut, "\xB3" a vertical bar.
+// The texts in CP437: "\x94" is o-umlaut, "\xE1" sharp s, "\xB3" a vertical bar. The key lines come
+// from the key table.
 constexpr std::string_view kStatusText =
     "    Hilfe \xB3 Name:              Gr\x94\xE1" "e:         Zeile:        Spalte:             ";
 static_assert(kStatusText.size() == 80);
@@ -24,12 +26,6 @@ constexpr struct { int row; std::string_view text; } kInfoTexts[] = {
     {5, "Name:               Gr\x94\xE1" "e:         Byte  Zeilen:       "},
     {6, "Erstellungsdatum:   .  .      Erstellungsuhrzeit:   :  "},
     {8, "Position:  Zeile:        Spalte:                       "},
-    {10, "F1      Hilfe                         "},
-    {11, "F2      Suchen                     -> "},
-    {12, "F3      Bereich w\x84hlen und Drucken -> "},
-    {13, "F4      Farben                     -> "},
-    {14, "F5      Steuerung und Lesemodus    -> "},
-    {15, "O       Optionen abspeichern          "},
 };
 
 // The room inside the F1 window's frame, for the note of a text cut short.
@@ -75,6 +71,7 @@ void ShowInfoWindow(Viewer& v) {
   const int a = v.view.panOffset / 9;
   DrawFrame(v, a + 10, 1, a + 70, 17);
   for (const auto& t : kInfoTexts) WriteAt(v, a + 13, t.row, v.options.menuColour, t.text);
+  WriteKeyHelp(v, HelpWindow::Info, a);
   WriteAt(v, a + 19, 5, v.options.infoColour, ShownName(v.file));
   WindowNumber(v, a + 40, 5, 7, v.file.size);
   WindowNumber(v, a + 62, 5, 6, static_cast<std::uint64_t>(v.file.realLineCount));

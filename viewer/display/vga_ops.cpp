@@ -12,6 +12,9 @@ constexpr std::uint8_t kOffset = 0x13, kPresetRowScan = 0x08, kStartHigh = 0x0C,
                        kCursorStart = 0x0A, kCursorEnd = 0x0B, kLineCompare = 0x18, kOverflow = 0x07,
                        kMaxScanLine = 0x09;
 constexpr std::uint8_t kPanningWithPalette = 0x33;  // register 13h, bit 5 keeps the palette on
+constexpr std::uint8_t kModeControlWithPalette = 0x30;  // register 10h, the same bit 5
+constexpr std::uint16_t kAttributeReadPort = 0x3C1;
+constexpr std::uint8_t kSplitNotPanned = 0x20;  // mode control bit 5: pel panning stops at the split
 constexpr std::uint8_t kRetrace = 0x08;
 constexpr int kVisibleColumns = 80, kVisibleRows = 25, kWindowRows = 24;
 
@@ -30,6 +33,15 @@ void WaitRetraceEnd(pc::Machine& m, std::uint16_t status) {
   }
 }
 
+// The status line below the split stands still while the text above it pans: mode control bit 5,
+// read and written back with the flip-flop put in its address state by a read of Input Status 1.
+void KeepSplitUnpanned(pc::Machine& m) {
+  m.bus.In8(static_cast<std::uint16_t>(CrtcPort(m) + 6));
+  m.bus.Out8(kAttributePort, kModeControlWithPalette);
+  auto mode = static_cast<std::uint8_t>(m.bus.In8(kAttributeReadPort) | kSplitNotPanned);
+  m.bus.Out8(kAttributePort, mode);
+}
+
 }  // namespace
 
 bool InitVirtualScreen(pc::Machine& machine, VgaState& vga, std::int16_t columns, std::int16_t rows,
@@ -41,6 +53,7 @@ bool InitVirtualScreen(pc::Machine& machine, VgaState& vga, std::int16_t columns
     machine.bda.Write16(pc::bda::kColumns, static_cast<std::uint16_t>(columns));
     machine.bda.Write8(pc::bda::kRowsMinus1, static_cast<std::uint8_t>(rows - 1));
     CrtcWrite16(machine, CrtcPort(machine), kOffset, static_cast<std::uint8_t>(columns / 2));
+    KeepSplitUnpanned(machine);
   }
   vga.lastScan = 0;
   vga.startBase = static_cast<std::uint16_t>(base);

@@ -17,7 +17,8 @@ struct VgaState {
   std::uint16_t lastScan = 0;   // preset row scan written last
 };
 
-// Sets up a virtual screen of columns x rows cells whose scrolling window starts at cell base.
+// Sets up a virtual screen of columns x rows cells whose scrolling window starts at cell base, the
+// part below the split not panned.
 bool InitVirtualScreen(pc::Machine& machine, VgaState& vga, std::int16_t columns, std::int16_t rows,
                        std::int16_t base);
 // Shows the virtual screen from pan pixels to the right and fine scan lines down, at the end of

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/devices/vga_raster.h"
 #include "platform/machine/machine.h"
 
@@ -151,7 +153,7 @@ TEST(VgaOps, PositionsInThePicture) {
     int barX, ruleY;  // the window's bar on the top scan line; the rule's line
     int statusBarX;
   } cases[] = {
-      {0, 0, 9, 15, 9}, {1, 0, 8, 15, 8}, {8, 0, 1, 15, 1}, {9, 0, 0, 15, 9}, {0, 15, 9, 0, 9},
+      {0, 0, 9, 15, 9}, {1, 0, 8, 15, 9}, {8, 0, 1, 15, 9}, {9, 0, 0, 15, 9}, {0, 15, 9, 0, 9},
   };
   for (const auto& c : cases) {
     auto m = pc::MakeTestMachine();
@@ -177,10 +179,43 @@ TEST(VgaOps, PositionsInThePicture) {
     EXPECT_EQ(picture.At(ruleX, c.ruleY), white) << where;
     EXPECT_NE(picture.At(ruleX, c.ruleY == 0 ? 1 : c.ruleY - 1), white) << where;
     // Below the split (the scan lines after line 384): the status line from memory address 0,
-    // panned by pels as well.
+    // not panned.
     EXPECT_NE(picture.At(c.statusBarX, 384), white) << where;
     for (int y : {385, 399}) EXPECT_EQ(picture.At(c.statusBarX, y), white) << where << " y " << y;
   }
+}
+
+// The status rows of the frame (below the split, from scan line 385) stand still while the text pans by pels: the same pixels at pan 0,
+// 3 and 8, while the text rows differ.
+TEST(VgaOps, TheStatusLineStandsStillWhileTheTextPans) {
+  pc::VgaFont font;
+  for (int g = 0; g < 256; ++g)
+    for (int s = 0; s < 16; ++s) font.glyphs[static_cast<std::size_t>(g * 16 + s)] = static_cast<std::uint8_t>(g ^ s);
+  auto frame = [&font](std::int16_t pan) {
+    auto m = pc::MakeTestMachine();
+    for (std::size_t cell = 0; cell < 4320; ++cell) {
+      m->video.bytes[cell * 2] = static_cast<std::uint8_t>('A' + cell % 50);
+      m->video.bytes[cell * 2 + 1] = 0x1F;
+    }
+    VgaState vga;
+    EXPECT_TRUE(InitVirtualScreen(*m, vga, 160, 26, 160));
+    SetLineCompare(*m, 384);
+    SetCursorShape(*m, 0x20, 0);
+    EXPECT_TRUE(SetScrollPosition(*m, vga, pan, 0));
+    pc::VgaPicture picture;
+    pc::Rasterize(m->video, m->vga.Current(), font, 0, picture);
+    return picture;
+  };
+  auto rows = [](const pc::VgaPicture& p, int from, int to) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < 720; ++x) pixels.push_back(p.At(x, y));
+    return pixels;
+  };
+  const pc::VgaPicture at0 = frame(0), at3 = frame(3), at8 = frame(8);
+  EXPECT_EQ(rows(at0, 385, 400), rows(at3, 385, 400));
+  EXPECT_EQ(rows(at0, 385, 400), rows(at8, 385, 400));
+  EXPECT_NE(rows(at0, 0, 384), rows(at3, 0, 384));
 }
 
 }  // namespace

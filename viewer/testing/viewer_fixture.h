@@ -112,14 +112,11 @@ protected:
   ViewerFixture() : machine(pc::MakeTestMachine()), options(viewerOptions), viewer(*machine, options) {
     machine->standardOutput.SetTarget(pc::StandardOutput::Target::Capture);
   }
-  ~ViewerFixture() override {
-    if (typist_) {
-      machine->RemoveSource(typist_.get());
-      machine->keyboard.RemoveSource(typist_.get());
-    }
-  }
+  ~ViewerFixture() override { RemoveTypist(); }
 
+  // The keys to type from now on (in place of those of an earlier call).
   void Type(std::vector<Step> steps) {
+    RemoveTypist();
     typist_ = std::make_unique<Typist>(std::move(steps));
     machine->AddSource(typist_.get());
     machine->keyboard.AddSource(typist_.get());
@@ -169,6 +166,12 @@ protected:
   Viewer viewer;
 
 private:
+  void RemoveTypist() {
+    if (!typist_) return;
+    machine->RemoveSource(typist_.get());
+    machine->keyboard.RemoveSource(typist_.get());
+  }
+
   std::unique_ptr<Typist> typist_;
 };
 

@@ -31,6 +31,7 @@ private:
   Presented presented_;
   std::optional<FrameStamp> newest_;  // taken, not yet presented
   Ns dueAt_{0};                       // the refresh that presents it
+  Ns presentedAt_{-kForeverNs};       // the refresh that presented the last one
 };
 
 }  // namespace pc::host

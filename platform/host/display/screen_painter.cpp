@@ -45,8 +45,10 @@ bool ScreenPainter::FollowCursor(const PaintCursor& cursor, int windowRows, int 
     if (cursor.row >= top + windowRows) top = cursor.row - windowRows + 1;
   }
   top = std::clamp(top, 0, lowestTop);
-  // A cursor the screen does not show has no place on it: the part shown stays where it is.
-  if (cursor.onScreen) {
+  // A cursor the screen does not show has no place on it: the part shown stays where it is. Only
+  // a caret is followed sideways; a narrow surface shows a position marker's screen from its left
+  // edge, where the text begins, and the marker only when it falls within.
+  if (cursor.onScreen && cursor.caret) {
     if (cursor.col < left) left = cursor.col;
     if (cursor.col >= left + showColumns) left = cursor.col - showColumns + 1;
   }

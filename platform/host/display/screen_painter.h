@@ -1,7 +1,8 @@
 #pragma once
 // The renderer's logic, without the host: compares the shown screen with what a surface
 // shows and draws only the cells that changed. A surface smaller than 80 x 25 shows the part of
-// the screen that holds the cursor and moves with it. Still rows at the bottom of the screen
+// the screen that holds the cursor and moves with it (sideways only for a caret: beside a position
+// marker a narrow surface shows the screen's left columns). Still rows at the bottom of the screen
 // (the lower part of a split, such as a status line) stay on the surface's last rows, and the
 // rows just above them are shown first: the upper rows come into view only for the cursor. The
 // ncurses surface is one implementation; tests record.

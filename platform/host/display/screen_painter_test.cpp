@@ -165,7 +165,8 @@ TEST(ScreenPainter, PartShownForTheCursorAndTheSplit) {
       {"two still rows", 24, 80, 2, none, 1, 0, -1},
       {"no split, no cursor shown: the top", 24, 80, 0, none, 0, 0, -1},
       {"no split, a caret on the 25th row", 24, 80, 0, {0, 24, true, true}, 1, 0, 23},
-      {"narrow, the marker in the last column", 24, 60, 1, {79, 3, true, false}, 1, 20, 2},
+      {"narrow, the marker in the last column: the left edge", 24, 60, 1, {79, 3, true, false}, 1, 0, 2},
+      {"narrow, a caret far right", 24, 60, 0, {70, 3, true, true}, 0, 11, 3},
       {"narrow, no cursor shown: the left edge", 24, 60, 1, none, 1, 0, -1},
       {"a tall surface shows all, split or not", 25, 80, 1, none, 0, 0, -1},
   };

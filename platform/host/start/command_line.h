@@ -26,6 +26,8 @@ struct ProgramHelp {
   // The words after the first parameter belong to it (a script's parameters) and are never
   // taken as options.
   bool optionsBeforeFirstParameter = false;
+  // `--version` also names the font file the window draws with (the program that opens one).
+  bool namesWindowFont = false;
 };
 
 struct CommandLine {

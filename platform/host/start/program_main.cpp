@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/display/console_font.h"
 #include "platform/host/display/fatal_signals.h"
 #include "platform/host/start/host_setup.h"
 #include "platform/host/start/signals.h"
@@ -16,6 +17,11 @@ namespace {
 void PrintHelp(CommandLine::Action action, const ProgramHelp& help) {
   std::string out = action == CommandLine::Action::Help ? std::string(help.text) : std::string();
   out += VersionLine(help);
+  if (action == CommandLine::Action::Version && help.namesWindowFont) {
+    VgaFont font;
+    std::string path, error;
+    out += LoadVgaFont(font, path, error) ? "window font: " + path + "\n" : "window font: none (" + error + ")\n";
+  }
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
 }

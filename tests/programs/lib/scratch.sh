@@ -2,9 +2,10 @@
 # absolute), WORK a scratch directory that is the current directory and is removed at exit, fail a
 # test's verdict, end_at_exit PID a background process that is stopped at exit if it still runs,
 # and at_exit COMMAND a command run at exit before the scratch directory goes (a tmux server to
-# end).
+# end). The user's settings (sivo's) go into the scratch directory too.
 BIN=$(cd "$1" && pwd)
 WORK=$(mktemp -d)
+export XDG_CONFIG_HOME=$WORK/config
 AT_EXIT_PIDS=()
 AT_EXIT_COMMANDS=()
 end_at_exit() { AT_EXIT_PIDS+=("$1"); }
