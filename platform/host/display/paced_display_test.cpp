@@ -72,5 +72,27 @@ TEST(PacedDisplay, AtTheVgaRateEachRefreshShowsTheNewestFrame) {
   EXPECT_NEAR(share, 1 - 60 / 70.08, 0.02);
 }
 
+// A frame taken before a refresh but handed over only after that refresh showed another (a
+// machine that woke late) is shown at the next refresh, not a second one at the same.
+TEST(PacedDisplay, AFrameHandedOverLateWaitsForTheNextRefresh) {
+  auto m = MakeTestMachine();
+  std::vector<FrameStamp> log;
+  PacedDisplay display({Ns{0}, FramePeriod::Hertz(60)}, [&log](const FrameStamp& s) { log.push_back(s); });
+  ShownScreen screen{};
+  DisplayRegisters registers;
+  display.Render(DisplayFrame{screen, m->video, registers, 1, NsFromMs(10)});
+  m->WaitUntil(kRefresh + Ns{2});
+  display.Gather(*m);
+  display.Render(DisplayFrame{screen, m->video, registers, 2, NsFromMs(16)});
+  display.Gather(*m);
+  const Ns second{33333333};  // 2/60 s
+  EXPECT_EQ(display.NextDueNs(m->NowNs()), second);
+  m->WaitUntil(second);
+  display.Gather(*m);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].presented, kRefresh);
+  EXPECT_EQ(log[1].presented, second);
+}
+
 }  // namespace
 }  // namespace pc::host
