@@ -1,7 +1,7 @@
 #pragma once
 // When the frames of the display end, on the program's clock: evenly, from an anchor on. At the
 // start the VGA's 70.08 a second from the machine's start; re-anchored where the display's timing
-// changes: the first look at the retrace (which is then due at once), a display refresh the
+// changes: the first wait for the retrace (which is then due at once), a display refresh the
 // retrace follows. Frame numbers only ever go up.
 #include <cstdint>
 

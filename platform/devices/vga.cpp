@@ -46,7 +46,7 @@ Ns Vga::NextRetraceChange(Ns t) const {
 }
 
 void Vga::FollowRefresh(Ns refresh, FramePeriod period) {
-  looked_ = true;
+  phaseSet_ = true;
   Ns soonest = machine_.NowNs() + kRetrace;
   std::int64_t next = frames_.IndexAt(soonest) + 1;
   FrameTimer refreshes;
@@ -115,11 +115,12 @@ void Vga::WriteAttribute(std::uint8_t value) {
 std::uint8_t Vga::ReadInputStatus() {
   attributeData_ = false;
   Ns now = machine_.NowNs();
-  if (!looked_) {
-    looked_ = true;
-    if (!InRetrace(now)) RetraceDueNow(now);
-  }
   bool bit = InRetrace(now);
+  if (haveLastRead_ && !bit && !lastRetraceBit_ && !phaseSet_) {
+    phaseSet_ = true;  // the first wait for a retrace finds it beginning
+    RetraceDueNow(now);
+    bit = true;
+  }
   if (haveLastRead_ && bit == lastRetraceBit_) {
     machine_.WaitUntil(NextRetraceChange(now));
     bit = !bit;

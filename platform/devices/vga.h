@@ -11,8 +11,9 @@
 //   0x3C1 reads the addressed register back. Registers 00h-14h are kept.
 // - Input Status 1 at 0x3DA: bit 3 (and bit 0) during the vertical retrace. Frames run at 70.08 a
 //   second on the program's clock, 14.269 ms apart to the nanosecond; the retrace is the last
-//   millisecond of each frame. The first read finds the retrace beginning (the phase of a free
-//   running display is anyone's guess; this one costs a starting program no frame). A read that
+//   millisecond of each frame. The first read that would wait for the retrace to begin finds it
+//   beginning (the phase of a free running display is anyone's guess; this one costs a starting
+//   program no frame). A read that
 //   finds the same bit as the read just before it first waits, through the machine's wait and so
 //   without CPU, until the bit changes: "read until set, then until clear" returns at the end of
 //   the next retrace in two or three reads, on the real clock as on the virtual one.
@@ -82,7 +83,7 @@ public:
   Ns NextRetraceChange(Ns t) const;
   // A display whose refresh the retrace follows: from the next frame not yet in its retrace on,
   // frames end at the first of `refresh` + j x period that leaves that frame's retrace ahead.
-  // The display's phase then holds (the first look no longer moves it).
+  // The display's phase then holds (the first wait no longer moves it).
   void FollowRefresh(Ns refresh, FramePeriod period);
 
 private:
@@ -91,7 +92,7 @@ private:
   void WriteAttribute(std::uint8_t value);
   // Takes the registers for every frame whose retrace has begun since the last look.
   void CatchUp();
-  // The next retrace begins now: the display's phase is free, and the first look at the retrace
+  // The next retrace begins now: the display's phase is free, and the first wait for a retrace
   // finds it due at once rather than most of a frame away.
   void RetraceDueNow(Ns now);
 
@@ -106,7 +107,7 @@ private:
   DisplayRegisters displayed_{};
   std::int64_t displayedFrame_ = 0;
   FrameTimer frames_;
-  bool looked_ = false;  // Input Status 1 has been read
+  bool phaseSet_ = false;  // the frames' phase is fixed: a program waited for a retrace, or a display
 };
 
 }  // namespace pc

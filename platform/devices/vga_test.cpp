@@ -87,8 +87,9 @@ int WaitForRetraceEnd(Machine& m) {
 
 TEST(Vga, RetraceWaitEndsAtEachFrameEndInAFewReads) {
   auto m = MakeTestMachine();
+  m->bus.In8(kStatus);  // a look that does not wait (setting the attribute flip-flop) fixes nothing
   m->WaitMs(5);
-  // The first look finds the retrace beginning: a starting program waits no frame for it.
+  // The first wait finds the retrace beginning: a starting program waits no frame for it.
   EXPECT_LE(WaitForRetraceEnd(*m), 3);
   EXPECT_EQ(m->NowNs(), NsFromMs(5) + Vga::kRetrace);
   std::int64_t first = m->vga.FrameShown();
