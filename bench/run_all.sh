@@ -50,7 +50,9 @@ row "script loop, in-process (s)" "$(med bench_script_loop 'GOTO: ')" "$(med ben
 ROUNDS=5 bash "$HERE/script_loop_program.sh" "$BIN" > "$SCRATCH/loop.txt"
 cat "$SCRATCH/loop.txt" >> "$LOG"
 row "script loop, built velmora vs tclsh (s)" "$(after "$SCRATCH/loop.txt" 'program\) +')" \
-    "$(after "$SCRATCH/loop.txt" 'tcl +')" ratio 1.5
+    "$(after "$SCRATCH/loop.txt" 'tcl +')" ratio 0.7
+row "script loop, built velmora vs python3 (s)" "$(after "$SCRATCH/loop.txt" 'program\) +')" \
+    "$(after "$SCRATCH/loop.txt" 'py +')" ratio 1.2
 
 bash "$HERE/script_delay.sh" "$BIN" > "$SCRATCH/delay.txt"
 cat "$SCRATCH/delay.txt" >> "$LOG"
@@ -114,7 +116,12 @@ bash "$HERE/quernel_folder.sh" "$BIN" 1024 "$DATA" > "$SCRATCH/quernel.txt"
 cat "$SCRATCH/quernel.txt" >> "$LOG"
 q() { after "$SCRATCH/quernel.txt" "^$1 +"; }
 qmem() { grep "^$1 " "$SCRATCH/quernel.txt" | grep -oE '[0-9.]+ MB resident' | grep -oE '^[0-9.]+'; }
-row "quernel 1 GB to a file vs cat (s)" "$(q 'quernel to a file')" "$(q cat)" ratio 2
+row "quernel 1 GB to a file vs cat (s)" "$(q 'quernel to a file')" "$(q cat)" ratio 1.05
+row "quernel 1 GB to a file vs cat, 2 cores (s)" "$(q 'quernel to a file on 2 cores')" "$(q 'cat on 2 cores')" ratio 1.1
+row "quernel over its last output vs cat (s)" "$(q 'quernel over')" "$(q 'cat over')" ratio 1.05
+row "quernel over its last output vs cat, 2 cores (s)" "$(q 'quernel over on 2 cores')" \
+    "$(q 'cat over on 2 cores')" ratio 1.1
+row "quernel into a pipe vs cat into a pipe (s)" "$(q 'quernel into a pipe')" "$(q 'cat through a pipe')" ratio 1.2
 row "quernel 1 GB to a file vs awk (s)" "$(q 'quernel to a file')" "$(q 'awk separator line')" ratio 1
 row "quernel to stdout vs to a file (s)" "$(q 'quernel to standard output')" "$(q 'quernel to a file')" ratio 1.2
 row "quernel to stdout vs to a file (MB resident)" "$(qmem 'quernel to standard output')" \

@@ -3,8 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libncurses-dev libsdl2-dev zlib1g-dev xfonts-terminus-dos console-data tmux bsdutils tcl gawk
-          time groff-base xz-utils less vim-tiny most xvfb x11-apps)
-# tmux, tcl, gawk, time, less, vim-tiny, most: the benchmarks (the pagers are Sivo's peers);
+          time groff-base xz-utils less vim-tiny most python3 xvfb x11-apps)
+# tmux, tcl, python3, gawk, time, less, vim-tiny, most: the benchmarks (the pagers are Sivo's peers);
 # groff-base: the man page test; xz-utils: SivoIRC's recorded sessions
 # xvfb, x11-apps (xwd): the window tried and measured with its X server
 missing=()

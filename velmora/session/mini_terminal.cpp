@@ -1,4 +1,5 @@
 // The MiniTerminal: the user takes the line over by hand after an error, a key press or TERMINAL.
+#include "velmora/session/address_lookup.h"
 #include "velmora/session/mini_terminal.h"
 
 #include "platform/console/yes_no.h"
@@ -33,8 +34,8 @@ private:
 };
 
 void FlushNameFiles(SessionState& s) {
-  if (s.nameLogOpen) s.nameLog.Flush();
-  if (s.sentArchiveOpen) s.sentArchive.Flush();
+  if (s.nameLog.IsOpen()) s.nameLog.Flush();
+  if (s.sentArchive.IsOpen()) s.sentArchive.Flush();
 }
 
 // True when no key can come any more: the terminal then ends as if F10 and J were pressed.
@@ -136,7 +137,7 @@ void ShowHelpLine(SessionState& s) {
 bool MiniTerminal(SessionState& s) {
   pc::Machine& m = s.machine();
   FlushNameFiles(s);
-  if (s.sessionLogOpen) {
+  if (s.sessionLog.IsOpen()) {
     s.sessionLog.Write("*MiniTermAnfang*");
     s.sessionLog.Flush();  // what came so far is on disk, whatever the user does next
   }
@@ -149,7 +150,7 @@ bool MiniTerminal(SessionState& s) {
     ControlKeysTyped controlKeys(m.keyboard);
     result = RunLoop(s) == Choice::Continue;
   }
-  if (s.sessionLogOpen) s.sessionLog.Write("-MiniTermEnde-");
+  if (s.sessionLog.IsOpen()) s.sessionLog.Write("-MiniTermEnde-");
   return result;
 }
 

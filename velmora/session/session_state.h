@@ -1,7 +1,8 @@
 #pragma once
 // What the session services work on: the line (a SerialPort, whose slots the interpreter's state
-// overrides to show and log the traffic), the four name files with their flags, the session log
-// and the console mode of the MiniTerminal. The interpreter's ScriptState is one of these.
+// overrides to show and log the traffic), the four name files, the session log and the console
+// mode of the MiniTerminal. A file that could not be opened stays closed (its IsOpen() says so).
+// The interpreter's ScriptState is one of these.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -31,12 +32,7 @@ public:
   // What the session log was given is on disk within a frame, for whoever watches it.
   LiveFile liveSessionLog{machine(), sessionLog};
 
-  bool nameLogOpen = false;
-  bool sendQueueOpen = false;
-  bool namesOpen = false;
-  bool sentArchiveOpen = false;
   std::uint16_t sendLinesRead = 0;
-  bool sessionLogOpen = false;
   bool localEcho = false;
   // Files that could not be created or written, each reported once; any makes the exit code 1.
   std::set<std::string, std::less<>> troubledFiles;
