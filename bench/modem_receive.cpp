@@ -40,8 +40,8 @@ double Wall() { return Seconds(CLOCK_MONOTONIC); }
 // waits for it for real, and the time stands still.
 class AheadClock final : public pc::Clock {
 public:
-  pc::Ms Now() const override { return now_; }
-  pc::Readiness Block(std::span<const int> fds, pc::Ms until) override {
+  pc::Ns NowNs() const override { return now_; }
+  pc::Readiness Block(std::span<const int> fds, pc::Ns until) override {
     std::vector<pollfd> p;
     for (int fd : fds)
       if (fd >= 0) p.push_back({fd, POLLIN, 0});
@@ -53,13 +53,13 @@ public:
   void BlockWritable(int fd, pc::Ms until) override {
     pollfd p{fd, POLLOUT, 0};
     if (poll(&p, 1, 1000) > 0) return;
-    if (until > now_) now_ = until;
+    if (pc::NsFromMs(until) > now_) now_ = pc::NsFromMs(until);
   }
   pc::DateTime Wall() const override { return {}; }
   bool IsVirtual() const override { return false; }
 
 private:
-  pc::Ms now_ = 0;
+  pc::Ns now_{0};
 };
 
 // Hands out one end of a socket pair as the connected call.

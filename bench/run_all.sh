@@ -54,6 +54,11 @@ row "script loop, built velmora vs tclsh (s)" "$(after "$SCRATCH/loop.txt" 'prog
 row "script loop, built velmora vs python3 (s)" "$(after "$SCRATCH/loop.txt" 'program\) +')" \
     "$(after "$SCRATCH/loop.txt" 'py +')" ratio 1.2
 
+bash "$HERE/script_delay.sh" "$BIN" > "$SCRATCH/delay.txt"
+cat "$SCRATCH/delay.txt" >> "$LOG"
+row "1000 x DELAY 10, built velmora vs the time asked (s)" "$(after "$SCRATCH/delay.txt" 'wall +')" 10 time "10.1 s"
+row "1000 x DELAY 10, CPU (s)" "$(after "$SCRATCH/delay.txt" 'CPU +')" - - -
+
 rounds bench_received_megabyte
 row "1 MB received, in-process (s CPU)" "$(med bench_received_megabyte 'session log ')" \
     "$(med bench_received_megabyte 'alone ')" time "0.3 s"
@@ -89,7 +94,7 @@ row "velmora at 9600 baud vs cat at once (s CPU/MiB)" \
     "$(med bench_received_program 'at once +[0-9.]+ s CPU +')" - -
 
 # At 70.08 frames a second, 5 % of a core is 0.713 ms a frame and 15 % is 2.14 ms.
-rounds bench_vga_frame
+rounds bench_vga_frame 350
 row "VGA frame: rasterizer vs memcpy (ms)" "$(med bench_vga_frame 'rasterizer: +')" \
     "$(med bench_vga_frame 'memcpy\): +')" time "0.713 ms"
 row "VGA frame: SDL window vs rasterizer (ms)" "$(med bench_vga_frame 'software\): ')" \
@@ -142,6 +147,12 @@ row "sivo search 1.1 GB, none found, vs grep -c (s)" "$(after "$SCRATCH/sivo_sea
 row "sivo search ignoring case vs grep -ic (s)" "$(after "$SCRATCH/sivo_search.txt" 'case-ignoring: ')" \
     "$(after "$SCRATCH/sivo_search.txt" 'grep -ic \(LC_ALL=C\) +')" time "0.5 s"
 
+rounds bench_sivo_start 100
+row "sivo 1-line text to Esc, headless vs cat (ms)" "$(med bench_sivo_start 'sivo headless: +')" \
+    "$(med bench_sivo_start 'cat headless: +')" time "5 ms"
+row "sivo 1-line text to Esc, on a terminal vs cat (ms)" "$(med bench_sivo_start 'sivo on a terminal: +')" \
+    "$(med bench_sivo_start 'cat on a terminal: +')" time "5 ms"
+
 ROUNDS=5 bash "$HERE/sivo_load.sh" "$BIN" "$DATA" > "$SCRATCH/sivo.txt"
 cat "$SCRATCH/sivo.txt" >> "$LOG"
 sivo_s() { after "$SCRATCH/sivo.txt" "^$1 +"; }
@@ -154,12 +165,19 @@ row "sivo Blockread peak vs the file (MB)" "$(speak 'sivo Blockread')" "$file_mb
 row "sivo 1.1 GB Readln to the end vs vim -R (s)" "$(sivo_s 'sivo Readln')" "$(sivo_s 'vim -R')" time "1.5 s"
 row "sivo Readln peak vs the file (MB)" "$(speak 'sivo Readln')" "$file_mb" ratio 1.5
 
-bash "$HERE/sivo_scroll.sh" "$BIN" 10 > "$SCRATCH/scroll.txt"
+bash "$HERE/sivo_scroll.sh" "$BIN" 8 > "$SCRATCH/scroll.txt"
 cat "$SCRATCH/scroll.txt" >> "$LOG"
+raster=$(med bench_vga_frame 'rasterizer: +[0-9.]+ ms a frame, ')
 row "sivo scrolling headless vs still (% of a core)" "$(after "$SCRATCH/scroll.txt" 'headless scrolling: ')" \
     "$(grep '^headless' "$SCRATCH/scroll.txt" | grep -oE 'still: [0-9.]+' | grep -oE '[0-9.]+$')" time "5 %"
-row "sivo scrolling in the window vs still (% of a core)" "$(after "$SCRATCH/scroll.txt" 'window scrolling: ')" \
-    "$(grep '^window' "$SCRATCH/scroll.txt" | grep -oE 'still: [0-9.]+' | grep -oE '[0-9.]+$')" time "15 %"
+row "sivo window scrolling, with X server, vs rasterizer (% of a core)" \
+    "$(after "$SCRATCH/scroll.txt" 'window scrolling with the X server: ')" "$raster" time "8 %"
+row "sivo window scrolling, sivo alone, vs rasterizer (% of a core)" \
+    "$(after "$SCRATCH/scroll.txt" 'window scrolling with the X server: [0-9.]+ % of a core \(sivo ')" "$raster" time "5 %"
+row "sivo window still, with X server (% of a core)" \
+    "$(after "$SCRATCH/scroll.txt" 'window standing still with the X server: ')" - time "1 %"
+row "sivo window frame gaps p10 vs the model (ms)" "$(after "$SCRATCH/scroll.txt" 'gaps p10 ')" 14.27 - -
+row "sivo window frame gaps p90 vs the model (ms)" "$(after "$SCRATCH/scroll.txt" 'p90 ')" 14.27 - -
 
 # ZMODEM in the MiniTerminal: 1 MiB from sz on an exec: line at 115200 baud (91 s of the wire, one
 # round), beside the wire's time; and the CPU time that program and rz take meanwhile.
@@ -173,8 +191,8 @@ row "ZMODEM 1 MiB at 115200 baud, program and rz (s CPU)" \
 declare -A known
 for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_telnet_flood \
          bench_vga_frame bench_received_program bench_text_load bench_quernel_convert bench_startup \
-         bench_sivo_search bench_zmodem_receive script_loop_program.sh quernel_folder.sh \
-         sivoirc_replay.sh sivo_load.sh sivo_scroll.sh timing.sh run_all.sh; do
+         bench_sivo_search bench_sivo_start bench_zmodem_receive script_loop_program.sh quernel_folder.sh \
+         sivoirc_replay.sh sivo_load.sh sivo_scroll.sh script_delay.sh timing.sh run_all.sh; do
   known[$n]=1
 done
 others=()

@@ -1,8 +1,9 @@
 // The rasterizer's cost per frame: 700 frames (ten seconds at 70.08 frames a second) of a full
 // 160-column text screen with the split, moving by one scan line or one dot each frame, beside the
 // least any frame costs (writing its 720x400 pixels once, a memcpy). Then the same frames through
-// the window on SDL's offscreen driver with its software renderer (rasterizer, upload, scaling,
-// present). CPU time of the process; the share of a core is at 70.08 frames a second.
+// the window on SDL's offscreen driver with its software renderer (rasterizer, sharp scaling into
+// the texture, present, on the window's thread), handed over at 70.08 frames a second on the
+// real clock. CPU time of the process; the share of a core is at 70.08 frames a second.
 //
 //   bench_vga_frame [FRAMES]     (default 700)
 #include <stdlib.h>
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
   std::printf("peer (memcpy):     %.3f ms a frame; rasterizer / peer = %.1f\n", peer * 1e3, raster / peer);
 
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  auto window = pc::host::OpenSdlWindow("bench", error);
+  pc::RealClock clock;
+  auto window = pc::host::OpenSdlWindow({"bench"}, clock, error);
   if (!window) {
     std::printf("window: %s\n", error.c_str());
     return 0;
@@ -83,9 +85,17 @@ int main(int argc, char** argv) {
   FillText(machine->video);
   pc::ShownScreen screen = pc::ScanOut(machine->video, Moving(0));
   t0 = Cpu();
+  timespec due{};
+  clock_gettime(CLOCK_MONOTONIC, &due);
   for (int f = 0; f < frames; ++f) {
     pc::DisplayRegisters r = Moving(f);
     window->Render(pc::DisplayFrame{screen, machine->video, r, f});
+    due.tv_nsec += 14269406;  // 1/70.08 s
+    if (due.tv_nsec >= 1000000000L) {
+      due.tv_nsec -= 1000000000L;
+      ++due.tv_sec;
+    }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
   }
   double shown = (Cpu() - t0) / frames;
   std::printf("window (software): %.3f ms a frame, %.1f %% of a core at 70.08 frames/s; window / rasterizer = %.1f\n",

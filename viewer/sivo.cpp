@@ -50,6 +50,7 @@ void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
   for (const std::string& pattern : patterns) {
     PatternWalk walk(pattern);
     while (LoadNextFile(v, walk)) {
+      m.NameShownDocument(v.file.name);
       v.view.topLine = 0;
       v.view.fineOffset = 0;
       v.view.panOffset = 0;

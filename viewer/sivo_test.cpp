@@ -103,7 +103,7 @@ TEST_F(Program, HeadlessTheProgramEndsByItself) {
 TEST_F(Program, StandardInputAsAText) {
   testing::StringReader input("von der Pipe\n\xC3\xA4" "\n");
   viewer.standardInput = &input;
-  machine->clock().Block({}, 90000);
+  machine->clock().Block({}, pc::NsFromMs(90000));
   std::string status, first, second;
   Type({Look([&] {
           status = StatusText();

@@ -50,8 +50,7 @@ SerialResult SerialReceive(Machine& machine, std::uint16_t port) {
   std::uint16_t base = PortBase(machine, port);
   if (base == 0) return kNoPort;
   RaiseDtrRts(machine, base);
-  bool ready = machine.WaitUntil(machine.Now() + kSerialReceiveTimeoutMs,
-                                 [&] { return (In(machine, base, kLsr) & kLsrDataReady) != 0; });
+  bool ready = machine.WaitFor(kSerialReceiveTimeoutMs, [&] { return (In(machine, base, kLsr) & kLsrDataReady) != 0; });
   std::uint8_t errors = static_cast<std::uint8_t>(In(machine, base, kLsr) & kLsrErrors);
   if (!ready) return {static_cast<std::uint8_t>(kSerialTimeout | errors), 0};
   return {errors, In(machine, base, kData)};

@@ -8,7 +8,6 @@
 namespace pc {
 
 namespace {
-constexpr long long kNsPerMs = 1000000;
 // How far a byte may lag behind the wire's schedule and still keep it: a few clock ticks, enough
 // for a real clock's poll to wake a millisecond or two late without halving the rate.
 constexpr long long kCatchUpNs = 5 * kNsPerMs;

@@ -26,21 +26,6 @@ constexpr std::uint8_t kProtect = 0x80;          // register 11h bit 7
 constexpr std::uint8_t kLineCompareBit8 = 0x10;  // register 07h bit 4, never protected
 constexpr std::uint8_t kPaletteEnable = 0x20;
 
-// Milliseconds per frame as a fraction: 1000 / 70.08.
-constexpr std::int64_t kMsNumerator = 100000, kMsDenominator = 7008;
-
-// The moment frame k ends (and the retrace before it ends); 0 for k = 0.
-Ms Boundary(std::int64_t k) { return k * kMsNumerator / kMsDenominator; }
-
-// The last boundary at or before t, as a frame number.
-std::int64_t BoundaryIndex(Ms t) {
-  if (t <= 0) return 0;
-  std::int64_t k = t * kMsDenominator / kMsNumerator;
-  while (Boundary(k + 1) <= t) ++k;
-  while (k > 0 && Boundary(k) > t) --k;
-  return k;
-}
-
 }  // namespace
 
 Vga::Vga(Machine& machine) : machine_(machine) {
@@ -49,17 +34,28 @@ Vga::Vga(Machine& machine) : machine_(machine) {
   displayed_ = Current();
 }
 
-Ms Vga::FrameEnd(std::int64_t k) { return Boundary(k); }
-
-bool Vga::InRetrace(Ms t) {
-  std::int64_t k = BoundaryIndex(t + kRetraceMs);
-  return k >= 1 && Boundary(k) > t;
+bool Vga::InRetrace(Ns t) const {
+  std::int64_t k = frames_.IndexAt(t + kRetrace);
+  return k >= 1 && frames_.End(k) > t;
 }
 
-Ms Vga::NextRetraceChange(Ms t) {
-  std::int64_t k = BoundaryIndex(t + kRetraceMs);
-  if (k >= 1 && Boundary(k) > t) return Boundary(k);
-  return Boundary(BoundaryIndex(t) + 1) - kRetraceMs;
+Ns Vga::NextRetraceChange(Ns t) const {
+  std::int64_t k = frames_.IndexAt(t + kRetrace);
+  if (k >= 1 && frames_.End(k) > t) return frames_.End(k);
+  return frames_.End(frames_.IndexAt(t) + 1) - kRetrace;
+}
+
+void Vga::FollowRefresh(Ns refresh, FramePeriod period) {
+  phaseSet_ = true;
+  Ns soonest = machine_.NowNs() + kRetrace;
+  std::int64_t next = frames_.IndexAt(soonest) + 1;
+  FrameTimer refreshes;
+  refreshes.Anchor(0, refresh, period);
+  frames_.Anchor(next, refresh > soonest ? refresh : refreshes.EndAfter(soonest), period);
+}
+
+void Vga::RetraceDueNow(Ns now) {
+  frames_.Anchor(frames_.IndexAt(now + kRetrace) + 1, now + kRetrace, frames_.period());
 }
 
 void Vga::SetMode3() {
@@ -118,8 +114,13 @@ void Vga::WriteAttribute(std::uint8_t value) {
 
 std::uint8_t Vga::ReadInputStatus() {
   attributeData_ = false;
-  Ms now = machine_.Now();
+  Ns now = machine_.NowNs();
   bool bit = InRetrace(now);
+  if (haveLastRead_ && !bit && !lastRetraceBit_ && !phaseSet_) {
+    phaseSet_ = true;  // the first wait for a retrace finds it beginning
+    RetraceDueNow(now);
+    bit = true;
+  }
   if (haveLastRead_ && bit == lastRetraceBit_) {
     machine_.WaitUntil(NextRetraceChange(now));
     bit = !bit;
@@ -151,7 +152,7 @@ DisplayRegisters Vga::Current() const {
 }
 
 void Vga::CatchUp() {
-  std::int64_t frame = BoundaryIndex(machine_.Now() + kRetraceMs);
+  std::int64_t frame = frames_.IndexAt(machine_.NowNs() + kRetrace);
   if (frame == displayedFrame_) return;
   displayedFrame_ = frame;
   displayed_ = Current();
@@ -167,8 +168,8 @@ std::int64_t Vga::FrameShown() {
   return displayedFrame_;
 }
 
-Ms Vga::NextFrameAt() const {
-  return Boundary(BoundaryIndex(machine_.Now() + kRetraceMs) + 1) - kRetraceMs;
+Ns Vga::NextFrameAt() const {
+  return frames_.End(frames_.IndexAt(machine_.NowNs() + kRetrace) + 1) - kRetrace;
 }
 
 }  // namespace pc

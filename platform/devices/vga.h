@@ -10,7 +10,10 @@
 //   the register (bits 0-4) and the palette-enable bit 5: with it clear the screen is black.
 //   0x3C1 reads the addressed register back. Registers 00h-14h are kept.
 // - Input Status 1 at 0x3DA: bit 3 (and bit 0) during the vertical retrace. Frames run at 70.08 a
-//   second on the program's clock; the retrace is the last millisecond of each frame. A read that
+//   second on the program's clock, 14.269 ms apart to the nanosecond; the retrace is the last
+//   millisecond of each frame. The first read that would wait for the retrace to begin finds it
+//   beginning (the phase of a free running display is anyone's guess; this one costs a starting
+//   program no frame). A read that
 //   finds the same bit as the read just before it first waits, through the machine's wait and so
 //   without CPU, until the bit changes: "read until set, then until clear" returns at the end of
 //   the next retrace in two or three reads, on the real clock as on the virtual one.
@@ -20,6 +23,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/devices/frame_timer.h"
 #include "platform/machine/display_registers.h"
 #include "platform/machine/port_bus.h"
 #include "platform/types/units.h"
@@ -38,7 +42,7 @@ public:
   static constexpr std::uint8_t kRetraceBits = 0x09;
   static constexpr int kCrtcCount = 0x19;
   static constexpr int kAttributeCount = 0x15;
-  static constexpr Ms kRetraceMs = 1;
+  static constexpr Ns kRetrace{kNsPerMs};
 
   explicit Vga(Machine& machine);
 
@@ -67,16 +71,20 @@ public:
   // Number of the frame on the screen now (counting from 0 at the machine's start).
   std::int64_t FrameShown();
   // The moment the next frame is taken (the start of the next retrace).
-  Ms NextFrameAt() const;
+  Ns NextFrameAt() const;
 
-  // Frame timing on the program's clock, in whole milliseconds: frame k ends at FrameEnd(k);
-  // the retrace is [FrameEnd(k) - kRetraceMs, FrameEnd(k)).
-  static Ms FrameEnd(std::int64_t k);
+  // Frame timing on the program's clock: frame k ends at FrameEnd(k) (k x 1/70.08 s to the
+  // nanosecond, unless re-anchored); the retrace is [FrameEnd(k) - kRetrace, FrameEnd(k)).
+  Ns FrameEnd(std::int64_t k) const { return frames_.End(k); }
   // The moment frame k (k >= 1) is taken: the start of the retrace before it.
-  static Ms FrameTakenAt(std::int64_t k) { return FrameEnd(k) - kRetraceMs; }
-  static bool InRetrace(Ms t);
+  Ns FrameTakenAt(std::int64_t k) const { return FrameEnd(k) - kRetrace; }
+  bool InRetrace(Ns t) const;
   // The first moment after t at which the retrace bit differs from its value at t.
-  static Ms NextRetraceChange(Ms t);
+  Ns NextRetraceChange(Ns t) const;
+  // A display whose refresh the retrace follows: from the next frame not yet in its retrace on,
+  // frames end at the first of `refresh` + j x period that leaves that frame's retrace ahead.
+  // The display's phase then holds (the first wait no longer moves it).
+  void FollowRefresh(Ns refresh, FramePeriod period);
 
 private:
   std::uint8_t ReadInputStatus();
@@ -84,6 +92,9 @@ private:
   void WriteAttribute(std::uint8_t value);
   // Takes the registers for every frame whose retrace has begun since the last look.
   void CatchUp();
+  // The next retrace begins now: the display's phase is free, and the first wait for a retrace
+  // finds it due at once rather than most of a frame away.
+  void RetraceDueNow(Ns now);
 
   Machine& machine_;
   std::array<std::uint8_t, kCrtcCount> crtc_{};
@@ -95,6 +106,8 @@ private:
   bool haveLastRead_ = false;
   DisplayRegisters displayed_{};
   std::int64_t displayedFrame_ = 0;
+  FrameTimer frames_;
+  bool phaseSet_ = false;  // the frames' phase is fixed: a program waited for a retrace, or a display
 };
 
 }  // namespace pc

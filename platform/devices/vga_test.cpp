@@ -87,19 +87,26 @@ int WaitForRetraceEnd(Machine& m) {
 
 TEST(Vga, RetraceWaitEndsAtEachFrameEndInAFewReads) {
   auto m = MakeTestMachine();
-  for (std::int64_t frame = 1; frame <= 3; ++frame) {
+  m->bus.In8(kStatus);  // a look that does not wait (setting the attribute flip-flop) fixes nothing
+  m->WaitMs(5);
+  // The first wait finds the retrace beginning: a starting program waits no frame for it.
+  EXPECT_LE(WaitForRetraceEnd(*m), 3);
+  EXPECT_EQ(m->NowNs(), NsFromMs(5) + Vga::kRetrace);
+  std::int64_t first = m->vga.FrameShown();
+  for (std::int64_t frame = first + 1; frame <= first + 3; ++frame) {
     EXPECT_LE(WaitForRetraceEnd(*m), 3);
-    EXPECT_EQ(m->Now(), Vga::FrameEnd(frame));
+    EXPECT_EQ(m->NowNs(), m->vga.FrameEnd(frame));
   }
-  while (m->Now() < 10000) WaitForRetraceEnd(*m);
-  EXPECT_EQ(m->Now(), Vga::FrameEnd(701));  // 70.08 frames a second
-  EXPECT_GT(Vga::FrameEnd(701), 10000);
-  EXPECT_LT(Vga::FrameEnd(700), 10000);
-  m->WaitUntil(Vga::FrameEnd(702) - 1);  // inside a retrace: the first read sees it set
+  const Ns start = m->NowNs(), tenSeconds = start + NsFromMs(10000);
+  while (m->NowNs() < tenSeconds) WaitForRetraceEnd(*m);
+  EXPECT_EQ(m->NowNs(), m->vga.FrameEnd(first + 704));  // 70.08 frames a second
+  EXPECT_GT(m->vga.FrameEnd(first + 704), tenSeconds);
+  EXPECT_LT(m->vga.FrameEnd(first + 703), tenSeconds);
+  m->WaitUntil(m->vga.FrameEnd(first + 705) - Ns{1});  // inside a retrace: the first read sees it set
   EXPECT_EQ(m->bus.In8(kStatus), Vga::kRetraceBits);
-  EXPECT_EQ(m->Now(), Vga::FrameEnd(702) - 1);
+  EXPECT_EQ(m->NowNs(), m->vga.FrameEnd(first + 705) - Ns{1});
   EXPECT_EQ(m->bus.In8(kStatus), 0);
-  EXPECT_EQ(m->Now(), Vga::FrameEnd(702));
+  EXPECT_EQ(m->NowNs(), m->vga.FrameEnd(first + 705));
 }
 
 TEST(Vga, DisplayTakesTheRegistersAtTheStartOfTheRetrace) {
@@ -110,13 +117,13 @@ TEST(Vga, DisplayTakesTheRegistersAtTheStartOfTheRetrace) {
   m->bus.Out16(kCrtc, 0x0708);
   EXPECT_EQ(m->vga.Displayed().startAddress, 0);
   std::int64_t frame = m->vga.FrameShown();
-  m->WaitUntil(m->vga.NextFrameAt() - 1);
+  m->WaitUntil(m->vga.NextFrameAt() - Ns{1});
   EXPECT_EQ(m->vga.Displayed().startAddress, 0);
   m->WaitMs(1);
   EXPECT_EQ(m->vga.FrameShown(), frame + 1);
   EXPECT_EQ(m->vga.Displayed().startAddress, 0x140);
   EXPECT_EQ(m->vga.Displayed().presetRowScan, 7);
-  EXPECT_TRUE(Vga::InRetrace(m->Now()));
+  EXPECT_TRUE(m->vga.InRetrace(m->NowNs()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/machine/clock.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -8,23 +9,30 @@
 namespace pc {
 
 namespace {
+constexpr long long kNsPerSecond = 1000000000LL;
+// The kernel may end a timed wait this much after its deadline (the default is 50 us).
+constexpr unsigned long kTimerSlackNs = 1000;
+
 long long MonotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+  return static_cast<long long>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
 }
 
-// Round the time-out up so that a wait never ends a fraction of a millisecond early.
-int PollTimeout(Ms now, Ms until) { return static_cast<int>(std::min<Ms>(until - now, 1000LL * 3600)) + 1; }
+// What is left until the deadline, capped at an hour (a longer wait simply waits again).
+timespec TimeLeft(Ns now, Ns until) {
+  long long left = std::min<long long>((until - now).count(), 3600 * kNsPerSecond);
+  return {static_cast<time_t>(left / kNsPerSecond), static_cast<long>(left % kNsPerSecond)};
+}
 }  // namespace
 
-RealClock::RealClock() : startNs_(MonotonicNs()) {}
+RealClock::RealClock() : startNs_(MonotonicNs()) { ::prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0); }
 
-Ms RealClock::Now() const { return (MonotonicNs() - startNs_) / 1000000LL; }
+Ns RealClock::NowNs() const { return Ns{MonotonicNs() - startNs_}; }
 
-Readiness RealClock::Block(std::span<const int> fds, Ms until) {
-  Ms now = Now();
-  int timeout = until <= now ? 0 : PollTimeout(now, until);
+Readiness RealClock::Block(std::span<const int> fds, Ns until) {
+  Ns now = NowNs();
+  bool look = until <= now;
   constexpr std::size_t kWatched = 64;
   pollfd pfds[kWatched];
   std::size_t position[kWatched];
@@ -34,8 +42,9 @@ Readiness RealClock::Block(std::span<const int> fds, Ms until) {
       pfds[n] = {fds[i], POLLIN, 0};
       position[n++] = i;
     }
-  if (n == 0 && timeout == 0) return {0, true};
-  if (poll(pfds, n, timeout) < 0) return {};
+  if (n == 0 && look) return {0, true};
+  timespec left = look ? timespec{} : TimeLeft(now, until);
+  if (ppoll(pfds, n, &left, nullptr) < 0) return {};
   Readiness found{0, true};
   for (std::size_t k = 0; k < n; ++k)
     if (pfds[k].revents != 0) found.readable |= std::uint64_t{1} << position[k];
@@ -43,10 +52,11 @@ Readiness RealClock::Block(std::span<const int> fds, Ms until) {
 }
 
 void RealClock::BlockWritable(int fd, Ms until) {
-  Ms now = Now();
-  if (until <= now) return;
+  Ns now = NowNs();
+  if (NsFromMs(until) <= now) return;
   pollfd p{fd, POLLOUT, 0};
-  poll(&p, fd >= 0 ? 1 : 0, PollTimeout(now, until));
+  timespec left = TimeLeft(now, NsFromMs(until));
+  ppoll(&p, fd >= 0 ? 1 : 0, &left, nullptr);
 }
 
 DateTime RealClock::Wall() const {
@@ -60,7 +70,7 @@ DateTime RealClock::Wall() const {
 
 VirtualClock::VirtualClock(DateTime start) : wallBase_(start) {}
 
-Readiness VirtualClock::Block(std::span<const int>, Ms until) {
+Readiness VirtualClock::Block(std::span<const int>, Ns until) {
   if (until > now_) now_ = until;
   return {};
 }
@@ -68,14 +78,14 @@ Readiness VirtualClock::Block(std::span<const int>, Ms until) {
 void VirtualClock::BlockWritable(int fd, Ms until) {
   pollfd p{fd, POLLOUT, 0};
   if (fd >= 0 && poll(&p, 1, 0) == 1) return;
-  Block({}, until);
+  Block({}, NsFromMs(until));
 }
 
-DateTime VirtualClock::Wall() const { return AddMs(wallBase_, now_ - wallBaseAt_); }
+DateTime VirtualClock::Wall() const { return AddMs(wallBase_, Now() - wallBaseAt_); }
 
 void VirtualClock::SetWall(DateTime at) {
   wallBase_ = at;
-  wallBaseAt_ = now_;
+  wallBaseAt_ = Now();
 }
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }

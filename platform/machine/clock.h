@@ -1,7 +1,8 @@
 #pragma once
-// The one clock all waiting goes through. The real clock blocks in poll() on the host descriptors
-// with the deadline as time-out; the virtual clock of the tests jumps straight to the deadline, so
-// long waits cost nothing and no test depends on the machine's speed.
+// The one clock all waiting goes through. Deadlines are absolute moments to the nanosecond: the
+// real clock blocks in ppoll() on the host descriptors until the deadline, not a rounded time-out
+// after it; the virtual clock of the tests jumps straight to the deadline, so long waits cost
+// nothing and no test depends on the machine's speed.
 #include <cstdint>
 #include <span>
 
@@ -26,12 +27,14 @@ struct Readiness {
 class Clock {
 public:
   virtual ~Clock() = default;
-  // Milliseconds since the clock was made; never goes back.
-  virtual Ms Now() const = 0;
+  // Nanoseconds since the clock was made; never goes back.
+  virtual Ns NowNs() const = 0;
+  // Whole milliseconds since the clock was made.
+  Ms Now() const { return MsFromNs(NowNs()); }
   // Blocks until one of fds is readable or the clock reaches `until`, whichever is first; with
   // `until` not after now, looks at them without waiting. May return early (a signal); callers
   // re-check their condition.
-  virtual Readiness Block(std::span<const int> fds, Ms until) = 0;
+  virtual Readiness Block(std::span<const int> fds, Ns until) = 0;
   // Blocks until fd can take bytes or the clock reaches `until`; may return early as Block does.
   virtual void BlockWritable(int fd, Ms until) = 0;
   // The local calendar date and time now.
@@ -41,9 +44,10 @@ public:
 
 class RealClock final : public Clock {
 public:
+  // Also narrows the thread's timer slack, so that a wait ends within microseconds of its deadline.
   RealClock();
-  Ms Now() const override;
-  Readiness Block(std::span<const int> fds, Ms until) override;
+  Ns NowNs() const override;
+  Readiness Block(std::span<const int> fds, Ns until) override;
   void BlockWritable(int fd, Ms until) override;
   DateTime Wall() const override;
   bool IsVirtual() const override { return false; }
@@ -57,18 +61,18 @@ private:
 class VirtualClock final : public Clock {
 public:
   explicit VirtualClock(DateTime start = {2026, 3, 14, 12, 0, 0, 0});
-  Ms Now() const override { return now_; }
-  Readiness Block(std::span<const int> fds, Ms until) override;
+  Ns NowNs() const override { return now_; }
+  Readiness Block(std::span<const int> fds, Ns until) override;
   // A far end cannot be waited for in virtual time: unless fd takes bytes now, the time passes.
   void BlockWritable(int fd, Ms until) override;
   DateTime Wall() const override;
   bool IsVirtual() const override { return true; }
 
-  void Advance(Ms ms) { now_ += ms; }
+  void Advance(Ms ms) { now_ += NsFromMs(ms); }
   void SetWall(DateTime at);
 
 private:
-  Ms now_ = 0;
+  Ns now_{0};
   DateTime wallBase_;
   Ms wallBaseAt_ = 0;
 };

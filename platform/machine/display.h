@@ -3,10 +3,12 @@
 // differs from the one before, at most once per frame of the VGA (70.08 a second), at the moment
 // the frame is taken.
 #include <cstdint>
+#include <string>
 
 #include "platform/machine/display_registers.h"
 #include "platform/machine/scan_out.h"
 #include "platform/machine/video_memory.h"
+#include "platform/types/units.h"
 
 namespace pc {
 
@@ -16,6 +18,7 @@ struct DisplayFrame {
   const VideoMemory& video;              // for displays that draw pixels
   const DisplayRegisters& registers;
   std::int64_t number;                   // frame count since the start (blinking)
+  Ns takenAt{0};                         // when the machine took it, on the program's clock
 };
 
 class Display {
@@ -26,6 +29,11 @@ public:
   virtual void Close() = 0;
   // A display that shows blinking is given a frame also when only the blink phase changed.
   virtual bool ShowsBlinking() const { return false; }
+  // A display that draws pixels is given a frame whenever video memory or the registers
+  // changed (a scan line's scroll), not only when the cells of the screen did.
+  virtual bool ShowsPixels() const { return false; }
+  // The name of what the program shows now (a window shows it in its title).
+  virtual void ShowDocumentName(const std::string& name) { (void)name; }
 };
 
 }  // namespace pc

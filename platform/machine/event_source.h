@@ -20,6 +20,11 @@ public:
   virtual int WaitFd() const { return -1; }
   // The next moment at which Gather would do something without a descriptor waking it.
   virtual std::optional<Ms> NextDue(Ms now) const { (void)now; return std::nullopt; }
+  // The same to the nanosecond, for a source whose moments fall between milliseconds.
+  virtual std::optional<Ns> NextDueNs(Ns now) const {
+    auto due = NextDue(MsFromNs(now));
+    return due ? std::optional<Ns>(NsFromMs(*due)) : std::nullopt;
+  }
   // The machine is about to wait until `until` (nothing is due before it): the last chance to
   // put out what must not wait that long.
   virtual void BeforeWait(Machine& machine, Ms until) { (void)machine; (void)until; }

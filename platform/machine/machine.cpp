@@ -14,6 +14,9 @@ namespace pc {
 namespace {
 // Frames between two changes of the blink phase (the cursor blinks 8 on, 8 off).
 constexpr std::int64_t kBlinkFrames = 8;
+// How late past its deadline a host may wake a waiting program, and the program still count as
+// having woken on time.
+constexpr Ns kWakeLateness = NsFromMs(1);
 }  // namespace
 
 Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
@@ -78,38 +81,50 @@ void Machine::LookIfStale() {
   if (clock_->IsVirtual() || !look_.Stale(Now())) return;
   std::vector<int> fds;
   CollectWaitFds(fds);
-  Readiness found = clock_->Block(fds, Now());
+  Readiness found = clock_->Block(fds, NowNs());
   look_.Note(Now(), fds, found);
 }
 
-bool Machine::WaitUntil(Ms deadline, const std::function<bool()>& done) {
+bool Machine::WaitUntil(Ns deadline, const std::function<bool()>& done) {
   std::vector<int> fds;
   for (;;) {
     Poll();
-    if (done && done()) return true;
-    Ms now = Now();
-    if (now >= deadline) return false;
-    Ms until = deadline;
+    if (done && done()) {
+      ranOutAt_ = -kForeverNs;
+      return true;
+    }
+    Ns now = NowNs();
+    if (now >= deadline) {
+      ranOutAt_ = deadline;
+      return false;
+    }
+    Ns until = deadline;
     for (EventSource* s : sources_)
-      if (auto due = s->NextDue(now)) until = std::min(until, std::max(*due, now));
+      if (auto due = s->NextDueNs(now)) until = std::min(until, std::max(*due, now));
     if (display_ && ScreenChanged()) until = std::min(until, std::max(vga.NextFrameAt(), now));
     if (display_ && display_->ShowsBlinking() && shown_.blinks && !clock_->IsVirtual())
-      until = std::min(until, Vga::FrameTakenAt((vga.FrameShown() / kBlinkFrames + 1) * kBlinkFrames));
+      until = std::min(until, vga.FrameTakenAt((vga.FrameShown() / kBlinkFrames + 1) * kBlinkFrames));
     // A signal noted since the poll point ends the program now, not after the wait.
     if (!exiting_ && termination_ && termination_->Pending()) continue;
-    if (clock_->IsVirtual() && until >= kForever) return false;  // nothing can ever happen
-    for (EventSource* s : sources_) s->BeforeWait(*this, until);
+    if (clock_->IsVirtual() && until >= kForeverNs) return false;  // nothing can ever happen
+    Ms untilMs = MsFromNs(until);
+    for (EventSource* s : sources_) s->BeforeWait(*this, untilMs);
     CollectWaitFds(fds);
     Readiness found = clock_->Block(fds, until);
     look_.Note(Now(), fds, found);
   }
 }
 
+Ns Machine::WaitStart() const {
+  Ns now = NowNs();
+  return now >= ranOutAt_ && now - ranOutAt_ < kWakeLateness ? ranOutAt_ : now;
+}
+
 bool Machine::Idle() const {
   if (!clock_->IsVirtual()) return false;
-  Ms now = clock_->Now();
+  Ns now = clock_->NowNs();
   for (EventSource* s : sources_)
-    if (s->NextDue(now)) return false;
+    if (s->NextDueNs(now)) return false;
   return true;
 }
 
@@ -165,6 +180,8 @@ void Machine::Exit(int code) {
 void Machine::SetDisplay(std::unique_ptr<Display> display) {
   display_ = std::move(display);
   shownValid_ = false;
+  shownVideo_.reset();
+  if (display_ && display_->ShowsPixels()) shownVideo_ = std::make_unique<VideoMemory>();
 }
 
 ShownScreen Machine::FrameScreen() { return ScanOut(video, vga.Displayed()); }
@@ -174,6 +191,7 @@ bool Machine::ScreenChanged() {
   if (display_ && display_->ShowsBlinking() && shown_.blinks &&
       vga.FrameShown() / kBlinkFrames != shownFrame_ / kBlinkFrames)
     return true;
+  if (shownVideo_ && (vga.Displayed() != shownRegisters_ || video.bytes != shownVideo_->bytes)) return true;
   return FrameScreen() != shown_;
 }
 
@@ -184,11 +202,20 @@ void Machine::RenderNow(bool final) {
   std::int64_t number = vga.FrameShown() + (final ? 1 : 0);
   ShownScreen now = ScanOut(video, registers);
   bool blinkMoved = display_->ShowsBlinking() && now.blinks && number / kBlinkFrames != shownFrame_ / kBlinkFrames;
-  if (shownValid_ && now == shown_ && !blinkMoved) return;
-  display_->Render(DisplayFrame{now, video, registers, number});
+  bool pixelsMoved = shownVideo_ && (registers != shownRegisters_ || video.bytes != shownVideo_->bytes);
+  if (shownValid_ && now == shown_ && !blinkMoved && !pixelsMoved) return;
+  display_->Render(DisplayFrame{now, video, registers, number, vga.FrameTakenAt(number)});
   shown_ = now;
   shownValid_ = true;
   shownFrame_ = number;
+  if (shownVideo_) {
+    shownVideo_->bytes = video.bytes;
+    shownRegisters_ = registers;
+  }
+}
+
+void Machine::NameShownDocument(const std::string& name) {
+  if (display_) display_->ShowDocumentName(name);
 }
 
 Uart8250& Machine::Com(int index) { return *com_[index == 0 ? 0 : 1]; }

@@ -50,6 +50,7 @@ public:
 
   Clock& clock() { return *clock_; }
   Ms Now() const { return clock_->Now(); }
+  Ns NowNs() const { return clock_->NowNs(); }
 
   // --- waiting: every wait of every program goes through these ---
   // A poll point: gathers host input, delivers pending interrupts, draws a due frame, and ends the
@@ -57,10 +58,16 @@ public:
   void Poll();
   // Poll points so far: a device can tell that the program has waited since it last looked.
   std::uint64_t polls() const { return polls_; }
-  // Waits until done() is true (tested at every poll point) or the deadline passes; returns done().
-  // With no condition it waits the whole time. Costs no CPU while nothing happens.
-  bool WaitUntil(Ms deadline, const std::function<bool()>& done = {});
-  void WaitMs(Ms ms) { WaitUntil(Now() + ms); }
+  // Waits until done() is true (tested at every poll point) or the clock reaches the deadline, an
+  // absolute moment; returns done(). With no condition it waits the whole time. Costs no CPU
+  // while nothing happens. The one wait primitive: every other wait is this one.
+  bool WaitUntil(Ns deadline, const std::function<bool()>& done = {});
+  bool WaitUntil(Ms deadline, const std::function<bool()>& done = {}) { return WaitUntil(NsFromMs(deadline), done); }
+  // Waits ms from now, to the nanosecond (not from the whole millisecond now falls in). Right
+  // after a wait that ran to its deadline, "now" is that deadline: the host wakes a program some
+  // microseconds late, and waits in a row (1,000 x DELAY 10) must not add that up.
+  bool WaitFor(Ms ms, const std::function<bool()>& done = {}) { return WaitUntil(WaitStart() + NsFromMs(ms), done); }
+  void WaitMs(Ms ms) { WaitFor(ms); }
   // True when nothing can ever happen any more: the clock is virtual and no source is due.
   bool Idle() const;
 
@@ -96,6 +103,8 @@ public:
   void SetTerminationNotice(TerminationNotice* notice) { termination_ = notice; }
   void SetDisplay(std::unique_ptr<Display> display);
   Display* display() { return display_.get(); }
+  // The name of what the program shows now, for the display (a window's title).
+  void NameShownDocument(const std::string& name);
   // Draws the screen now if it changed; at program end with the registers as they stand (the
   // frame that would come next).
   void RenderNow(bool final = false);
@@ -153,6 +162,9 @@ private:
   // old.
   void LookIfStale();
   void InitBiosDataArea();
+  // Where a wait for a span of time starts: the deadline the last wait ran to, when the program
+  // has gone on from it for less than a host's wake-up lateness, else now.
+  Ns WaitStart() const;
 
   std::unique_ptr<Clock> clock_;
   std::vector<EventSource*> sources_;
@@ -169,7 +181,11 @@ private:
   std::int64_t shownFrame_ = -1;
   ShownScreen shown_{};
   bool shownValid_ = false;
+  // What a display of pixels was given last: video memory and the registers.
+  std::unique_ptr<VideoMemory> shownVideo_;
+  DisplayRegisters shownRegisters_{};
   ReadinessLook look_;
+  Ns ranOutAt_ = -kForeverNs;  // the deadline the latest wait ran to; -forever when it ended early
 };
 
 // A fresh machine on the virtual clock, for tests.

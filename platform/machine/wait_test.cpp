@@ -34,6 +34,53 @@ TEST(VirtualClockWait, DeadlinesAndConditions) {
   EXPECT_EQ(m->Now(), 65500);
 }
 
+// A wait for n ms lasts n ms from the moment it starts, to the nanosecond, so that waits in a row
+// add up exactly; a deadline in ms is that moment exactly.
+TEST(VirtualClockWait, WaitsEndAtExactDeadlines) {
+  auto m = MakeTestMachine();
+  const Ns start = Ns{2750001};  // between whole milliseconds
+  m->WaitUntil(start);
+  for (int i = 0; i < 1000; ++i) m->WaitFor(10);
+  EXPECT_EQ(m->NowNs(), start + NsFromMs(10000));
+  EXPECT_EQ(m->Now(), 10002);
+  m->WaitUntil(Ms{20000});
+  EXPECT_EQ(m->NowNs(), NsFromMs(20000));
+  EXPECT_FALSE(m->WaitFor(kForever, [] { return false; }));  // nothing can come: no overflow
+}
+
+// A host clock that wakes every wait 80 us after its deadline, as a busy host does.
+class LateClock final : public Clock {
+public:
+  Ns NowNs() const override { return now_; }
+  Readiness Block(std::span<const int>, Ns until) override {
+    if (until > now_) now_ = until + kLate;
+    return {};
+  }
+  void BlockWritable(int, Ms until) override { Block({}, NsFromMs(until)); }
+  DateTime Wall() const override { return {}; }
+  bool IsVirtual() const override { return false; }
+
+  static constexpr Ns kLate{80000};
+  Ns now_{0};
+};
+
+TEST(RealClockWait, LateWakeUpsDoNotAddUpButWorkBetweenWaitsCounts) {
+  auto clock = std::make_unique<LateClock>();
+  LateClock& c = *clock;
+  Machine m(std::move(clock));
+  for (int i = 0; i < 1000; ++i) m.WaitFor(10);
+  EXPECT_EQ(m.NowNs(), NsFromMs(10000) + LateClock::kLate);
+  c.now_ += NsFromMs(3);  // the program works 3 ms before it waits again
+  Ns start = m.NowNs();
+  m.WaitFor(10);
+  EXPECT_EQ(m.NowNs(), start + NsFromMs(10) + LateClock::kLate);
+  m.WaitFor(10, [] { return true; });  // a wait that ends early is no start for the next
+  c.now_ += Ns{500000};
+  start = m.NowNs();
+  m.WaitFor(10);
+  EXPECT_EQ(m.NowNs(), start + NsFromMs(10) + LateClock::kLate);
+}
+
 TEST(VirtualClockWait, WakesAtTheEventNotTheDeadline) {
   auto m = MakeTestMachine();
   Ticks ticks({120, 300, 301});

@@ -22,13 +22,13 @@ constexpr RingStep kRingCycle[] = {
 
 // Waits ms milliseconds or until a key is waiting (the key stays); true when a key came.
 bool WaitOrKey(pc::Machine& machine, pc::Ms ms) {
-  return machine.WaitUntil(machine.Now() + ms, [&machine] { return !machine.keyboard.Empty(); });
+  return machine.WaitFor(ms, [&machine] { return !machine.keyboard.Empty(); });
 }
 
 // The same for RING, which only a key can end: when no key can come any more, that counts as the
 // key, so the ringing does not go on unattended.
 bool RingWaitOrKey(pc::Machine& machine, pc::Ms ms) {
-  return machine.WaitUntil(machine.Now() + ms, [&machine] {
+  return machine.WaitFor(ms, [&machine] {
     return !machine.keyboard.Empty() || machine.keyboard.NoMoreKeys();
   });
 }

@@ -113,7 +113,7 @@ void SendByte(SerialPort& port, std::uint8_t b) {
   pc::PortBus& bus = M().bus;
   std::uint16_t lsr = driver.portBase + kLsr;
   if (!(bus.In8(lsr) & kLsrThrEmpty)) {
-    M().WaitUntil(M().Now() + kTransmitWaitMs, [&] { return (bus.In8(lsr) & kLsrThrEmpty) != 0; });
+    M().WaitFor(kTransmitWaitMs, [&] { return (bus.In8(lsr) & kLsrThrEmpty) != 0; });
   }
   bus.Out8(driver.portBase + kData, b);
 }
@@ -126,7 +126,7 @@ std::uint8_t RingReceive(std::uint8_t& b, pc::Ms waitMs) {
   if (!ring) return kTimeOut;
   pc::Machine& m = M();
   if (ring->Get(m, b)) return 0;
-  m.WaitUntil(m.Now() + waitMs, [&] {
+  m.WaitFor(waitMs, [&] {
     return ring->count > 0 || (driver.keyEndsReceive && !m.keyboard.Empty());
   });
   return ring->Get(m, b) ? 0 : kTimeOut;

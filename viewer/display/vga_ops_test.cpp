@@ -17,8 +17,8 @@ std::uint16_t StartAddress(pc::Machine& m) {
 // The frame whose retrace ended just now (the call returned at the end of a retrace).
 std::int64_t FrameEndedNow(pc::Machine& m) {
   std::int64_t k = 0;
-  while (pc::Vga::FrameEnd(k) < m.Now()) ++k;
-  EXPECT_EQ(pc::Vga::FrameEnd(k), m.Now());
+  while (m.vga.FrameEnd(k) < m.NowNs()) ++k;
+  EXPECT_EQ(m.vga.FrameEnd(k), m.NowNs());
   return k;
 }
 

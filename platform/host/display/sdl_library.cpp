@@ -26,7 +26,7 @@ bool LoadSdlLibrary(SdlLibrary& sdl, std::string& error, const char* name) {
   if (!Find(library, "SDL_" #function, sdl.function, error)) return false;
   PC_SDL_FUNCTIONS(PC_SDL_FIND)
 #undef PC_SDL_FIND
-  return Find(library, "SDL_GetWindowWMInfo", sdl.GetWindowWMInfo, error);
+  return true;
 }
 
 }  // namespace pc::host

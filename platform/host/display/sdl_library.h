@@ -7,25 +7,24 @@
 
 #include <string>
 
-// Declared in SDL_syswm.h, which brings the window systems' headers along; the window includes it.
-struct SDL_SysWMinfo;
-
 namespace pc::host {
 
 // The SDL functions the window and the sound use.
-#define PC_SDL_FUNCTIONS(F)                                                                                   \
-  F(SetHint) F(GetError) F(InitSubSystem) F(QuitSubSystem) F(GetCurrentVideoDriver) F(CreateWindow)          \
-  F(DestroyWindow) F(CreateRenderer) F(DestroyRenderer) F(GetRendererOutputSize)                           \
-  F(SetRenderDrawColor) F(RenderClear) F(RenderCopy) F(RenderPresent) F(CreateTexture) F(DestroyTexture)     \
-  F(UpdateTexture) F(PollEvent) F(StartTextInput) F(StopTextInput) F(OpenAudioDevice) F(CloseAudioDevice)    \
-  F(PauseAudioDevice) F(GetWindowSize) F(GameControllerOpen) F(GameControllerClose)                        \
-  F(GameControllerGetJoystick) F(JoystickInstanceID)
+#define PC_SDL_FUNCTIONS(F)                                                                                 \
+  F(SetHint) F(GetError) F(InitSubSystem) F(QuitSubSystem) F(CreateWindow) F(DestroyWindow)                 \
+  F(CreateRenderer) F(DestroyRenderer) F(GetRendererOutputSize) F(SetRenderDrawColor) F(RenderClear)        \
+  F(RenderCopy) F(RenderPresent) F(CreateTexture) F(DestroyTexture) F(PollEvent) F(StartTextInput)          \
+  F(StopTextInput) F(OpenAudioDevice) F(CloseAudioDevice) F(PauseAudioDevice) F(GetWindowSize)              \
+  F(GameControllerOpen) F(GameControllerClose) F(GameControllerGetJoystick) F(JoystickInstanceID)           \
+  F(LockTexture) F(UnlockTexture) F(WaitEvent) F(PushEvent) F(RegisterEvents) F(SetWindowTitle)             \
+  F(SetWindowFullscreen) F(GetWindowFlags) F(GetDisplayUsableBounds) F(GetCurrentDisplayMode)               \
+  F(GetRendererInfo) F(GL_GetProcAddress) F(GetWindowSurface) F(UpdateWindowSurface)                        \
+  F(UpdateWindowSurfaceRects) F(FillRect) F(TLSCleanup)
 
 struct SdlLibrary {
 #define PC_SDL_FIELD(name) decltype(&SDL_##name) name = nullptr;
   PC_SDL_FUNCTIONS(PC_SDL_FIELD)
 #undef PC_SDL_FIELD
-  SDL_bool (*GetWindowWMInfo)(SDL_Window*, SDL_SysWMinfo*) = nullptr;
 };
 
 // The shared object of SDL2 as the dynamic loader names it.

@@ -6,8 +6,12 @@
 #include <unistd.h>
 #include <stdlib.h>
 
+#include <fstream>
+#include <functional>
+
 #include "platform/bios/mouse_services.h"
 #include "platform/host/display/console_font.h"
+#include "platform/host/display/frame_log.h"
 #include "platform/host/display/sdl_keys.h"
 #include "platform/host/display/sdl_library.h"
 #include "platform/machine/machine.h"
@@ -45,7 +49,7 @@ TEST(SdlLibrary, AMissingLibraryIsAReasonNotACrash) {
   EXPECT_EQ(error.rfind("SDL2 nicht ladbar: ", 0), 0u) << error;
   ASSERT_TRUE(LoadSdlLibrary(sdl, error)) << error;
   EXPECT_NE(sdl.PollEvent, nullptr);
-  EXPECT_NE(sdl.GetWindowWMInfo, nullptr);
+  EXPECT_NE(sdl.WaitEvent, nullptr);
 }
 
 TEST(SdlKeys, ExtendedKeysAltAndCtrlLettersAndPlainKeys) {
@@ -65,72 +69,116 @@ TEST(SdlKeys, ExtendedKeysAltAndCtrlLettersAndPlainKeys) {
   }
 }
 
-TEST(SdlWindow, DrawsFramesGivesTheWheelAndClosingTypesAltXAsTheLastKey) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+// The window runs on a thread of its own: a machine on the real clock waits for what it hands
+// over, with a generous time-out.
+struct WindowFixture {
+  WindowFixture() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::unique_ptr<InteractiveDisplay> window = OpenSdlWindow({"test"}, m.clock(), error);
+    if (!window) return;
+    shown = window.get();
+    m.SetDisplay(std::move(window));
+    m.AddSource(shown);
+  }
+  ~WindowFixture() {
+    if (shown) m.RemoveSource(shown);
+  }
+  bool WaitFor(const std::function<bool()>& done) { return m.WaitFor(10000, done); }
+
+  Machine m{std::make_unique<RealClock>()};
   std::string error;
-  std::unique_ptr<InteractiveDisplay> window = OpenSdlWindow("test", error);
-  ASSERT_NE(window, nullptr) << error;
+  InteractiveDisplay* shown = nullptr;
+};
+
+TEST(SdlWindow, DrawsFramesGivesTheWheelAndClosingTypesAltXAsTheLastKey) {
+  WindowFixture f;
+  ASSERT_NE(f.shown, nullptr) << f.error;
   EXPECT_TRUE(WindowSystemReachable());
-  auto m = MakeTestMachine();
-  InteractiveDisplay* shown = window.get();
-  m->SetDisplay(std::move(window));
-  m->AddSource(shown);
-  m->keyboard.AddSource(shown);
-  m->RenderNow();
-  EXPECT_FALSE(shown->Exhausted());
+  f.m.keyboard.AddSource(f.shown);
+  f.m.RenderNow();
+  EXPECT_FALSE(f.shown->Exhausted());
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = -2;
+  f.m.wheel.Want();
   SDL_PushEvent(&wheel);
-  m->Poll();
-  EXPECT_EQ(m->wheel.Take(), 0);  // nobody asked for the wheel
-  m->wheel.Want();
-  SDL_PushEvent(&wheel);
-  m->Poll();
-  EXPECT_EQ(m->wheel.Take(), -2);
+  int turned = 0;
+  EXPECT_TRUE(f.WaitFor([&] { return (turned += f.m.wheel.Take()) == -2; }));
+  // Alt-Enter and F11 are the window's: they switch to full screen and back, and type nothing.
+  for (SDL_Keycode key : {SDLK_RETURN, SDLK_F11}) {
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.keysym.sym = key;
+    press.key.keysym.mod = key == SDLK_RETURN ? KMOD_LALT : KMOD_NONE;
+    SDL_PushEvent(&press);
+  }
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  EXPECT_EQ(m->keyboard.ReadKey(), 0);
-  EXPECT_EQ(m->keyboard.ReadKey(), scan::kAltX);
-  EXPECT_TRUE(shown->Exhausted());
-  EXPECT_TRUE(m->keyboard.NoMoreKeys());
-  m->RenderNow(true);  // a frame after the window went is kept, not drawn
-  m->RemoveSource(shown);
-  m->keyboard.RemoveSource(shown);
+  EXPECT_EQ(f.m.keyboard.ReadKey(), 0);
+  EXPECT_EQ(f.m.keyboard.ReadKey(), scan::kAltX);
+  EXPECT_TRUE(f.shown->Exhausted());
+  EXPECT_TRUE(f.m.keyboard.NoMoreKeys());
+  f.m.RenderNow(true);  // a frame after the window went is kept, not drawn
+  f.m.keyboard.RemoveSource(f.shown);
+}
+
+// The window presents each frame handed over and logs it: number, moments, scroll offset.
+TEST(SdlWindow, PresentsTheFramesItIsGivenAndLogsThem) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::string path = ::testing::TempDir() + "window-frames.log";
+  Machine m{std::make_unique<RealClock>()};
+  std::string error;
+  std::unique_ptr<InteractiveDisplay> window = OpenSdlWindow({"test", path}, m.clock(), error);
+  ASSERT_NE(window, nullptr) << error;
+  m.SetDisplay(std::move(window));
+  for (int row = 0; row < 24; ++row) m.console.Write("Zeile um Zeile\r\n");  // a shift shows
+  for (int i = 1; i <= 5; ++i) {
+    m.bus.Out16(0x3D4, static_cast<std::uint16_t>(0x08 | i << 8));  // preset row scan i
+    m.WaitUntil(m.vga.FrameEnd(m.vga.FrameShown() + 2) + NsFromMs(20));
+  }
+  m.display()->Close();
+  std::ifstream log(path);
+  std::vector<FrameStamp> stamps;
+  FrameStamp s;
+  while (log >> s.number) {
+    std::int64_t modelled = 0, presented = 0;
+    log >> modelled >> presented >> s.scroll.y >> s.scroll.x;
+    s.modelled = Ns{modelled * 1000};
+    s.presented = Ns{presented * 1000};
+    stamps.push_back(s);
+  }
+  ASSERT_EQ(stamps.size(), 6u);  // the first screen and one for each change
+  for (std::size_t i = 1; i < stamps.size(); ++i) {
+    EXPECT_GT(stamps[i].number, stamps[i - 1].number);
+    EXPECT_GE(stamps[i].presented, stamps[i].modelled);
+    EXPECT_EQ(stamps[i].scroll.y, static_cast<int>(i));
+  }
 }
 
 // The pointer's height in the picture spans the driver's vertical range; the buttons.
 TEST(SdlWindow, ThePointerAndButtonsAreTheMouse) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  std::string error;
-  std::unique_ptr<InteractiveDisplay> window = OpenSdlWindow("test", error);
-  ASSERT_NE(window, nullptr) << error;
-  EXPECT_TRUE(window->HasMouse());
-  auto m = MakeTestMachine();
-  InteractiveDisplay* shown = window.get();
-  m->SetDisplay(std::move(window));
-  m->AddSource(shown);
-  m->mouse.SetPresent(true);
-  MouseReset(*m);
-  MouseSetVerticalRange(*m, 0, 200);
-  const struct { int y; int position; } places[] = {{0, 0}, {360, 100}, {719, 200}, {5000, 200}};
+  WindowFixture f;
+  ASSERT_NE(f.shown, nullptr) << f.error;
+  EXPECT_TRUE(f.shown->HasMouse());
+  f.m.mouse.SetPresent(true);
+  MouseReset(f.m);
+  MouseSetVerticalRange(f.m, 0, 200);
+  // The window starts at 1067 x 800, the picture filling it.
+  const struct { int y; int position; } places[] = {{0, 0}, {400, 100}, {799, 200}, {5000, 200}};
   for (const auto& p : places) {
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = 480;
     motion.motion.y = p.y;
     SDL_PushEvent(&motion);
-    m->Poll();
-    EXPECT_EQ(MouseReadPosition(*m).y, p.position) << p.y;
+    EXPECT_TRUE(f.WaitFor([&] { return MouseReadPosition(f.m).y == p.position; })) << p.y;
   }
   SDL_Event press{};
   press.type = SDL_MOUSEBUTTONDOWN;
   press.button.button = SDL_BUTTON_RIGHT;
   SDL_PushEvent(&press);
-  m->Poll();
-  EXPECT_EQ(MouseReadPosition(*m).buttons, 2);
-  m->RemoveSource(shown);
+  EXPECT_TRUE(f.WaitFor([&] { return MouseReadPosition(f.m).buttons == 2; }));
 }
 
 }  // namespace

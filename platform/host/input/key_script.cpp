@@ -259,7 +259,7 @@ bool KeyScript::CaptureWhenDue(Machine& machine, const KeyGroup& item) {
   }
   if (!captureAt_) {
     if (machine.keyboard.emptyLooks() == armedLooks_ && !machine.keyboard.waiting()) return false;
-    captureAt_ = machine.vga.NextFrameAt();
+    captureAt_ = MsFromNs(machine.vga.NextFrameAt() + Ns{kNsPerMs - 1});  // the whole ms it has come by
   }
   if (machine.Now() < *captureAt_) return false;
   Take(machine, item, false);

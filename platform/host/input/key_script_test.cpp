@@ -127,7 +127,9 @@ TEST(KeyScript, ScreenItemTakesTheNextFrameAfterTheProgramReadTheKeys) {
   m->console.Write(" and y");
   Ms before = m->Now();
   EXPECT_EQ(m->keyboard.ReadKey(), 'z');
-  EXPECT_EQ(m->Now(), Vga::FrameTakenAt(2));  // one frame for each item
+  // One frame for each item: taken in the millisecond frame 2 is taken in.
+  EXPECT_GE(m->NowNs(), m->vga.FrameTakenAt(2));
+  EXPECT_LT(m->NowNs(), m->vga.FrameTakenAt(2) + NsFromMs(1));
   EXPECT_GT(m->Now(), before);
   EXPECT_EQ(ReadAll(screen).substr(0, 12), "got x and y\n");
   std::string ppm = ReadAll(frame);

@@ -192,7 +192,7 @@ std::uint64_t FdLine::DrainAtClose(Ms until) {
     }
     const Ms step = std::min(until, now + kStepMs);
     if (Queued() > 0) clock_.BlockWritable(fd_.get(), step);
-    else clock_.Block({}, step);
+    else clock_.Block({}, NsFromMs(step));
     if (HungUp()) HangUp();
   }
   DropQueue();

@@ -140,7 +140,7 @@ bool HostPrinter::Deliver(Job& job, bool wait) {
     Feed(job, "", 0);
     if (!job.failure.empty() || (job.out && job.pending.empty())) break;
     if (!wait) return false;
-    machine_.clock().Block({}, machine_.Now() + kPollMs);
+    machine_.clock().Block({}, machine_.NowNs() + NsFromMs(kPollMs));
   }
   job.out.Reset();
   Conclude(job);

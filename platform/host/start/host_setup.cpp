@@ -15,6 +15,8 @@
 #include "platform/host/input/key_script.h"
 #include "platform/host/input/linux_joystick.h"
 #include "platform/host/printer/printer_sink.h"
+#include "platform/host/display/paced_display.h"
+#include "platform/host/display/refresh_pacing.h"
 #include "platform/host/display/screen_dump.h"
 #include "platform/host/sound/sdl_audio.h"
 #include "platform/host/display/sdl_window.h"
@@ -39,20 +41,45 @@ InteractiveDisplay* Show(Machine& machine, std::unique_ptr<InteractiveDisplay> d
   return shown;
 }
 
+// PC_FRAME_LOG without a display: frames are presented to a stand-in display of 60 Hz and logged
+// (PC_RETRACE=display makes the modelled retrace follow it).
+void LogHeadlessFrames(Machine& machine, const std::string& path, bool followRefresh) {
+  std::string error;
+  std::shared_ptr<FrameLog> log = FrameLog::Open(path, error);
+  if (!log) {
+    Warn(error);
+    return;
+  }
+  RefreshTimes refresh{machine.NowNs(), FramePeriod::Hertz(60)};
+  auto display = std::make_unique<PacedDisplay>(refresh, [log](const FrameStamp& s) { log->Write(s); });
+  machine.AddSource(display.get());
+  machine.SetDisplay(std::move(display));
+  if (followRefresh) FollowRefresh(machine.vga, refresh);
+}
+
 // PC_DISPLAY: terminal (the default where there is one), sdl (a window; the terminal when no
 // window can be opened) or none. With windowByDefault, an unset PC_DISPLAY takes the window where a
-// display server is reachable. Returns the display that was opened.
+// display server is reachable. PC_RETRACE and PC_FRAME_LOG for the window and for none. Returns
+// the display that was opened.
 InteractiveDisplay* ConfigureDisplay(Machine& machine, const HostOptions& options) {
   std::string choice = Env("PC_DISPLAY");
-  if (choice == "none") return nullptr;
+  std::string error;
+  std::optional<bool> followRefresh = RetraceFollowsDisplay(Env("PC_RETRACE"), error);
+  if (!followRefresh) Warn(error);
+  std::string frameLog = Env("PC_FRAME_LOG");
+  if (choice == "none") {
+    if (!frameLog.empty()) LogHeadlessFrames(machine, frameLog, followRefresh.value_or(false));
+    return nullptr;
+  }
   if (options.screenOnlyForTerminalOutput && !isatty(STDOUT_FILENO)) return nullptr;
   bool asked = choice == "terminal" || choice == "sdl";
   if (!choice.empty() && !asked) Warn("PC_DISPLAY=" + choice + ": unbekannt (terminal, sdl oder none)");
-  std::string error;
   if (choice == "sdl" || (choice.empty() && options.windowByDefault && WindowSystemReachable())) {
-    if (auto window = OpenSdlWindow(options.title, error)) return Show(machine, std::move(window));
+    WindowOptions window{options.title, frameLog, followRefresh.value_or(false)};
+    if (auto opened = OpenSdlWindow(window, machine.clock(), error)) return Show(machine, std::move(opened));
     if (choice == "sdl") Warn("PC_DISPLAY=sdl: " + error + ", es wird das Terminal benutzt");
   }
+  error.clear();
   std::unique_ptr<TerminalDisplay> terminal = OpenTerminalDisplay(error);
   if (!terminal) {
     if (!error.empty()) Warn(error);
