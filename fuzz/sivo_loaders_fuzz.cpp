@@ -45,7 +45,7 @@ std::vector<std::string> Check(sivo::ReadMode mode, const std::string& text, std
   std::size_t chars = 0;
   std::vector<std::string> lines;
   sivo::LinePlace place = sivo::LineAt(store, 0);
-  for (std::int32_t n = 0; n < store.lineCount; ++n, place = sivo::NextPlace(place)) {
+  for (std::int32_t n = 0; n < store.lineCount; ++n, place = sivo::NextPlace(store, place)) {
     if (!place.block) std::abort();
     std::string_view line = place.Text();
     if (line.size() > most || (n >= real && !line.empty())) std::abort();

@@ -139,7 +139,7 @@ bool SearchStep(Viewer& v, SearchPass& pass) {
       walk = {last, LineAt(v.store, last)};
       if (!walk.place.block) FatalError(v.machine, "Falsche Textstelle 5");
     } else if (s.forward && end == blockFirst + kSlotsPerBlock - 1) {
-      walk = {end + 1, {walk.place.block->next, 0}};
+      walk = {end + 1, LineAt(v.store, end + 1)};
       if (!walk.place.block) FatalError(v.machine, "Falsche Textstelle 2");
     } else if (!s.forward && end == blockFirst) {
       // The chain links forwards only: the block before is looked up from the first.

@@ -74,6 +74,20 @@ std::size_t ReadSome(int fd, void* buffer, std::size_t count) {
   return done;
 }
 
+std::size_t ReadSomeAt(int fd, void* buffer, std::size_t count, std::uint64_t offset) {
+  auto* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(fd, p + done, count - done, static_cast<off_t>(offset + done));
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return done;
+}
+
 std::size_t WriteAll(int fd, const void* bytes, std::size_t count) {
   const auto* p = static_cast<const char*>(bytes);
   std::size_t done = 0;

@@ -17,6 +17,9 @@ void CloseFd(int fd);
 bool ReadAll(int fd, std::string& out);
 // Reads up to count bytes (fewer only at the end or on an error); the count read.
 std::size_t ReadSome(int fd, void* buffer, std::size_t count);
+// Reads up to count bytes from a file offset without moving the file position (threads may read at
+// once); fewer only at the end or on an error.
+std::size_t ReadSomeAt(int fd, void* buffer, std::size_t count, std::uint64_t offset);
 // Writes all bytes unless an error stops it (a signal does not); the count written.
 std::size_t WriteAll(int fd, const void* bytes, std::size_t count);
 // The same at a file offset, leaving the file position alone (several threads may write at once).

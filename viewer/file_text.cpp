@@ -1,0 +1,156 @@
+#include "viewer/file_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/dos/host_processors.h"
+#include "viewer/loaders.h"
+
+namespace sivo {
+
+namespace {
+
+// The lines cut at once from the text's start, before the index has any: a screen and more.
+constexpr std::int64_t kHeadLines = 64;
+
+unsigned IndexThreads(unsigned asked) {
+  if (asked) return asked;
+  unsigned usable = pc::UsableProcessors();
+  return usable > 1 ? usable - 1 : 1;
+}
+
+Indexer::Settings IndexerSettings(const FileText::Settings& s) {
+  Indexer::Settings i;
+  i.threads = IndexThreads(s.threads);
+  i.stretchBytes = s.stretchBytes;
+  i.held = s.holdIndexer;
+  i.cursorBytes = s.cursorBytes;
+  return i;
+}
+
+bool AllAscii(const std::uint8_t* p, std::size_t n) {
+  return IsAscii(std::string_view(reinterpret_cast<const char*>(p), n));
+}
+
+}  // namespace
+
+FileText::FileText(std::unique_ptr<TextSource> source, const Settings& settings)
+    : source_(std::move(source)), settings_(settings),
+      judge_(*source_, settings.mode, settings.convertToCp437),
+      index_(judge_.textStart(), settings.memoryBudget),
+      indexer_(*source_, settings.mode, judge_, index_, IndexerSettings(settings)) {
+  size_ = dataEnd_ = source_->Size();
+  PieceCursor head(*source_, settings_.mode, judge_, judge_.textStart(), size_, settings_.cursorBytes);
+  RawLine line;
+  while (headLines_ < kHeadLines && head.Next(line)) ++headLines_;
+  lines_ = headLines_;
+  indexer_.Start(size_);
+}
+
+FileText::~FileText() = default;
+
+bool FileText::Refresh() {
+  const std::uint64_t size = source_->Size();
+  if (size < dataEnd_ && !shrunk_) {
+    // Lines past the new end are read again, and come out empty.
+    shrunk_ = true;
+    for (CachedBlock& cached : cache_) cached.number = -1;
+  }
+  if (!shrunk_ && size > dataEnd_ && !indexer_.busy() && !indexer_.cut()) {
+    indexer_.Start(size);
+    dataEnd_ = size;
+  }
+  const std::int64_t indexed = index_.lines();
+  // While a grown text is indexed on, its provisional last lines still count.
+  const std::int64_t lines = std::max({indexed, headLines_, indexer_.busy() ? lines_ : std::int64_t{0}});
+  const bool changed = lines != lines_ || size != size_ || indexed != indexLines_;
+  if (changed) ++generation_;
+  lines_ = lines;
+  size_ = size;
+  indexLines_ = indexed;
+  confirmed_ = index_.confirmedLines();
+  return changed;
+}
+
+void FileText::WaitIndexed() {
+  indexer_.Wait();
+  Refresh();
+  indexer_.Wait();
+  Refresh();
+}
+
+LineSpot FileText::Spot(std::int64_t n) const {
+  if (n < indexLines_) return index_.Find(n);
+  if (indexLines_ > 0) {
+    LineSpot last = index_.Find(indexLines_ - 1);
+    last.skip += n - (indexLines_ - 1);
+    return last;
+  }
+  return {judge_.textStart(), n};
+}
+
+std::size_t FileText::Convert(const RawLine& line, std::uint8_t* out) {
+  std::uint8_t* chars = out + 1;
+  std::size_t n;
+  const bool readln = settings_.mode == ReadMode::Readln;
+  std::size_t take = readln ? std::min(line.size, 4 * kMaxLineChars + 4) : line.size;
+  if (AllAscii(line.bytes, take)) {
+    n = readln ? std::min(take, kMaxLineChars) : take;
+    std::memcpy(chars, line.bytes, n);
+  } else {
+    char converted[4 * kMaxLineChars + 4];
+    n = ToCp437(judge_.Get(), reinterpret_cast<const char*>(line.bytes), take, converted);
+    if (readln) n = std::min(n, kMaxLineChars);
+    std::memcpy(chars, converted, n);
+  }
+  if (readln && std::memchr(chars, '\t', n)) {
+    std::uint8_t expanded[kMaxLineChars];
+    n = ExpandTabs(chars, n, settings_.tabStop, expanded);
+    std::memcpy(chars, expanded, n);
+  }
+  out[0] = static_cast<std::uint8_t>(n);
+  return n + 1;
+}
+
+void FileText::Materialize(CachedBlock& c, std::int32_t number) {
+  if (!c.block) {
+    c.block = std::make_unique<LineBlock>();
+    c.chars = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(kSlotsPerBlock) * (kMaxLineChars + 1));
+  }
+  LineBlock& block = *c.block;
+  const std::int64_t first = std::int64_t{number} * kSlotsPerBlock;
+  const std::int64_t count = std::clamp<std::int64_t>(lines_ - first, 0, kSlotsPerBlock);
+  block.blockNumber = static_cast<std::uint16_t>(number);
+  block.lastSlot = static_cast<std::uint16_t>(std::max<std::int64_t>(count, kMinPageLines) - 1);
+  block.next = nullptr;
+  std::fill(std::begin(block.lines), std::end(block.lines), nullptr);
+  c.number = number;
+  c.generation = generation_;
+  c.stable = first + kSlotsPerBlock <= confirmed_;
+  if (count == 0) return;
+  LineSpot spot = Spot(first);
+  PieceCursor cursor(*source_, settings_.mode, judge_, spot.offset, size_, settings_.cursorBytes);
+  RawLine line;
+  for (std::int64_t i = 0; i < spot.skip; ++i)
+    if (!cursor.Next(line)) return;
+  std::uint8_t* out = c.chars.get();
+  for (std::int64_t i = 0; i < count && cursor.Next(line); ++i) {
+    block.lines[i] = out;
+    out += Convert(line, out);
+  }
+}
+
+LinePlace FileText::LineAt(std::int32_t n) {
+  const std::int32_t number = n / kSlotsPerBlock;
+  auto it = std::find_if(cache_.begin(), cache_.end(), [number](const CachedBlock& c) { return c.number == number; });
+  if (it == cache_.end())
+    it = std::min_element(cache_.begin(), cache_.end(),
+                          [](const CachedBlock& a, const CachedBlock& b) { return a.used < b.used; });
+  CachedBlock* found = &*it;
+  if (found->number != number || !(found->stable || found->generation == generation_)) Materialize(*found, number);
+  found->used = ++uses_;
+  return {found->block.get(), n % kSlotsPerBlock};
+}
+
+}  // namespace sivo

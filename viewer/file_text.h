@@ -1,0 +1,85 @@
+#pragma once
+// The text of a file shown from the file itself: the store keeps where its lines begin (a sparse
+// index, built behind the viewer on the spare processors) instead of a copy, and converts the
+// lines it is asked for, a block of 16000 at a time, into length-prefixed strings as the loaders
+// would have stored them. The first lines are known at once, before the index has them; a file
+// that grows is indexed on, one that shrinks shows its lines past the new end as empty.
+//
+// Everything but the indexing runs on the viewer's thread: Refresh takes in what the index found
+// since the last call, and the line count and size stay as they were between two calls.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "viewer/indexer.h"
+#include "viewer/line_index.h"
+#include "viewer/piece_cursor.h"
+#include "viewer/text_source.h"
+#include "viewer/text_store.h"
+
+namespace sivo {
+
+class FileText {
+public:
+  struct Settings {
+    ReadMode mode = ReadMode::Blockread;
+    bool convertToCp437 = true;
+    std::size_t tabStop = 0;                       // Readln's tab stops (0: eight blanks)
+    std::uint64_t memoryBudget = ~std::uint64_t{0};  // what the index may take
+    unsigned threads = 0;                          // indexing threads (0: the spare processors)
+    std::uint64_t stretchBytes = std::uint64_t{16} << 20;
+    bool holdIndexer = false;                      // the indexer waits for ReleaseIndexer
+    std::size_t cursorBytes = kCursorBuffer;       // the window a thread reads the text through
+  };
+  FileText(std::unique_ptr<TextSource> source, const Settings& settings);
+  ~FileText();
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+
+  // True when the line count or the size changed since the last call.
+  bool Refresh();
+  // Lines known now (at least the first ones before the index has them).
+  std::int64_t lines() const { return lines_; }
+  std::uint64_t size() const { return size_; }
+  bool indexing() const { return indexer_.busy(); }
+  // The file became shorter than it was indexed: lines past its end show empty.
+  bool shrunk() const { return shrunk_; }
+  // The index stopped for memory or the line limit; bytes of the text it holds.
+  bool cut() const { return indexer_.cut(); }
+  std::uint64_t indexedBytes() const { return index_.next(); }
+  // Until the text as it is now is indexed; then refreshed.
+  void WaitIndexed();
+  void ReleaseIndexer() { indexer_.Release(); }
+
+  // n below lines(); a line that cannot be read any more is empty.
+  LinePlace LineAt(std::int32_t n);
+
+private:
+  struct CachedBlock {
+    std::unique_ptr<LineBlock> block;
+    std::unique_ptr<std::uint8_t[]> chars;
+    std::int32_t number = -1;
+    std::uint64_t generation = 0;
+    bool stable = false;  // all its lines were confirmed: no later change touches them
+    std::uint64_t used = 0;
+  };
+  static constexpr std::size_t kCachedBlocks = 4;
+
+  void Materialize(CachedBlock& c, std::int32_t number);
+  LineSpot Spot(std::int64_t n) const;
+  // The line as the loader would have stored it, length byte first, at out; its size with it.
+  std::size_t Convert(const RawLine& line, std::uint8_t* out);
+
+  std::unique_ptr<TextSource> source_;
+  Settings settings_;
+  EncodingJudge judge_;
+  LineIndex index_;
+  Indexer indexer_;
+  std::int64_t headLines_ = 0, lines_ = 0, indexLines_ = 0, confirmed_ = 0;
+  std::uint64_t size_ = 0, dataEnd_ = 0;
+  bool shrunk_ = false;
+  std::uint64_t generation_ = 1, uses_ = 0;
+  std::array<CachedBlock, kCachedBlocks> cache_;
+};
+
+}  // namespace sivo
