@@ -16,12 +16,14 @@ struct PatternWalk {
   std::string pattern;
   pc::DirSearch search;
   bool firstMatch = true;
+  bool stream = false;  // the pattern names a FIFO, a pipe or a device
 };
 
 // True when the next file of the pattern was loaded; false when it has no further file (the text
 // shown before is released then). A pattern whose first search finds nothing ends the program
-// with "Text nicht gefunden". A file that cannot be opened or read shows as the part read (an
-// empty text when nothing could be read).
+// with "Text nicht gefunden". A file that cannot be opened shows as one line that names the reason
+// (kept in v.walkNotes); one that cannot be read whole shows as the part read. A name that is a
+// FIFO, a pipe or a device is a text that comes in, read up to its end or the memory budget.
 bool LoadNextFile(Viewer& v, PatternWalk& walk);
 
 }  // namespace sivo

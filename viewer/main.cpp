@@ -3,6 +3,7 @@
 #include "platform/dos/file_ops.h"
 #include "platform/host/start/own_executable.h"
 #include "platform/host/start/program_main.h"
+#include "platform/host/start/standard_error.h"
 #include "platform/host/start/standard_input.h"
 #include "viewer/loader_support.h"
 #include "viewer/save_options.h"
@@ -42,19 +43,21 @@ void Run(pc::Machine& machine) {
   host.memoryAvailable = [] { return pc::host::AvailableMemory(); };
   if (const char* tabs = std::getenv(sivo::kTabStopVariable)) host.tabStop = sivo::TabStopSetting(tabs);
   host.settings = SettingsPlaces();
+  host.reportAfterEnd = pc::host::WriteStandardErrorLine;
   sivo::RunSivo(machine, host);
 }
 
-constexpr pc::host::ProgramHelp kHelp{"sivo",
-                                "Usage: sivo PATTERN ...\n"
+constexpr pc::host::ProgramHelp kHelp{"sivo", "1.0",
+                                "Usage: sivo [-h] [--version] [--] PATTERN ...\n"
                                 "       COMMAND | sivo [-]\n"
-                                "Shows each text file that the patterns match (DOS wildcards), or standard\n"
-                                "input, scrolling it smoothly by pixels in a window or on the terminal.\n"
-                                "Digits set the speed, the arrows the direction; F1 shows the file, F5 the\n"
-                                "keys, Esc goes to the next file, Alt-X ends. SIVO_TABS=N sets tab stops\n"
-                                "every N columns for the Readln mode.\n"
-                                "Messages are German. Exit codes: 0 done, 1 no file or a failure.\n"
-                                "See sivo(1).\n"};
+                                "Shows each text file that the patterns match (DOS wildcards), a pipe, FIFO\n"
+                                "or device by name, or standard input, scrolling it smoothly by pixels in a\n"
+                                "window or on the terminal. Digits set the speed, the arrows the direction;\n"
+                                "F1 shows the file, F5 the keys, Esc goes to the next file, Alt-X ends.\n"
+                                "SIVO_TABS=N sets tab stops every N columns for the Readln mode.\n"
+                                "Messages are German. Exit codes: 0 done, 1 no file, a file that could not\n"
+                                "be read whole, or a failure.\n"
+                                "See sivo(1).\n", {}, false, true};
 
 }  // namespace
 

@@ -14,6 +14,17 @@
 
 namespace sivo {
 
+namespace {
+
+// What the walk met, once, at the end (on the way out of a signal or Alt-X too).
+void ReportWalkNotes(Viewer& v) {
+  if (v.reportAfterEnd)
+    for (const std::string& line : v.walkNotes) v.reportAfterEnd(line);
+  v.walkNotes.clear();
+}
+
+}  // namespace
+
 void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
   pc::Machine& m = v.machine;
   OpenPrinter(v);
@@ -30,8 +41,9 @@ void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
   if (!InitVirtualScreen(m, v.vga, 160, 26, 160)) FatalError(m, kPanningFailed);
   // Every way out (Ctrl-C and the other termination signals too) leaves the screen in text mode;
   // a way out that set it already (with its message on the screen) is left as it is.
-  pc::ExitHandler previous = m.exitChain.Install([&m, &previous] {
+  pc::ExitHandler previous = m.exitChain.Install([&m, &v, &previous] {
     if (m.bda.Read16(pc::bda::kColumns) != pc::kScreenColumns) SetTextMode(m);
+    ReportWalkNotes(v);
     m.exitChain.Install(previous);
   });
   SetLineCompare(m, kSplitScanLine);
@@ -50,7 +62,9 @@ void RunViewer(Viewer& v, const std::vector<std::string>& patterns) {
   }
   SetLineCompare(m, 0);
   SetTextMode(m);
+  if (v.walkFailed) m.Exit(1);  // the exit handler reports why
   m.exitChain.Install(previous);
+  ReportWalkNotes(v);
 }
 
 void RunSivo(pc::Machine& machine, const HostAccess& host) {
@@ -66,6 +80,7 @@ void RunSivo(pc::Machine& machine, const HostAccess& host) {
   // starts with what that file holds.
   if (SavesIntoUserFile(v.settings))
     v.settingsInvalid = LoadUserSettings(v.settings.userFile, v.options) == SettingsFound::Invalid;
+  v.reportAfterEnd = host.reportAfterEnd;
   RunViewer(v, patterns);
 }
 

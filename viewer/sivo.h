@@ -5,8 +5,10 @@
 //   sivo -             the text on standard input (also `sivo` alone when standard input is
 //                      a pipe or a file); the keys then come from the terminal
 //
+//   sivo FIFO, /dev/stdin, <(...), a device by name: a text that comes in, as standard input
+//
 // Exit codes: 0 after the last file; 1 for the usage lines, "Text nicht gefunden", a failed
-// set-up of the virtual screen and Alt-X.
+// set-up of the virtual screen, Alt-X, and a file of the walk that could not be read (whole).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -33,6 +35,8 @@ struct HostAccess {
   std::function<std::uint64_t()> memoryAvailable;
   std::size_t tabStop = 0;
   SettingsPlaces settings;
+  // A line for standard error, after the end.
+  std::function<void(std::string_view line)> reportAfterEnd;
 };
 
 // The environment variable of Readln's tab stops, and its value read: a number of columns from 1

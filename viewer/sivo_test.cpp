@@ -119,17 +119,44 @@ TEST_F(Program, StandardInputAsAText) {
   EXPECT_EQ(viewer.file.time.minute, 1);  // read a minute and a half after the start
 }
 
-// A file that cannot be read shows as an empty text, and the viewer goes on to the next.
-TEST_F(Program, AnUnreadableFileShowsEmpty) {
+// A file that cannot be read shows as one line that names the reason, the viewer goes on to the
+// next, and at the end the line goes to standard error and the exit code is 1.
+TEST_F(Program, AnUnreadableFileIsNamedAndMakesTheExitCodeOne) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Put("a.txt", "geheim\n");
   Put("b.txt", "offen\n");
   ASSERT_EQ(chmod("a.txt", 0), 0);
-  std::vector<std::string> seen;
-  auto look = [&] { seen.push_back(WindowText(0, 0, 5)); };
+  std::vector<std::string> seen, reported;
+  viewer.reportAfterEnd = [&](std::string_view line) { reported.emplace_back(line); };
+  auto look = [&] { seen.push_back(WindowText(0, 0, 50)); };
   Type({Look(look), Typed(kEsc), Look(look), Typed(kEsc)});
-  EXPECT_EQ(Run([&] { RunViewer(viewer, {"*.txt"}); }), -1);
-  EXPECT_EQ(seen, (std::vector<std::string>{std::string(5, '\0'), "offen"}));
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"*.txt"}); }), 1);
+  const std::string line = "a.txt kann nicht gelesen werden: keine Berechtigung";
+  EXPECT_EQ(seen.at(0).substr(0, line.size()), line);
+  EXPECT_EQ(seen.at(1).substr(0, 5), "offen");
+  EXPECT_EQ(reported, std::vector<std::string>{line});
+}
+
+// A text cut short at the memory budget is marked in the status line and said in F1 and after
+// the end; it is no failure. /dev/null is an empty text that comes in.
+TEST_F(Program, ATextCutShortForMemoryIsMarked) {
+  std::string big;
+  for (int i = 0; big.size() < (std::size_t{4} << 20); ++i) big += "Zeile " + std::to_string(i) + "\n";
+  Put("gross.txt", big);
+  viewer.memoryAvailable = [] { return std::uint64_t{1} << 20; };
+  std::vector<std::string> reported;
+  viewer.reportAfterEnd = [&](std::string_view line) { reported.emplace_back(line); };
+  std::string name, note;
+  Type({Look([&] {
+          name = StatusText().substr(18, 12);
+          note = viewer.file.cutNote;
+        }),
+        Typed(kEsc), Look([&] { name += "|" + StatusText().substr(18, 12); }), Typed(kEsc)});
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"gross.txt", "/dev/null"}); }), -1);
+  EXPECT_EQ(name, "gross.txt*  |null        ");
+  EXPECT_TRUE(note.starts_with("nur ")) << note;
+  EXPECT_TRUE(note.ends_with(" von " + std::to_string(big.size()) + " Bytes gelesen: Speicher voll")) << note;
+  EXPECT_EQ(reported, std::vector<std::string>{"gross.txt: " + note});
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/dos/device_file.h"
 #include "platform/machine/clock.h"
@@ -36,6 +38,9 @@ struct FileInfo {
   std::uint64_t size = 0;
   pc::DateTime time;
   std::int32_t realLineCount = 0;
+  // Set when the load stopped at the memory budget: the line the F1 window shows (and standard
+  // error gets after the end); the status line marks the name with a '*'.
+  std::string cutNote;
 };
 
 struct ViewState {
@@ -93,6 +98,12 @@ struct Viewer {
   // was found invalid at start (told once, over the first file).
   SettingsPlaces settings;
   bool settingsInvalid = false;
+  // What the walk met (a file that could not be read, a text cut short for memory): one line each,
+  // given to reportAfterEnd when the program ends. A file that could not be read makes the exit
+  // code 1.
+  std::vector<std::string> walkNotes;
+  bool walkFailed = false;
+  std::function<void(std::string_view line)> reportAfterEnd;
 };
 
 }  // namespace sivo

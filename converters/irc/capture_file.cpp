@@ -5,7 +5,7 @@ namespace sivoirc {
 bool CaptureFile::Create(std::string_view name) {
   buffer_.reserve(kBufferSize);
   failed_ = false;
-  return file_.Create(name);
+  return output_.Create(name);
 }
 
 void CaptureFile::WriteLine(std::string_view line) {
@@ -15,16 +15,19 @@ void CaptureFile::WriteLine(std::string_view line) {
 }
 
 void CaptureFile::Flush() {
-  if (!buffer_.empty() && file_.Write(buffer_.data(), buffer_.size()) != buffer_.size())
+  if (!buffer_.empty() && output_.file().Write(buffer_.data(), buffer_.size()) != buffer_.size())
     failed_ = true;
   buffer_.clear();
 }
 
 bool CaptureFile::Close() {
-  if (!file_.IsOpen()) return !failed_;
+  if (!output_.file().IsOpen()) return !failed_;
   Flush();
-  file_.Close();
-  return !failed_;
+  if (failed_) {
+    output_.Abandon();
+    return false;
+  }
+  return output_.Commit();
 }
 
 }  // namespace sivoirc

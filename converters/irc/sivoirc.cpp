@@ -1,5 +1,6 @@
 #include "converters/irc/sivoirc.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,32 @@ constexpr std::size_t kInputChunkSize = 1 << 16;
   machine.Exit(1);
 }
 
-// J or N; when no key can come any more, N.
-bool AskOverwrite(pc::Machine& machine, std::string_view name) {
-  machine.console.Write(name);
-  machine.console.Write(kOverwriteQuestion);
-  char answer = pc::ReadYesNo(machine.keyboard, [&] { return machine.keyboard.NoMoreKeys(); });
-  if (answer == 0) answer = 'N';
-  machine.console.WriteLine(std::string_view(&answer, 1));
+// J or N; when no key can come any more, N. Where nobody sees the screen and no key can come, the
+// question goes to the user's terminal; with none it counts as no and the run ends (exit code 1),
+// so that a script learns that nothing was written.
+bool AskOverwrite(pc::Machine& machine, const SivoIrcHost& host, std::string_view name) {
+  const std::string question = std::string(name) + std::string(kOverwriteQuestion);
+  char answer = 0;
+  if (machine.teletype.active() && machine.keyboard.NoMoreKeys() && host.askOnTerminal) {
+    answer = host.askOnTerminal(question);
+    if (answer == 0) {
+      machine.console.WriteLine(question + " N");
+      machine.console.WriteLine(kNoTerminalForAnswer);
+      machine.Exit(1);
+    }
+  } else {
+    machine.console.Write(question);
+    answer = pc::ReadYesNo(machine.keyboard, [&] { return machine.keyboard.NoMoreKeys(); });
+    if (answer == 0) answer = 'N';
+    machine.console.WriteLine(std::string_view(&answer, 1));
+  }
   return answer == 'J';
+}
+
+void OpenPiece(pc::Machine& machine, pc::ByteFile& input, const std::string& name) {
+  if (name == kStandardInputName ? input.OpenStandardInput() : input.OpenRead(name)) return;
+  std::error_code ignored;
+  Fail(machine, name, std::filesystem::exists(pc::ResolveName(name), ignored) ? kCannotRead : kNotFound);
 }
 
 // Reads every waiting key; the last one counts (0 when none was waiting). An extended key counts
@@ -59,7 +78,7 @@ bool EscapeRequested(pc::Machine& machine) {
 
 }  // namespace
 
-void RunSivoIrc(pc::Machine& machine) {
+void RunSivoIrc(pc::Machine& machine, const SivoIrcHost& host) {
   pc::Console& console = machine.console;
   const pc::ProgramArgs& args = machine.args;
   if (args.Count() == 0) {
@@ -69,7 +88,7 @@ void RunSivoIrc(pc::Machine& machine) {
   // The piece is opened first: an unreadable piece must not cost the user an existing output.
   const std::string inputName = args.Param(1);
   pc::ByteFile input;
-  if (!input.OpenRead(inputName)) Fail(machine, inputName, pc::EntryExists(inputName) ? kCannotRead : kNotFound);
+  OpenPiece(machine, input, inputName);
 
   CaptureFile output;
   bool outputEnabled = false;
@@ -79,7 +98,7 @@ void RunSivoIrc(pc::Machine& machine) {
       console.WriteLine(kSameFile);
       machine.Exit(1);
     }
-    outputEnabled = !pc::EntryExists(outputName) || AskOverwrite(machine, outputName);
+    outputEnabled = !pc::EntryExists(outputName) || args.Has(kOverwriteOption) || AskOverwrite(machine, host, outputName);
     if (outputEnabled && !output.Create(outputName)) Fail(machine, outputName, kCannotCreate);
   }
 

@@ -60,10 +60,10 @@ protected:
     machine->AddSource(user.get());
     machine->keyboard.AddSource(user.get());
   }
-  int Run(std::vector<std::string> params) {
-    machine->args = pc::ProgramArgs(std::move(params));
+  int Run(std::vector<std::string> params, const SivoIrcHost& host = {}, std::vector<std::string> options = {}) {
+    machine->args = pc::ProgramArgs(std::move(params), std::move(options));
     try {
-      RunSivoIrc(*machine);
+      RunSivoIrc(*machine, host);
       return 0;
     } catch (const pc::ProgramExit& e) {
       return e.code;
@@ -203,9 +203,44 @@ TEST_F(SivoIrcRun, KeysDuringTheReplay) {
   }
 }
 
+// Nobody sees the screen and no key can come: the question goes to the terminal, or with none
+// counts as no and ends the run; --overwrite answers it beforehand.
+TEST_F(SivoIrcRun, OverwriteQuestionWithoutAScreen) {
+  Put("PIECE.LOG", "neu\r\n");
+  struct Case {
+    char terminalAnswer;
+    std::vector<std::string> options;
+    int code;
+    std::string result;
+  } cases[] = {
+      {'J', {}, 0, "neu\r\n"},
+      {'N', {}, 0, "alt"},
+      {0, {}, 1, "alt"},
+      {0, {std::string(kOverwriteOption)}, 0, "neu\r\n"},
+  };
+  for (const Case& c : cases) {
+    machine = pc::MakeTestMachine();
+    std::string lines;
+    machine->teletype.SetSink([&](std::string_view line) { lines += line; });
+    Put("OUT.TXT", "alt");
+    std::string asked;
+    SivoIrcHost host;
+    host.askOnTerminal = [&](std::string_view question) {
+      asked = question;
+      return c.terminalAnswer;
+    };
+    EXPECT_EQ(Run({"PIECE.LOG", "OUT.TXT"}, host, c.options), c.code) << c.terminalAnswer;
+    EXPECT_EQ(Get("OUT.TXT"), c.result) << c.terminalAnswer;
+    EXPECT_EQ(asked, c.options.empty() ? "OUT.TXT existiert. Ueberschreiben (J/N)" : "");
+    if (c.code == 1) {
+      EXPECT_EQ(lines, "OUT.TXT existiert. Ueberschreiben (J/N) N\n" + std::string(kNoTerminalForAnswer) + "\n");
+    }
+  }
+}
+
 // A run ended from outside (a termination signal ends it at the next poll point through the exit
-// chain) keeps in the output what was captured up to then.
-TEST_F(SivoIrcRun, AnInterruptedRunKeepsWhatWasCaptured) {
+// chain) leaves the old output as it was: no part that looks whole.
+TEST_F(SivoIrcRun, AnInterruptedRunLeavesTheOldOutput) {
   struct Interrupt final : pc::EventSource {
     void Gather(pc::Machine& m) override {
       char row[80];
@@ -214,9 +249,12 @@ TEST_F(SivoIrcRun, AnInterruptedRunKeepsWhatWasCaptured) {
   } interrupt;
   machine->AddSource(&interrupt);
   Put("PIECE.LOG", "eins\r\nzwei\r\n" + kScroll + "drei\r\n" + kScroll);
+  Put("OUT.TXT", "alt");
+  machine->keyboard.Push('j');
   EXPECT_EQ(Run({"PIECE.LOG", "OUT.TXT"}), 130);
   machine->RemoveSource(&interrupt);
-  EXPECT_EQ(Get("OUT.TXT"), "eins\r\n");
+  EXPECT_EQ(Get("OUT.TXT"), "alt");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2);
 }
 
 TEST_F(SivoIrcRun, KeysWaitingAtTheStartAreDiscarded) {

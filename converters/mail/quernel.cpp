@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/dos/file_ops.h"
 #include "platform/dos/host_processors.h"
 #include "platform/dos/mapped_file.h"
+#include "platform/dos/replacing_output.h"
 #include "platform/dos/write_behind.h"
 #include "platform/machine/machine.h"
 
@@ -31,6 +33,9 @@ constexpr unsigned kMaxThreads = 4;
 // The folder is taken in pieces of this size (mapped where it can be, so nothing is copied), with
 // a poll point after each: the counter and a signal are seen a few hundred times a second.
 constexpr std::size_t kInputPieceSize = 1 << 20;
+// Without a display the count is a line of its own, at most this often (and once at the end), so
+// that a huge folder does not fill a cron mail.
+constexpr pc::Ms kProgressLineInterval = 1000;
 
 [[noreturn]] void Fail(pc::Machine& machine, std::string_view name, std::string_view text) {
   machine.console.Write(name);
@@ -38,44 +43,101 @@ constexpr std::size_t kInputPieceSize = 1 << 20;
   machine.Exit(1);
 }
 
-// The counter, right-aligned in four characters at the cursor, which stays where it was so that
-// the next count overwrites it. Counts past 9999 take the room they need; the count is 64 bits
-// wide, so it never wraps.
-void ShowCount(pc::Console& console, std::uint64_t count) {
-  char digits[24];
-  std::size_t first = sizeof digits;
-  do {
-    digits[--first] = static_cast<char>('0' + count % 10);
-    count /= 10;
-  } while (count != 0);
-  while (sizeof digits - first < 4) digits[--first] = ' ';
-  int col = console.WhereX();
-  int row = console.WhereY();
-  console.Write({digits + first, sizeof digits - first});
-  console.GotoXY(col, row);
+// The count, right-aligned in four characters; counts past 9999 take the room they need. The count
+// is 64 bits wide, so it never wraps.
+std::string CountText(std::uint64_t count) {
+  std::string digits = std::to_string(count);
+  return std::string(digits.size() < 4 ? 4 - digits.size() : 0, ' ') + digits;
 }
 
 // The counter is written at poll points only (when it changed), not once per letter: the screen is
-// only looked at there, so the user sees the same at a fraction of the cost.
-struct Counter {
-  pc::Console& console;
-  std::uint64_t shown = 0;
-  void Show(std::uint64_t letters) {
-    if (letters != shown) ShowCount(console, shown = letters);
+// only looked at there, so the user sees the same at a fraction of the cost. On the screen it
+// stands at the cursor, which stays where it was so that the next count overwrites it; without a
+// display it is a line of its own now and then.
+class Counter {
+public:
+  explicit Counter(pc::Machine& machine) : machine_(machine), asLines_(machine.teletype.active()) {
+    lineAt_ = machine.Now();
+    if (asLines_) return;
+    machine.console.Write("\r\n");
+    machine.console.Write(kCounterText);
   }
+  void Show(std::uint64_t letters) {
+    if (asLines_) {
+      if (machine_.Now() - lineAt_ >= kProgressLineInterval) Line(letters);
+    } else if (letters != shown_) {
+      shown_ = letters;
+      pc::Console& console = machine_.console;
+      int col = console.WhereX();
+      int row = console.WhereY();
+      console.Write(CountText(letters));
+      console.GotoXY(col, row);
+    }
+  }
+  // The count at the end, shown in any case.
+  void Finish(std::uint64_t letters) {
+    if (asLines_) return Line(letters);
+    Show(letters);
+    machine_.console.Write("\r\n");
+  }
+
+private:
+  void Line(std::uint64_t letters) {
+    lineAt_ = machine_.Now();
+    machine_.console.WriteLine(std::string(kCounterText) + CountText(letters));
+  }
+
+  pc::Machine& machine_;
+  bool asLines_;
+  std::uint64_t shown_ = 0;
+  pc::Ms lineAt_ = 0;
+};
+
+// Warns once when the folder's first bytes are not an envelope line: it is converted all the
+// same, but it is probably no mail folder.
+class EnvelopeCheck {
+public:
+  EnvelopeCheck(const QuernelHost& host, std::string_view name) : host_(host), name_(name) {}
+  void See(std::string_view bytes) {
+    if (decided_) return;
+    std::size_t take = std::min(bytes.size(), kEnvelope.size() - head_.size());
+    head_.append(bytes.substr(0, take));
+    if (head_.size() < kEnvelope.size() && head_ == kEnvelope.substr(0, head_.size())) return;
+    Decide();
+  }
+  // The folder has ended: one shorter than an envelope line's start is no folder either.
+  void Finish() {
+    if (!decided_ && !head_.empty()) Decide();
+  }
+
+private:
+  static constexpr std::string_view kEnvelope = "From ";
+  void Decide() {
+    decided_ = true;
+    if (head_ != kEnvelope && host_.warn) host_.warn(std::string(kWarning) + name_ + std::string(kNoEnvelopeLine));
+  }
+
+  const QuernelHost& host_;
+  std::string name_;
+  std::string head_;
+  bool decided_ = false;
 };
 
 // The folder as it comes, piece by piece, through one converter; false when a write failed.
-bool ConvertInPieces(pc::Machine& machine, pc::MappedFile& input, ByteSink sink, Counter& counter) {
+bool ConvertInPieces(pc::Machine& machine, pc::MappedFile& input, ByteSink sink, Counter& counter,
+                     EnvelopeCheck& check) {
   OutputBuffer out(std::move(sink), kOutputBufferSize);
   FolderConverter converter(out, nullptr);
-  for (std::string_view piece = input.Next(); !piece.empty(); piece = input.Next()) {
+  for (;;) {
+    std::string_view piece = input.Next();
+    if (piece.empty() && !input.interrupted()) break;
+    check.See(piece);
     converter.Feed(piece);
     counter.Show(converter.letters());
     machine.Poll();  // draws the counter now and then, and lets a signal end the run
   }
   converter.Finish();
-  counter.Show(converter.letters());
+  counter.Finish(converter.letters());
   return !out.failed();
 }
 
@@ -100,25 +162,27 @@ bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view 
     machine.Poll();
   }
   conversion.Finish();
-  counter.Show(conversion.letters());
+  counter.Finish(conversion.letters());
   return !conversion.failed();
+}
+
+// Opens the folder named by the parameters; ends the program when it cannot be had.
+void OpenFolder(pc::Machine& machine, pc::MappedFile& input, const std::string& name) {
+  if (name == kStandardInputName ? input.OpenStandardInput() : input.OpenRead(name)) return;
+  std::error_code ignored;
+  Fail(machine, name, std::filesystem::exists(pc::ResolveName(name), ignored) ? kCannotRead : kNotFound);
 }
 
 }  // namespace
 
-void RunQuernel(pc::Machine& machine) {
+void RunQuernel(pc::Machine& machine, const QuernelHost& host) {
   pc::Console& console = machine.console;
   const pc::ProgramArgs& args = machine.args;
-  if (args.Count() == 0) {
+  if (args.Count() == 0 && !host.standardInputHoldsText) {
     for (std::string_view line : kUsage) console.WriteLine(line);
     return;
   }
-  const std::string inputName = args.Param(1);
-  if (!pc::EntryExists(inputName)) {
-    console.Write(inputName);
-    console.WriteLine(kNotFound);
-    return;
-  }
+  const std::string inputName = args.Count() == 0 ? std::string(kStandardInputName) : args.Param(1);
   const bool toFile = args.Count() >= 2;
   // Converted into a file or a redirected standard output on a machine with more than one core,
   // the folder is mapped whole, for the threads to share (on one, a single converter is faster).
@@ -128,24 +192,25 @@ void RunQuernel(pc::Machine& machine) {
   // The folder is opened before the output is created, so that a folder that cannot be read
   // never costs the user an existing output file.
   pc::MappedFile input(kInputPieceSize, shared ? kWholeFile : pc::MappedFile::kWindowSize);
-  if (!input.OpenRead(inputName)) Fail(machine, inputName, kCannotRead);
+  OpenFolder(machine, input, inputName);
 
   const std::string outputName = toFile ? args.Param(2) : std::string();
-  pc::ByteFile outputFile;
+  pc::ReplacingOutput output;
+  pc::ByteFile& outputFile = output.file();
   if (toFile) {
     // Also under another name or link: writing it would cut off the folder while it is read.
     if (pc::ResolveName(outputName) == pc::ResolveName(inputName) || input.Is(outputName)) {
       console.WriteLine(kSameFile);
       machine.Exit(1);
     }
-    if (!outputFile.Create(outputName)) Fail(machine, outputName, kCannotCreate);
+    if (!output.Create(outputName)) Fail(machine, outputName, kCannotCreate);
   }
 
-  console.Write("\r\n");
-  console.Write(kCounterText);
-  Counter counter{console};
+  Counter counter(machine);
+  EnvelopeCheck check(host, inputName);
   bool written;
   if (std::string_view whole = shared ? input.Whole() : std::string_view(); !whole.empty()) {
+    check.See(whole);
     written = ConvertWhole(machine, input, whole, toFile ? &outputFile : nullptr, threads, counter);
   } else if (toFile) {
     pc::WriteBehind behind(
@@ -153,7 +218,8 @@ void RunQuernel(pc::Machine& machine) {
           return outputFile.Write(bytes.data(), bytes.size()) == bytes.size();
         },
         kWriteBlockSize);
-    written = ConvertInPieces(machine, input, [&behind](std::string_view b) { return behind.Write(b); }, counter) &&
+    written = ConvertInPieces(machine, input, [&behind](std::string_view b) { return behind.Write(b); }, counter,
+                              check) &&
               behind.Finish();
   } else {
     written = ConvertInPieces(
@@ -162,13 +228,14 @@ void RunQuernel(pc::Machine& machine) {
           machine.standardOutput.Write(bytes);
           return true;
         },
-        counter);
+        counter, check);
     machine.standardOutput.Flush();
   }
   input.Close();
-  if (toFile) outputFile.Close();
+  check.Finish();
+  // A failed write leaves the old file as it was; only a whole conversion takes its place.
+  if (toFile && !(written && output.Commit())) Fail(machine, outputName, kWriteFailed);
   if (!written) Fail(machine, outputName, kWriteFailed);
-  console.Write("\r\n");
 }
 
 }  // namespace quernel

@@ -3,12 +3,16 @@
 // front of every letter, counting the letters on the console.
 //
 //   quernel FOLDER            converted text to DOS standard output
-//   quernel FOLDER OUTFILE    converted text to OUTFILE (created or overwritten without asking)
+//   quernel FOLDER OUTFILE    converted text to OUTFILE (replaced whole at the end, without asking)
+//   quernel - [OUTFILE]       the folder from standard input (also `quernel` alone when standard
+//                             input is a pipe or a file)
 //
-// Exit codes: 0 when done, also for the usage text and a missing folder (as the program always
-// did); 1 when the folder cannot be read, the output cannot be created or not all of it could be
-// written.
+// Without a display (a pipe, cron) the count is a line at most once a second and a last one.
+// Exit codes: 0 when done and for the usage text; 1 when the folder is missing or cannot be read,
+// the output cannot be created or not all of it could be written (the old OUTFILE then stays).
 #include <array>
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace pc {
@@ -31,9 +35,20 @@ inline constexpr std::string_view kCannotCreate = " kann nicht angelegt werden."
 inline constexpr std::string_view kWriteFailed = " konnte nicht vollstaendig geschrieben werden.";
 inline constexpr std::string_view kSameFile = "Eingabe und Ausgabe sind dieselbe Datei.";
 inline constexpr std::string_view kCounterText = "Ich konvertiere Brief Nummer: ";
+inline constexpr std::string_view kStandardInputName = "-";
+inline constexpr std::string_view kWarning = "Warnung: ";
+inline constexpr std::string_view kNoEnvelopeLine = " beginnt nicht mit einer \"From \"-Zeile.";
+
+// What the program takes from the host.
+struct QuernelHost {
+  // Standard input is a pipe or a file: without parameters the folder comes from there.
+  bool standardInputHoldsText = false;
+  // A warning for standard error, beside the messages on the console.
+  std::function<void(std::string_view text)> warn;
+};
 
 // Runs the program on machine.args; returns normally for exit code 0, ends through
 // machine.Exit(1) on a failure.
-void RunQuernel(pc::Machine& machine);
+void RunQuernel(pc::Machine& machine, const QuernelHost& host = {});
 
 }  // namespace quernel

@@ -16,11 +16,12 @@ const std::string kSep = std::string(80, '-') + "\r\n";
 class QuernelRun : public pc::testing::ScratchDir {
 protected:
   // Runs Quernel with the parameters; the exit code (0 when it returned normally).
-  int Run(std::vector<std::string> params) {
-    machine = pc::MakeTestMachine();
+  int Run(std::vector<std::string> params, const QuernelHost& host = {}) {
+    if (!keepMachine) machine = pc::MakeTestMachine();
+    keepMachine = false;
     machine->args = pc::ProgramArgs(std::move(params));
     try {
-      RunQuernel(*machine);
+      RunQuernel(*machine, host);
       return 0;
     } catch (const pc::ProgramExit& e) {
       return e.code;
@@ -31,7 +32,20 @@ protected:
     return std::string(machine->console.TrimmedRowText(row, buf));
   }
 
+  // The next Run uses the machine as the test set it up.
+  void KeepMachine() {
+    machine = pc::MakeTestMachine();
+    keepMachine = true;
+  }
+  // What the console's teletype output would give standard error.
+  std::string& CopyTeletype() {
+    machine->teletype.SetSink([this](std::string_view line) { teletypeLines += line; });
+    return teletypeLines;
+  }
+
   std::unique_ptr<pc::Machine> machine;
+  bool keepMachine = false;
+  std::string teletypeLines;
 };
 
 TEST_F(QuernelRun, UsageWithoutParameters) {
@@ -44,10 +58,63 @@ TEST_F(QuernelRun, UsageWithoutParameters) {
   EXPECT_EQ(Row(6), "");
 }
 
-TEST_F(QuernelRun, MissingFolderIsNamedWithExitCodeZero) {
-  EXPECT_EQ(Run({"NIX.TXT", "OUT.LOG"}), 0);
+TEST_F(QuernelRun, MissingFolderIsAFailure) {
+  EXPECT_EQ(Run({"NIX.TXT", "OUT.LOG"}), 1);
   EXPECT_EQ(Row(1), "NIX.TXT nicht gefunden.");
   EXPECT_FALSE(Exists("OUT.LOG"));
+}
+
+// Without a display the count is a line of its own (a pipe, cron): here only the last one, as
+// the virtual clock does not pass a second.
+TEST_F(QuernelRun, WithoutDisplayTheCountIsALine) {
+  Put("folder", "From a Mon\nx\nFrom b Tue\ny\n");
+  KeepMachine();
+  const std::string& lines = CopyTeletype();
+  EXPECT_EQ(Run({"folder", "OUT.LOG"}), 0);
+  EXPECT_EQ(lines, "Ich konvertiere Brief Nummer:    2\n");
+}
+
+TEST_F(QuernelRun, AFolderThatDoesNotStartWithAnEnvelopeLineIsConvertedWithAWarning) {
+  std::vector<std::string> warnings;
+  QuernelHost host;
+  host.warn = [&](std::string_view text) { warnings.emplace_back(text); };
+  struct Case {
+    std::string folder;
+    bool warned;
+  } cases[] = {{"From a Mon\nx\n", false}, {"Subject: x\n\nFrom a\n", true}, {"Fro", true}, {"", false}};
+  for (const Case& c : cases) {
+    warnings.clear();
+    Put("folder", c.folder);
+    EXPECT_EQ(Run({"folder", "OUT.LOG"}, host), 0) << c.folder;
+    EXPECT_EQ(warnings, c.warned ? std::vector<std::string>{"Warnung: folder beginnt nicht mit einer \"From \"-Zeile."}
+                                 : std::vector<std::string>{})
+        << c.folder;
+  }
+}
+
+// A run ended from outside (a signal ends it at the next poll point) leaves the old output as it
+// was and nothing beside it; a write that fails is a failure.
+TEST_F(QuernelRun, AnEndedOrFailedRunLeavesTheOldOutput) {
+  std::string folder;
+  // Large enough that the program's own thread takes a part of it whatever the helpers do.
+  const std::string letter = "From x Mon\nSubject: s\n\n" + std::string(500, 'y') + "\n";
+  while (folder.size() < (std::size_t{32} << 20)) folder += letter;
+  Put("folder", folder);
+  Put("OUT.LOG", "alt");
+  struct Interrupt final : pc::EventSource {
+    void Gather(pc::Machine& m) override {
+      m.Exit(143);
+    }
+  } interrupt;
+  KeepMachine();
+  machine->AddSource(&interrupt);
+  EXPECT_EQ(Run({"folder", "OUT.LOG"}), 143);
+  machine->RemoveSource(&interrupt);
+  EXPECT_EQ(Get("OUT.LOG"), "alt");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2);
+
+  EXPECT_EQ(Run({"folder", "/dev/full"}), 1);
+  EXPECT_EQ(Row(3), "/dev/full konnte nicht vollstaendig geschrieben werden.");
 }
 
 TEST_F(QuernelRun, WritesTheFileAndCountsInPlace) {

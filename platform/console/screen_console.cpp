@@ -47,6 +47,7 @@ void Console::PutGlyph(std::uint8_t code) {
 }
 
 void Console::WriteChar(char ch) {
+  machine_.teletype.Put(ch);
   auto code = static_cast<std::uint8_t>(ch);
   int col = machine_.CursorCol0();
   switch (code) {
@@ -88,6 +89,7 @@ void Console::EraseBack() {
   }
   machine_.screen.Set(col, row, ' ', textAttr_);
   machine_.SetCursor0(col, row);
+  machine_.teletype.Put('\b');
 }
 
 Str255 Console::ReadLine() {
@@ -100,7 +102,11 @@ Str255 Console::ReadLine() {
       if (!line.empty()) { line.Resize(line.size() - 1); EraseBack(); }
       continue;
     }
-    if (line.size() < Str255::kMax) { line.Append(static_cast<char>(k)); PutGlyph(k); }
+    if (line.size() < Str255::kMax) {
+      line.Append(static_cast<char>(k));
+      PutGlyph(k);
+      machine_.teletype.Put(static_cast<char>(k));
+    }
   }
   Write("\r\n");
   return line;

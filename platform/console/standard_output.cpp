@@ -1,6 +1,7 @@
 #include "platform/console/standard_output.h"
 
 #include "platform/console/ansi_console.h"
+#include "platform/console/teletype_copy.h"
 #include "platform/machine/machine.h"
 #include "platform/dos/host_file.h"
 
@@ -17,7 +18,10 @@ StandardOutput::~StandardOutput() { Flush(); }
 
 void StandardOutput::Write(std::string_view bytes) {
   switch (target_) {
-    case Target::Console: ansi_.Write(bytes); break;
+    case Target::Console:
+      ansi_.Write(bytes);
+      copy_.PutStream(bytes);
+      break;
     case Target::Capture: captured_.append(bytes); break;
     case Target::HostFd:
       if (bytes.size() >= kBufferLimit) {  // a large block goes straight out, after what is pending

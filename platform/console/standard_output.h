@@ -13,12 +13,15 @@
 namespace pc {
 
 class AnsiConsole;
+class TeletypeCopy;
 
 class StandardOutput final : public EventSource {
 public:
   enum class Target { Console, HostFd, Capture };
 
-  explicit StandardOutput(AnsiConsole& ansi) : ansi_(ansi) {}
+  // What goes to the console is also given to the teletype copy (which copies only while no
+  // display shows the screen).
+  StandardOutput(AnsiConsole& ansi, TeletypeCopy& copy) : ansi_(ansi), copy_(copy) {}
   ~StandardOutput() override;
 
   void SetTarget(Target target, int fd = 1) { Flush(); target_ = target; fd_ = fd; }
@@ -39,6 +42,7 @@ public:
 
 private:
   AnsiConsole& ansi_;
+  TeletypeCopy& copy_;
   Target target_ = Target::Console;
   int fd_ = 1;
   std::string pending_;  // buffered bytes for HostFd

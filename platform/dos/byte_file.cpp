@@ -13,6 +13,12 @@ bool ByteFile::OpenRead(std::string_view name) {
   return fd_ >= 0;
 }
 
+bool ByteFile::OpenStandardInput() {
+  Close();
+  fd_ = hostfile::DuplicateStandardInput();
+  return fd_ >= 0;
+}
+
 bool ByteFile::Create(std::string_view name) {
   Close();
   fd_ = hostfile::Open(ResolveName(name), hostfile::Mode::Create);
@@ -23,12 +29,21 @@ std::size_t ByteFile::Read(void* buffer, std::size_t count) {
   return fd_ >= 0 && buffer ? hostfile::ReadSome(fd_, buffer, count) : 0;
 }
 
+long ByteFile::ReadAvailable(void* buffer, std::size_t count) {
+  return fd_ >= 0 && buffer ? hostfile::ReadOnce(fd_, buffer, count) : -1;
+}
+
 std::size_t ByteFile::Write(const void* bytes, std::size_t count) {
   return fd_ >= 0 && bytes ? hostfile::WriteAll(fd_, bytes, count) : 0;
 }
 
 std::size_t ByteFile::WriteAt(const void* bytes, std::size_t count, std::uint64_t offset) {
   return fd_ >= 0 && bytes ? hostfile::WriteAllAt(fd_, bytes, count, offset) : 0;
+}
+
+void ByteFile::Adopt(int fd) {
+  Close();
+  fd_ = fd;
 }
 
 void ByteFile::Close() {

@@ -14,13 +14,21 @@ public:
   ByteFile& operator=(const ByteFile&) = delete;
 
   bool OpenRead(std::string_view name);
+  // The process's standard input, read as a file is.
+  bool OpenStandardInput();
   bool Create(std::string_view name);  // empties an existing file
   bool IsOpen() const { return fd_ >= 0; }
   std::size_t Read(void* buffer, std::size_t count);
+  // One read of a pipe or a device: what has come (at least a byte), 0 at the end, -1 on an error
+  // or a signal while it waits (errno says which).
+  long ReadAvailable(void* buffer, std::size_t count);
   std::size_t Write(const void* bytes, std::size_t count);
   // Writes at a file offset without moving the file position; threads may do so at once.
   std::size_t WriteAt(const void* bytes, std::size_t count, std::uint64_t offset);
   void Close();
+  // Takes over an open descriptor (closing the file open before); the descriptor of the open file.
+  void Adopt(int fd);
+  int descriptor() const { return fd_; }
 
 private:
   int fd_ = -1;

@@ -72,6 +72,11 @@ std::string ResolveName(std::string_view name) {
   return resolved;
 }
 
+bool NamesStream(std::string_view name) {
+  struct stat st {};
+  return ::stat(ResolveName(name).c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
 bool DeleteFile(std::string_view name) {
   std::string path = ResolveName(name);
   struct stat st {};

@@ -10,6 +10,10 @@ namespace pc {
 // that matches it without regard to case, else the name as typed (for creating).
 std::string ResolveName(std::string_view name);
 
+// Whether the DOS name is a FIFO, a pipe (/dev/stdin, <(...)) or a character device: no file a
+// directory search lists, but bytes that come in.
+bool NamesStream(std::string_view name);
+
 bool DeleteFile(std::string_view name);
 bool RenameFile(std::string_view from, std::string_view to);
 // Gives an existing file a new content as a whole: a complete copy is written beside it, with its

@@ -25,7 +25,7 @@ int Open(const std::string& path, Mode mode) {
   if (fd < 0 && mode == Mode::Append) fd = ::open(path.c_str(), (flags & ~O_RDWR) | O_WRONLY, 0666);
   if (fd < 0) return -1;
   struct stat st {};
-  bool usable = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode));
+  bool usable = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
   if (!usable) {
     ::close(fd);
     return -1;
@@ -36,6 +36,10 @@ int Open(const std::string& path, Mode mode) {
 void CloseFd(int fd) {
   if (fd >= 0) ::close(fd);
 }
+
+int DuplicateStandardInput() { return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0); }
+
+bool PastStart(int fd) { return ::lseek(fd, 0, SEEK_CUR) > 0; }
 
 bool ReadAll(int fd, std::string& out) {
   // Straight into the text's own storage, sized for the whole file (and one byte more, so that
@@ -87,6 +91,7 @@ std::size_t ReadSomeAt(int fd, void* buffer, std::size_t count, std::uint64_t of
   }
   return done;
 }
+long ReadOnce(int fd, void* buffer, std::size_t count) { return ::read(fd, buffer, count); }
 
 std::size_t WriteAll(int fd, const void* bytes, std::size_t count) {
   const auto* p = static_cast<const char*>(bytes);

@@ -10,9 +10,12 @@ namespace pc::hostfile {
 
 enum class Mode { Read, Create, Append };
 
-// A descriptor for the path, or -1. Read opens only regular files and character devices.
+// A descriptor for the path, or -1. Only regular files, character devices and FIFOs (a pipe by
+// name: /dev/stdin, <(...)) are opened, never a directory.
 int Open(const std::string& path, Mode mode);
 void CloseFd(int fd);
+// A descriptor of its own for the process's standard input, or -1.
+int DuplicateStandardInput();
 // The whole content of an open descriptor from its current position; false on a read error.
 bool ReadAll(int fd, std::string& out);
 // Reads up to count bytes (fewer only at the end or on an error); the count read.
@@ -20,6 +23,9 @@ std::size_t ReadSome(int fd, void* buffer, std::size_t count);
 // Reads up to count bytes from a file offset without moving the file position (threads may read at
 // once); fewer only at the end or on an error.
 std::size_t ReadSomeAt(int fd, void* buffer, std::size_t count, std::uint64_t offset);
+// One read: what is there now (at least one byte), 0 at the end, -1 on an error or a signal
+// (errno says which).
+long ReadOnce(int fd, void* buffer, std::size_t count);
 // Writes all bytes unless an error stops it (a signal does not); the count written.
 std::size_t WriteAll(int fd, const void* bytes, std::size_t count);
 // The same at a file offset, leaving the file position alone (several threads may write at once).
@@ -40,6 +46,8 @@ void Unmap(const char* view, std::size_t length);
 void ReleaseView(const char* part, std::size_t length);
 // Whether the path names the open file (also through another link to it).
 bool IsOpenFile(int fd, const std::string& path);
+// Whether an open file's read position is past its start (never for a pipe or a device).
+bool PastStart(int fd);
 // Moves the read position of an open file; false when it cannot.
 bool SeekTo(int fd, std::uint64_t offset);
 

@@ -1,6 +1,7 @@
 #include "platform/dos/mapped_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 #include "platform/dos/file_ops.h"
@@ -20,8 +21,25 @@ MappedFile::~MappedFile() { Close(); }
 bool MappedFile::OpenRead(std::string_view name) {
   Close();
   fd_ = hostfile::Open(ResolveName(name), hostfile::Mode::Read);
+  return Opened();
+}
+
+bool MappedFile::OpenStandardInput() {
+  Close();
+  fd_ = hostfile::DuplicateStandardInput();
+  // A file given from where a reader before left off is read from there on, not mapped from its
+  // start.
+  if (fd_ >= 0 && hostfile::PastStart(fd_)) {
+    reading_ = true;
+    return true;
+  }
+  return Opened();
+}
+
+bool MappedFile::Opened() {
   if (fd_ < 0) return false;
   std::int64_t size = hostfile::RegularFileSize(fd_);
+  stream_ = size < 0;
   size_ = size > 0 ? static_cast<std::uint64_t>(size) : 0;
   reading_ = size_ == 0 || !MapWindow();
   return true;
@@ -48,7 +66,10 @@ std::string_view MappedFile::Next() {
   if (fd_ < 0 || whole_) return {};
   if (reading_) {
     if (!buffer_) buffer_ = PageBuffer(pieceSize_);
-    return {buffer_.data(), hostfile::ReadSome(fd_, buffer_.data(), pieceSize_)};
+    if (!stream_) return {buffer_.data(), hostfile::ReadSome(fd_, buffer_.data(), pieceSize_)};
+    long n = hostfile::ReadOnce(fd_, buffer_.data(), pieceSize_);
+    interrupted_ = n < 0 && errno == EINTR;
+    return {buffer_.data(), n > 0 ? static_cast<std::size_t>(n) : 0};
   }
   if (window_ != nullptr && windowUsed_ == windowLength_) {
     windowAt_ += windowLength_;
@@ -93,6 +114,8 @@ void MappedFile::Close() {
   size_ = windowAt_ = 0;
   windowLength_ = windowUsed_ = 0;
   reading_ = false;
+  stream_ = false;
+  interrupted_ = false;
   whole_ = false;
   released_ = 0;
 }

@@ -2,7 +2,9 @@
 // A file read front to back as views of its bytes. A regular file is mapped a window at a time, so
 // its bytes are seen where the kernel keeps them, without being copied into the program; anything
 // that cannot be mapped (a device, an empty file, a mapping the host refuses) is read instead,
-// piece by piece into a buffer of the view's size. Either way memory use stays at one window.
+// piece by piece into a buffer of the view's size. Either way memory use stays at one window. A
+// pipe or a device gives what has come so far (up to a piece), and a signal that interrupts the
+// wait for more gives an empty view with interrupted() set, so that the caller can look at it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,10 +26,14 @@ public:
   MappedFile& operator=(const MappedFile&) = delete;
 
   bool OpenRead(std::string_view name);
+  // The process's standard input (a pipe, a file, a device), read as a file by name is.
+  bool OpenStandardInput();
   bool IsOpen() const { return fd_ >= 0; }
   // The next bytes of the file; empty at the end (and after a read error). A view stays valid
   // until the next call.
   std::string_view Next();
+  // The last Next() was interrupted by a signal before anything came: not the end.
+  bool interrupted() const { return interrupted_; }
   bool mapped() const { return window_ != nullptr; }
   // A file that fits one window, before Next() was called: all its bytes in one view, valid
   // until the file is closed (Next() has nothing more after it). Empty otherwise. Such a window is
@@ -41,6 +47,8 @@ public:
   void Close();
 
 private:
+  // Sets up reading of the descriptor just opened; false when there is none.
+  bool Opened();
   bool MapWindow();
   void Unmap();
 
@@ -53,6 +61,8 @@ private:
   std::size_t windowUsed_ = 0;   // bytes of the window already handed out
   const char* window_ = nullptr;
   bool reading_ = false;         // mapping gave way to reading
+  bool stream_ = false;          // a pipe or a device: read as it comes
+  bool interrupted_ = false;
   bool whole_ = false;           // handed out whole: the view stays until Close()
   std::size_t released_ = 0;     // of the whole view
   PageBuffer buffer_;

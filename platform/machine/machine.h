@@ -12,6 +12,7 @@
 #include "platform/console/mouse_wheel.h"
 #include "platform/console/screen_console.h"
 #include "platform/console/standard_output.h"
+#include "platform/console/teletype_copy.h"
 #include "platform/devices/game_port.h"
 #include "platform/devices/mouse.h"
 #include "platform/devices/pic8259.h"
@@ -117,7 +118,9 @@ public:
   Keyboard keyboard{*this};
   MouseWheel wheel;
   AnsiConsole ansi{*this};
-  StandardOutput standardOutput{ansi};
+  // The console's teletype output as lines, while no display shows the screen (set by the host).
+  TeletypeCopy teletype;
+  StandardOutput standardOutput{ansi, teletype};
   Console console{*this};
 
   // The console's cursor, 0-based, as kept in the BIOS data area for page 0; moving it also moves

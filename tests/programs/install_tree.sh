@@ -11,6 +11,7 @@ DESTDIR=$ROOT cmake --install "$BUILD" --prefix /usr > "$WORK/install.log" || fa
 USR=$ROOT/usr
 programs=(velmora sivoirc quernel)
 [[ -e $BIN/sivo ]] && programs+=(sivo)
+declare -A own_version=([velmora]=1.1 [sivo]=1.0 [sivoirc]=1.0 [quernel]=1.0)
 version=$(sed -n 's/^project(pcsuite VERSION \([0-9.]*\).*/\1/p' "$2/CMakeLists.txt")
 
 mkdir "$WORK/run" && cd "$WORK/run"
@@ -18,13 +19,20 @@ export PC_DISPLAY=none PC_SCREEN=screen.txt
 for p in "${programs[@]}"; do
   [[ -x $USR/bin/$p ]] || fail "$p not installed"
   readelf -d "$USR/bin/$p" | grep -qE 'RPATH|RUNPATH' && fail "$p keeps a path into the build"
-  [[ "$("$USR/bin/$p" --version)" == "$p (Velmora suite) $version" ]] || fail "$p --version"
-  "$USR/bin/$p" --help > help.txt || fail "$p --help: exit code $?"
-  head -n 1 help.txt | grep -q "^Usage: $p " || fail "$p --help: no usage line"
-  tail -n 1 help.txt | grep -qx "$p (Velmora suite) $version" || fail "$p --help: no version"
+  # The program's own version (as its screen shows it) and the suite's.
+  line="$p ${own_version[$p]} (Velmora suite $version)"
+  [[ "$("$USR/bin/$p" --version | head -n 1)" == "$line" ]] || fail "$p --version: $("$USR/bin/$p" --version)"
+  for h in --help -h; do
+    "$USR/bin/$p" $h > help.txt || fail "$p $h: exit code $?"
+    head -n 1 help.txt | grep -q "^Usage: $p " || fail "$p $h: no usage line"
+    tail -n 1 help.txt | grep -qxF "$line" || fail "$p $h: no version"
+  done
+  if [[ $p == sivo ]]; then  # the viewer names the font its window draws with
+    "$USR/bin/$p" --version | tail -n 1 | grep -q '^window font: /' || fail "sivo --version: no font"
+  fi
   page=$USR/share/man/man1/$p.1.gz
   [[ -f $page ]] || fail "$p: no man page"
-  warnings=$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1)
+  warnings=$(zcat "$page" | groff -t -man -Tutf8 -ww -z 2>&1)
   [[ -z $warnings ]] || fail "$p.1: $warnings"
   zcat "$page" | grep -q '^\.BR PC_COM1' || fail "$p.1: the settings of the PC layer are missing"
   ! zcat "$page" | grep -q '@[A-Z_]*@' || fail "$p.1: a placeholder was left"

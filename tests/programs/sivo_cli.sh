@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sivo as a user runs it: usage, a pattern without files, files shown in turn until no key can
-# come, standard input as a text, Alt-X, Ctrl-C, and the options record in the executable.
+# Sivo as a user runs it: usage, -h and --, a pattern without files, files shown in turn until no
+# key can come, standard input as a text, pipes, FIFOs and devices by name, a file that cannot be
+# read, Alt-X, Ctrl-C, and the options record in the executable.
 # Arguments: the bin directory and the source directory.
 set -euo pipefail
 source "$(dirname "$0")/lib/scratch.sh"
@@ -37,6 +38,46 @@ grep -q '│  Name: lang.txt      Größe:    5592 Byte  Zeilen:    300   ║' f
 printf '<End><Alt-X>' > altx.keys
 PC_KEYS=altx.keys run 1 a.txt < /dev/null
 [[ "$(tr -d '\r' < out.txt)" == "" ]] || fail "Alt-X writes an empty line"
+
+"$BIN/sivo" -h > help.txt || fail "-h: exit code $?"
+grep -q '^Usage: sivo ' help.txt || fail "-h: no usage"
+printf 'Datei mit Strich\n' > ./-h
+run 0 -- -h < /dev/null
+
+# A pipe, a FIFO, /dev/stdin and a device by name come in as standard input does; the text is
+# shown and its name stands in the status line. Headless, the screen is not copied to standard
+# error: only messages go there.
+look() {  # look NAME: the first text row and the status line's name field of the screen after it
+  printf '<screen s.txt><Esc>' > s.keys
+  PC_KEYS=s.keys run 0 "$@" 2> err.txt
+  echo "$(head -1 s.txt)|$(sed -n '25s/.*Name: \(.*\)Größe.*/\1/p' s.txt | sed 's/ *$//')"
+  [[ ! -s err.txt ]] || fail "$*: standard error: $(cat err.txt)"
+}
+[[ $(look <(printf 'aus printf\nzwei\n') < /dev/null) =~ ^"aus printf|"[0-9]+$ ]] || fail "<(printf ...)"
+mkfifo text.fifo
+printf 'aus dem FIFO\n' > text.fifo &
+[[ $(look text.fifo < /dev/null) == "aus dem FIFO|text.fifo" ]] || fail "FIFO by name"
+[[ $(printf 'aus stdin\n' | look /dev/stdin) == "aus stdin|stdin" ]] || fail "/dev/stdin"
+[[ $(look /dev/null < /dev/null) == "|null" ]] || fail "/dev/null"
+
+# A file that cannot be read: the walk goes on, one line names the reason, standard error gets it
+# after the end, and the exit code is 1.
+printf 'geheim\n' > geheim.txt
+chmod 000 geheim.txt
+as_user=()
+if [[ $(id -u) -eq 0 ]]; then
+  command -v setpriv > /dev/null || { echo "skipped the unreadable file: no setpriv"; as_user=(skip); }
+  [[ ${as_user[*]-} == skip ]] || { as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); chmod 777 .; }
+fi
+if [[ ${as_user[*]-} != skip ]]; then
+  printf '<screen s1.txt><Esc><screen s2.txt><Esc>' > u.keys
+  rc=0
+  PC_KEYS=u.keys "${as_user[@]}" "$BIN/sivo" geheim.txt a.txt < /dev/null > out.txt 2> err.txt || rc=$?
+  [[ $rc -eq 1 ]] || fail "unreadable file: exit code $rc"
+  [[ $(head -1 s1.txt) == "geheim.txt kann nicht gelesen werden: keine Berechtigung" ]] || fail "reason: $(head -1 s1.txt)"
+  [[ $(head -1 s2.txt) == "eins" ]] || fail "the walk did not go on"
+  [[ $(cat err.txt) == "geheim.txt kann nicht gelesen werden: keine Berechtigung" ]] || fail "stderr: $(cat err.txt)"
+fi
 
 # Ctrl-C ends the program through the exit chain.
 printf '<wait 600000><Esc>' > wait.keys

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sivo on a 2 GB file under a 600 MB address-space limit: the load stops with what fits, the text
-# is shown and the program ends normally. (An address-space limit does not
+# Sivo on a 2 GB file and on /dev/zero under a 600 MB address-space limit: the load stops with
+# what fits, the text is shown marked as cut short (a '*' after the name, the note in F1 and on
+# standard error after the end) and the program ends normally. (An address-space limit does not
 # work under the sanitizers, so their build skips this.) Arguments: the bin directory and the
 # source directory.
 set -euo pipefail
@@ -15,4 +16,12 @@ printf '<End><Esc>' > end.keys
 rc=0
 (ulimit -v 600000; PC_KEYS=end.keys "$BIN/sivo" zeros.txt < /dev/null > out.txt) || rc=$?
 [[ $rc -eq 0 ]] || fail "Blockread: exit code $rc"
+printf '<screen s.txt><F1><screen f1.txt><Esc><Esc>' > zero.keys
+rc=0
+(ulimit -v 600000; PC_KEYS=zero.keys "$BIN/sivo" /dev/zero < /dev/null > out.txt 2> err.txt) || rc=$?
+[[ $rc -eq 0 ]] || fail "/dev/zero: exit code $rc"
+grep -q 'Name: zero\* ' s.txt || fail "/dev/zero: no mark in the status line: $(sed -n 25p s.txt)"
+note='nur [0-9]* von [0-9]* Bytes gelesen: Speicher voll'
+grep -q "$note" f1.txt || fail "/dev/zero: no note in F1"
+grep -qx "zero: $note" err.txt || fail "/dev/zero: standard error: $(cat err.txt)"
 echo "sivo memory tests passed"

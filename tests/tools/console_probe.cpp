@@ -6,9 +6,12 @@
 //   console_probe echo         writes a coloured line to standard output
 //   console_probe flood [N]    writes N bytes (default 1 MB) of ANSI text to standard output
 //   console_probe sound        rings the bell, then sounds 440 Hz for half a second
+//   console_probe throw        says "wirft" on the screen, then throws an exception nobody
+//                              catches once a key comes
 //   console_probe split        a 160-column screen scrolling up by scan lines over a still status
 //                              line below a split, with a one-line marker cursor, until Esc
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "platform/bios/video_services.h"
@@ -117,6 +120,11 @@ int main(int argc, char** argv) {
     else if (mode == "wait") {
       std::fputs("wartet\n", stderr);  // set up: what comes now reaches the program
       m.keyboard.ReadKey();
+    }
+    else if (mode == "throw") {
+      m.console.WriteLine("wirft");
+      m.keyboard.ReadKey();
+      throw std::runtime_error("uncaught");
     }
     else if (mode == "echo") m.standardOutput.Write("\x1b[31mrot\x1b[0m\r\n");
     else if (mode == "flood") Flood(m, bytes);

@@ -20,10 +20,24 @@ TEST_F(ProgramTest, WithoutParametersOnlyTheUsageLine) {
 }
 
 TEST_F(ProgramTest, ScriptNotFoundIsReportedWithLineZero) {
-  Put("T.VLM", "ECHO \"x\"");
-  machine->args = pc::ProgramArgs({"T.VLM"});
+  machine->args = pc::ProgramArgs({"NIX"});
   EXPECT_EQ(testing::ExitCodeOf([&] { ProgramEntry(*machine); }), 1);
-  EXPECT_TRUE(ScreenHas("T.VLM.VLM nicht gefunden! in Zeile 0")) << Screen();
+  EXPECT_TRUE(ScreenHas("NIX.VLM nicht gefunden! in Zeile 0")) << Screen();
+}
+
+// The name as tab completion gives it, in any case of the suffix, is the script itself.
+TEST_F(ProgramTest, TheSuffixIsNotAddedTwice) {
+  Put("T.VLM", "ECHO \"x\"");
+  for (const char* name : {"T.VLM", "t.vlm", "T.Vlm"}) {
+    machine = pc::MakeTestMachine();
+    machine->args = pc::ProgramArgs({name});
+    EXPECT_EQ(testing::ExitCodeOf([&] { ProgramEntry(*machine); }), 0) << name;
+    EXPECT_TRUE(ScreenHas("x")) << name;
+  }
+  machine = pc::MakeTestMachine();
+  machine->args = pc::ProgramArgs({"NIX.vlm"});
+  EXPECT_EQ(testing::ExitCodeOf([&] { ProgramEntry(*machine); }), 1);
+  EXPECT_TRUE(ScreenHas("NIX.VLM nicht gefunden! in Zeile 0")) << Screen();
 }
 
 TEST_F(ProgramTest, AScriptThatCannotBeReadIsReportedWithLineZero) {

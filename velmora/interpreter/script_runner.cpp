@@ -5,6 +5,7 @@
 
 #include "platform/dos/dir_search.h"
 #include "platform/machine/machine.h"
+#include "platform/types/ascii_case.h"
 #include "velmora/interpreter/script_state.h"
 #include "velmora/session/text_helpers.h"
 #include "velmora/session/mini_terminal.h"
@@ -24,6 +25,10 @@ ScriptRunner::ScriptRunner(pc::Machine& m, ScriptState& s) : machine(m), state(s
 ScriptRunner::~ScriptRunner() = default;
 
 void ScriptRunner::Run(std::string_view name) {
+  // The name as tab completion gives it (DEMO.VLM, demo.vlm) is the script DEMO, not DEMO.VLM.VLM.
+  constexpr std::string_view kSuffix = ".VLM";
+  if (name.size() > kSuffix.size() && pc::EqualIgnoringCase(name.substr(name.size() - kSuffix.size()), kSuffix))
+    name.remove_suffix(kSuffix.size());
   scriptName = name;
   restOfLine.Clear();
   currentAddress.Clear();

@@ -28,6 +28,16 @@ constexpr struct { int row; std::string_view text; } kInfoTexts[] = {
     {8, "Position:  Zeile:        Spalte:                       "},
 };
 
+// The room inside the F1 window's frame, for the note of a text cut short.
+constexpr std::size_t kNoteWidth = 58;
+
+// A text cut short at the memory budget is marked, so that it is not taken for the whole file; the
+// mark stays in the field when the name is long.
+std::string ShownName(const FileInfo& file) {
+  if (file.cutNote.empty()) return NameField(file.name, kNameWidth);
+  return NameField(file.name, kNameWidth - 1) + "*";
+}
+
 std::uint64_t Column(const Viewer& v) { return static_cast<std::uint64_t>(v.view.panOffset / 9 + 1); }
 std::uint64_t Line(const Viewer& v) { return static_cast<std::uint64_t>(v.view.topLine) + 1; }
 
@@ -46,7 +56,7 @@ void WindowNumber(Viewer& v, int column, int row, int width, std::uint64_t value
 void ShowStatusLine(Viewer& v) {
   WriteStatus(v, 0, v.options.menuColour, kStatusText);
   WriteStatus(v, 1, v.options.infoColour, "F1");
-  WriteStatus(v, 18, v.options.infoColour, NameField(v.file.name, kNameWidth));
+  WriteStatus(v, 18, v.options.infoColour, ShownName(v.file));
   StatusNumber(v, 38, 7, v.file.size);
   WriteStatus(v, 58, v.options.infoColour, "0");
   WriteStatus(v, 70, v.options.infoColour, "0");
@@ -62,7 +72,7 @@ void ShowInfoWindow(Viewer& v) {
   DrawFrame(v, a + 10, 1, a + 70, 17);
   for (const auto& t : kInfoTexts) WriteAt(v, a + 13, t.row, v.options.menuColour, t.text);
   WriteKeyHelp(v, HelpWindow::Info, a);
-  WriteAt(v, a + 19, 5, v.options.infoColour, NameField(v.file.name, kNameWidth));
+  WriteAt(v, a + 19, 5, v.options.infoColour, ShownName(v.file));
   WindowNumber(v, a + 40, 5, 7, v.file.size);
   WindowNumber(v, a + 62, 5, 6, static_cast<std::uint64_t>(v.file.realLineCount));
   const pc::DateTime& t = v.file.time;
@@ -73,6 +83,7 @@ void ShowInfoWindow(Viewer& v) {
   WindowNumber(v, a + 66, 6, 2, static_cast<std::uint64_t>(t.minute));
   WindowNumber(v, a + 31, 8, 6, Line(v));
   WindowNumber(v, a + 45, 8, 3, Column(v));
+  if (!v.file.cutNote.empty()) WriteAt(v, a + 12, 16, v.options.infoColour, v.file.cutNote.substr(0, kNoteWidth));
   WaitForKeyPress(v.machine);
 }
 

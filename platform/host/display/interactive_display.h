@@ -2,8 +2,9 @@
 // The folder display/ holds the displays of this host and their keys: the terminal (terminal_display,
 // with terminal_keys turning what the terminal types into PC key codes), the logic both share
 // (screen_painter: only changed cells are drawn), the window (sdl_window, sdl_keys) with SDL loaded
-// at run time (sdl_library) and the console font it draws with (console_font), and PC_SCREEN's dump
-// of the last screen (screen_dump).
+// at run time (sdl_library) and the console font it draws with (console_font), PC_SCREEN's dump
+// of the last screen (screen_dump), and the terminal given back after a fatal signal
+// (fatal_signals).
 //
 // A display that is also where the user types: the terminal, the window. Host set-up takes any of
 // them as the machine's display and, unless a key script types instead, as its key source.

@@ -8,12 +8,14 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/console/pc_colours.h"
 #include "platform/dos/host_file.h"
 #include "platform/host/display/screen_painter.h"
 #include "platform/host/display/terminal_keys.h"
+#include "platform/host/display/fatal_signals.h"
 #include "platform/machine/machine.h"
 #include "platform/types/cp437.h"
 
@@ -107,6 +109,21 @@ private:
   ColourMode mode_;
 };
 
+// A capability's string, empty where the terminal has none.
+std::string_view Capability(const char* name) {
+  const char* value = tigetstr(name);
+  return value == nullptr || value == reinterpret_cast<char*>(-1) ? std::string_view() : value;
+}
+
+// What a fatal signal writes before it gives the settings back: the normal screen, attributes and
+// cursor as they were, no key or mouse reports.
+std::string LeavingSequence(bool hasMouse) {
+  std::string leave;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) leave += Capability(name);
+  if (hasMouse) leave += "\033[?1003l\033[?1002l\033[?1000l\033[?1006l";
+  return leave;
+}
+
 // A signal during the last screen printed at exit must not cut it short.
 void WriteAll(int fd, std::string_view bytes) { hostfile::WriteAll(fd, bytes.data(), bytes.size()); }
 
@@ -169,6 +186,7 @@ public:
   void Close() override {
     if (!open_) return;
     open_ = false;
+    ReleaseTerminalForFatalSignals();
     int columns = getmaxx(stdscr);
     if (mouseOn_) mousemask(0, nullptr);
     if (motionOn_) WriteAll(fd_, kMotionOff);
@@ -316,6 +334,8 @@ std::unique_ptr<TerminalDisplay> OpenTerminalDisplay(std::string& error) {
   // Glyphs go out as UTF-8 whatever the environment's locale says.
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "");
   const char* term = std::getenv("TERM");
+  termios before{};
+  const bool haveBefore = ::tcgetattr(fd, &before) == 0;
   SCREEN* screen = newterm(nullptr, file, file);
   const char* moveCursor = screen != nullptr ? tigetstr("cup") : nullptr;
   if (screen == nullptr || moveCursor == nullptr || moveCursor == reinterpret_cast<char*>(-1)) {
@@ -339,6 +359,7 @@ std::unique_ptr<TerminalDisplay> OpenTerminalDisplay(std::string& error) {
   ColourMode mode = CursesSurface::StartColours();
   const char* mouseKey = tigetstr("kmous");  // the terminal reports mouse events
   bool hasMouse = mouseKey != nullptr && mouseKey != reinterpret_cast<char*>(-1) && *mouseKey != '\0';
+  if (haveBefore) HoldTerminalForFatalSignals(fd, before, LeavingSequence(hasMouse));
   return std::make_unique<CursesTerminal>(fd, file, screen, mode, hasMouse);
 }
 

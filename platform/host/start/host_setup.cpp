@@ -18,6 +18,7 @@
 #include "platform/host/sound/sdl_audio.h"
 #include "platform/host/display/sdl_window.h"
 #include "platform/host/display/terminal_display.h"
+#include "platform/dos/host_file.h"
 #include "platform/machine/machine.h"
 
 namespace pc::host {
@@ -43,6 +44,7 @@ InteractiveDisplay* Show(Machine& machine, std::unique_ptr<InteractiveDisplay> d
 InteractiveDisplay* ConfigureDisplay(Machine& machine, const HostOptions& options) {
   std::string choice = Env("PC_DISPLAY");
   if (choice == "none") return nullptr;
+  if (options.screenOnlyForTerminalOutput && !isatty(STDOUT_FILENO)) return nullptr;
   bool asked = choice == "terminal" || choice == "sdl";
   if (!choice.empty() && !asked) Warn("PC_DISPLAY=" + choice + ": unbekannt (terminal, sdl oder none)");
   std::string error;
@@ -57,6 +59,13 @@ InteractiveDisplay* ConfigureDisplay(Machine& machine, const HostOptions& option
     return nullptr;
   }
   return Show(machine, std::move(terminal));
+}
+
+// Nobody sees the screen: what the program writes on the console goes to standard error as lines,
+// for cron mail, CI logs and `2>file`.
+void CopyTeletypeToStandardError(Machine& machine) {
+  machine.teletype.SetSink([](std::string_view line) { hostfile::WriteAll(STDERR_FILENO, line.data(), line.size()); });
+  machine.AddShutdownStep([&machine] { machine.teletype.Finish(); });
 }
 
 // PC_KEYS, or else the terminal's keys. A key file that cannot be read types nothing, so the
@@ -155,6 +164,7 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
     machine.AddSource(&machine.standardOutput);  // flushed within a frame, before long waits
   }
   InteractiveDisplay* terminal = ConfigureDisplay(machine, options);
+  if (terminal == nullptr) CopyTeletypeToStandardError(machine);
   ConfigureKeys(machine, terminal);
   ConfigureJoystick(machine, terminal);
   ConfigureMouse(machine, terminal);

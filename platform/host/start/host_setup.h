@@ -12,6 +12,9 @@ namespace pc::host {
 struct HostOptions {
   std::string title;             // of the window
   bool windowByDefault = false;  // an unset PC_DISPLAY means the window where one can be opened
+  // A converter in a pipe: with standard output not a terminal, no screen is drawn (the console's
+  // teletype output goes to standard error as lines, as without a display).
+  bool screenOnlyForTerminalOutput = false;
 };
 
 void ConfigureHost(Machine& machine, const HostOptions& options = {});

@@ -4,38 +4,42 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/display/console_font.h"
+#include "platform/host/display/fatal_signals.h"
 #include "platform/host/start/host_setup.h"
 #include "platform/host/start/signals.h"
 #include "platform/machine/machine.h"
-
-#ifndef PC_SUITE_VERSION
-#define PC_SUITE_VERSION "0"
-#endif
 
 namespace pc::host {
 
 namespace {
 
-bool PrintedHelp(int argc, char** argv, const ProgramHelp& help) {
-  if (argc < 2 || help.name.empty()) return false;
-  std::string_view option = argv[1];
-  if (option != "--help" && option != "--version") return false;
-  std::string out = option == "--help" ? std::string(help.text) : std::string();
-  out.append(help.name).append(" (Velmora suite) ").append(PC_SUITE_VERSION).append("\n");
+void PrintHelp(CommandLine::Action action, const ProgramHelp& help) {
+  std::string out = action == CommandLine::Action::Help ? std::string(help.text) : std::string();
+  out += VersionLine(help);
+  if (action == CommandLine::Action::Version && help.namesWindowFont) {
+    VgaFont font;
+    std::string path, error;
+    out += LoadVgaFont(font, path, error) ? "window font: " + path + "\n" : "window font: none (" + error + ")\n";
+  }
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
-  return true;
 }
 
 }  // namespace
 
 int RunProgram(int argc, char** argv, const std::function<void(Machine&)>& body, HostOptions options,
                const ProgramHelp& help) {
-  if (PrintedHelp(argc, argv, help)) return 0;
+  CommandLine line = ParseCommandLine(argc, argv, help);
+  if (line.action != CommandLine::Action::Run) {
+    PrintHelp(line.action, help);
+    return 0;
+  }
   host::InstallTerminationSignals();
+  host::InstallFatalSignalHandlers();
   Machine machine(std::make_unique<RealClock>());
   machine.SetTerminationNotice(&host::TerminationSignals());
-  machine.args = ProgramArgs::FromMain(argc, argv);
+  machine.args = std::move(line.args);
   try {
     if (options.title.empty() && argc > 0) {
       std::string_view name = argv[0];
