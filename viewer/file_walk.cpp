@@ -11,6 +11,7 @@
 #include "platform/machine/machine.h"
 #include "viewer/fatal_error.h"
 #include "viewer/loaders.h"
+#include "viewer/shown_text.h"
 #include "viewer/text_encoding.h"
 
 namespace sivo {
@@ -231,6 +232,7 @@ bool LoadNextFile(Viewer& v, PatternWalk& walk) {
   v.file.name = NameForScreen(entry.name);
   v.file.size = TrueSize(path, entry.size);
   v.file.time = pc::UnpackDateTime(entry.packedTime);
+  if (ShowFromFile(v, path)) return true;
   pc::ByteFile file;
   if (!file.OpenRead(path)) return ShowReadFailure(v, errno);
   FileReader reader(file);

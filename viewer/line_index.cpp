@@ -14,15 +14,32 @@ bool LineIndex::Append(Stretch stretch) {
     if (stretch.textEnded) textEnded_ = true;
     return true;
   }
-  const std::uint64_t bytes = EntryBytes(stretch);
-  if (memory_ + bytes > budget_ || lines_ + stretch.count > kMostLines) return false;
-  memory_ += bytes;
+  // What does not fit is left off at an entry, whose offset is where the index then ends.
+  std::int64_t fit = stretch.count;
+  const std::uint64_t room = budget_ > memory_ + sizeof(Stretch) ? budget_ - memory_ - sizeof(Stretch) : 0;
+  const std::uint64_t entries = room / sizeof(std::uint64_t);
+  if (entries < static_cast<std::uint64_t>(kMostLines / kLinesPerEntry + 1))
+    fit = std::min<std::int64_t>(fit, static_cast<std::int64_t>(entries) * kLinesPerEntry);
+  fit = std::min(fit, kMostLines - lines_);
+  const bool whole = fit == stretch.count;
+  if (!whole) {
+    fit -= fit % kLinesPerEntry;
+    stretch.entries.resize(static_cast<std::size_t>(fit / kLinesPerEntry) + 1);
+    stretch.next = stretch.entries.back();
+    stretch.entries.pop_back();
+    stretch.count = fit;
+    stretch.provisional = 0;
+    stretch.textEnded = false;
+    next_ = stretch.next;
+    if (fit == 0) return false;
+  }
+  memory_ += EntryBytes(stretch);
   bases_.push_back(lines_);
   lines_ += stretch.count;
   next_ = stretch.provisional ? stretch.firstProvisional : stretch.next;
   textEnded_ = stretch.textEnded;
   stretches_.push_back(std::move(stretch));
-  return true;
+  return whole;
 }
 
 void LineIndex::DropProvisional() {

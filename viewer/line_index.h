@@ -36,8 +36,9 @@ class LineIndex {
 public:
   explicit LineIndex(std::uint64_t textStart, std::uint64_t memoryBudget) : next_(textStart), budget_(memoryBudget) {}
 
-  // Appends the next stretch in text order; false (nothing taken) when its entries are not in the
-  // memory budget or the line count would pass kMostLines: the index is cut there.
+  // Appends the next stretch in text order; false when its entries are not all in the memory
+  // budget or the line count would pass kMostLines: the index is cut there, after the part that
+  // fits (up to an entry).
   bool Append(Stretch stretch);
   // Drops the provisional lines before the text is indexed on from the first of them.
   void DropProvisional();

@@ -7,6 +7,7 @@
 #include "viewer/display/text_window.h"
 #include "viewer/fatal_error.h"
 #include "viewer/line_scan.h"
+#include "viewer/shown_text.h"
 #include "viewer/viewer.h"
 
 namespace sivo {
@@ -105,6 +106,7 @@ int FindInLine(std::string_view line, std::string_view pattern, bool caseSensiti
 // edge, the text's end where the search wraps, the line it started from), each run scanned in a
 // tight loop.
 bool SearchStep(Viewer& v, SearchPass& pass) {
+  WaitForWholeText(v);
   SearchSettings& s = v.search;
   const std::int32_t last = v.store.lineCount - 1;
   Walk walk{pass.nextLine, LineAt(v.store, pass.nextLine)};

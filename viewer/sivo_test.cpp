@@ -143,17 +143,19 @@ TEST_F(Program, ATextCutShortForMemoryIsMarked) {
   std::string big;
   for (int i = 0; big.size() < (std::size_t{4} << 20); ++i) big += "Zeile " + std::to_string(i) + "\n";
   Put("gross.txt", big);
-  viewer.memoryAvailable = [] { return std::uint64_t{1} << 20; };
+  // The index of a text shown from its file is what grows with it: an entry for every 256 lines.
+  viewer.memoryAvailable = [] { return std::uint64_t{4} << 10; };
   std::vector<std::string> reported;
   viewer.reportAfterEnd = [&](std::string_view line) { reported.emplace_back(line); };
   std::string name, note;
-  Type({Look([&] {
+  Type({Extended(pc::scan::kEnd), Look([&] {
           name = StatusText().substr(18, 12);
           note = viewer.file.cutNote;
         }),
         Typed(kEsc), Look([&] { name += "|" + StatusText().substr(18, 12); }), Typed(kEsc)});
-  EXPECT_EQ(Run([&] { RunViewer(viewer, {"gross.txt", "/dev/null"}); }), -1);
-  EXPECT_EQ(name, "gross.txt*  |null        ");
+  Put("leer.txt", "");
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"gross.txt", "leer.txt"}); }), -1);
+  EXPECT_EQ(name, "gross.txt*  |leer.txt    ");
   EXPECT_TRUE(note.starts_with("nur ")) << note;
   EXPECT_TRUE(note.ends_with(" von " + std::to_string(big.size()) + " Bytes gelesen: Speicher voll")) << note;
   EXPECT_EQ(reported, std::vector<std::string>{"gross.txt: " + note});

@@ -83,7 +83,8 @@ void ShowInfoWindow(Viewer& v) {
   WindowNumber(v, a + 66, 6, 2, static_cast<std::uint64_t>(t.minute));
   WindowNumber(v, a + 31, 8, 6, Line(v));
   WindowNumber(v, a + 45, 8, 3, Column(v));
-  if (!v.file.cutNote.empty()) WriteAt(v, a + 12, 16, v.options.infoColour, v.file.cutNote.substr(0, kNoteWidth));
+  const std::string& note = v.file.cutNote.empty() ? v.file.changedNote : v.file.cutNote;
+  if (!note.empty()) WriteAt(v, a + 12, 16, v.options.infoColour, note.substr(0, kNoteWidth));
   WaitForKeyPress(v.machine);
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The text now shown, kept up with its file while the viewer runs: what the index found since the
+// last look goes into the line count and the facts of the file, a text cut at the index's limits
+// is marked, a file that became shorter is noted, and a view that stands at the end of a growing
+// text follows it.
+#include <string>
+
+#include "viewer/viewer.h"
+
+namespace sivo {
+
+inline constexpr std::string_view kChangedNote = "Datei ge\x84ndert: Zeilen nach ihrem neuen Ende leer";
+
+// Shows the file from the file itself; false when it is no regular file that can be opened.
+bool ShowFromFile(Viewer& v, const std::string& path);
+
+// Takes in what the index found; true when the line count or the size changed. Once per frame.
+bool RefreshShownText(Viewer& v);
+
+// Until the index has the whole text as it is now (End and the search need it); the status line
+// then shows what it found.
+void WaitForWholeText(Viewer& v);
+
+}  // namespace sivo
