@@ -82,7 +82,7 @@ void GoToStart(Viewer& v) {
 }
 
 void GoToEnd(Viewer& v) {
-  WaitForWholeText(v);
+  ShowEndOfText(v);
   v.view.following = true;
   v.view.topLine = v.store.lineCount - kPageLines;
   v.view.fineOffset = 0;

@@ -62,8 +62,14 @@ bool FileText::Refresh() {
     dataEnd_ = size;
   }
   const std::int64_t indexed = index_.lines();
+  if (tailLines_ > 0 && !indexer_.busy()) {
+    // The index has counted to the last lines: they take their true numbers.
+    renumbering_ += indexed - (tailFirst_ + tailLines_);
+    tailLines_ = 0;
+  }
   // While a grown text is indexed on, its provisional last lines still count.
-  const std::int64_t lines = std::max({indexed, headLines_, indexer_.busy() ? lines_ : std::int64_t{0}});
+  std::int64_t lines = std::max({indexed, headLines_, indexer_.busy() ? lines_ : std::int64_t{0}});
+  if (tailLines_ > 0) lines = tailFirst_ + tailLines_;
   const bool changed = lines != lines_ || size != size_ || indexed != indexLines_;
   if (changed) ++generation_;
   lines_ = lines;
@@ -113,6 +119,25 @@ std::size_t FileText::Convert(const RawLine& line, std::uint8_t* out) {
   return n + 1;
 }
 
+std::int64_t FileText::KnownLines() const {
+  const std::int64_t known = std::max(indexLines_, headLines_);
+  return tailLines_ > 0 ? std::min(known, tailFirst_) : lines_;
+}
+
+void FileText::CutInto(CachedBlock& c, std::int64_t from, std::int64_t to, std::uint64_t offset, std::int64_t skip) {
+  if (from >= to) return;
+  PieceCursor cursor(*source_, settings_.mode, judge_, offset, dataEnd_, settings_.cursorBytes);
+  RawLine line;
+  for (std::int64_t i = 0; i < skip; ++i)
+    if (!cursor.Next(line)) return;
+  const std::int64_t first = std::int64_t{c.block->blockNumber} * kSlotsPerBlock;
+  std::uint8_t* out = c.chars.get() + (from - first) * static_cast<std::int64_t>(kMaxLineChars + 1);
+  for (std::int64_t n = from; n < to && cursor.Next(line); ++n) {
+    c.block->lines[n - first] = out;
+    out += Convert(line, out);
+  }
+}
+
 void FileText::Materialize(CachedBlock& c, std::int32_t number) {
   if (!c.block) {
     c.block = std::make_unique<LineBlock>();
@@ -120,25 +145,69 @@ void FileText::Materialize(CachedBlock& c, std::int32_t number) {
   }
   LineBlock& block = *c.block;
   const std::int64_t first = std::int64_t{number} * kSlotsPerBlock;
-  const std::int64_t count = std::clamp<std::int64_t>(lines_ - first, 0, kSlotsPerBlock);
+  const std::int64_t end = std::min(first + kSlotsPerBlock, lines_);
   block.blockNumber = static_cast<std::uint16_t>(number);
-  block.lastSlot = static_cast<std::uint16_t>(std::max<std::int64_t>(count, kMinPageLines) - 1);
+  block.lastSlot = static_cast<std::uint16_t>(std::max<std::int64_t>(end - first, kMinPageLines) - 1);
   block.next = nullptr;
   std::fill(std::begin(block.lines), std::end(block.lines), nullptr);
   c.number = number;
   c.generation = generation_;
-  c.stable = first + kSlotsPerBlock <= confirmed_;
-  if (count == 0) return;
-  LineSpot spot = Spot(first);
-  PieceCursor cursor(*source_, settings_.mode, judge_, spot.offset, size_, settings_.cursorBytes);
-  RawLine line;
-  for (std::int64_t i = 0; i < spot.skip; ++i)
-    if (!cursor.Next(line)) return;
-  std::uint8_t* out = c.chars.get();
-  for (std::int64_t i = 0; i < count && cursor.Next(line); ++i) {
-    block.lines[i] = out;
-    out += Convert(line, out);
+  c.stable = first + kSlotsPerBlock <= confirmed_ && tailLines_ == 0;
+  const std::int64_t known = std::min(end, KnownLines());
+  if (first < known) {
+    LineSpot spot = Spot(first);
+    CutInto(c, first, known, spot.offset, spot.skip);
   }
+  if (tailLines_ > 0 && end > tailFirst_) {
+    const std::int64_t from = std::max(first, tailFirst_);
+    CutInto(c, from, end, tailStart_, from - tailFirst_);
+  }
+}
+
+bool FileText::ShowLastLines() {
+  if (settings_.mode != ReadMode::Blockread || tailLines_ > 0 || !indexer_.busy()) return false;
+  // The line after the 40th line end from the end, looked for in the last MB.
+  constexpr int kLineEnds = 40;
+  constexpr std::uint64_t kLookBack = std::uint64_t{1} << 20;
+  const std::uint64_t start = judge_.textStart(), end = dataEnd_;
+  std::vector<std::uint8_t> block(std::size_t{1} << 16);
+  std::uint64_t at = end, found = start;
+  int ends = 0;
+  while (at > start && ends < kLineEnds) {
+    if (end - at >= kLookBack) return false;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), at - start));
+    at -= n;
+    if (source_->ReadAt(block.data(), n, at) != n) return false;
+    for (std::size_t i = n; i-- > 0 && ends < kLineEnds;) {
+      if (block[i] != '\r' && block[i] != '\n') continue;
+      // A CR LF pair is one line end.
+      if (block[i] == '\n' && i > 0 && block[i - 1] == '\r') continue;
+      if (++ends == kLineEnds) found = at + i + 1;
+    }
+  }
+  std::uint8_t after = 0;
+  if (ends == kLineEnds && source_->ReadAt(&after, 1, found) == 1 && after == '\n') {
+    std::uint8_t before = 0;
+    if (source_->ReadAt(&before, 1, found - 1) == 1 && before == '\r') ++found;
+  }
+  if (found < index_.next()) return false;  // the index is nearly there
+  PieceCursor cursor(*source_, settings_.mode, judge_, found, end, settings_.cursorBytes);
+  RawLine line;
+  std::int64_t count = 0;
+  while (cursor.Next(line)) ++count;
+  if (count == 0) return false;
+  // Numbered as if the lines before had the length of those indexed so far.
+  const std::int64_t indexed = indexLines_;
+  const std::uint64_t indexedTo = index_.next();
+  const double perLine = indexed > 0 ? static_cast<double>(indexedTo - start) / static_cast<double>(indexed) : 80.0;
+  std::int64_t first = indexed + static_cast<std::int64_t>(static_cast<double>(found - indexedTo) / std::max(perLine, 1.0));
+  first = std::clamp(first, std::max(indexed, headLines_), kMostLines - count);
+  tailStart_ = found;
+  tailFirst_ = first;
+  tailLines_ = count;
+  lines_ = first + count;
+  ++generation_;
+  return true;
 }
 
 LinePlace FileText::LineAt(std::int32_t n) {

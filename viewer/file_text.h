@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "viewer/indexer.h"
 #include "viewer/line_index.h"
@@ -54,6 +55,16 @@ public:
   // n below lines(); a line that cannot be read any more is empty.
   LinePlace LineAt(std::int32_t n);
 
+  // The last lines of a Blockread text, found from the file's end while the index is still
+  // counting: they are shown at once under estimated numbers (the lines between the index and
+  // them show empty) until the index has counted to them. False when they cannot be found so
+  // (no line end near the end, Readln's Ctrl-Z may end the text before); then End waits.
+  bool ShowLastLines();
+  // The numbers of the last lines are estimated.
+  bool estimated() const { return tailLines_ > 0; }
+  // How far the estimated numbers moved when the index reached them (then 0 again).
+  std::int64_t TakeRenumbering() { return std::exchange(renumbering_, 0); }
+
 private:
   struct CachedBlock {
     std::unique_ptr<LineBlock> block;
@@ -67,6 +78,10 @@ private:
 
   void Materialize(CachedBlock& c, std::int32_t number);
   LineSpot Spot(std::int64_t n) const;
+  // Cuts the lines [from, to) of the block, the first of them `skip` lines after `offset`.
+  void CutInto(CachedBlock& c, std::int64_t from, std::int64_t to, std::uint64_t offset, std::int64_t skip);
+  // The lines before the last ones, known from the index and the head.
+  std::int64_t KnownLines() const;
   // The line as the loader would have stored it, length byte first, at out; its size with it.
   std::size_t Convert(const RawLine& line, std::uint8_t* out);
 
@@ -78,6 +93,9 @@ private:
   std::int64_t headLines_ = 0, lines_ = 0, indexLines_ = 0, confirmed_ = 0;
   std::uint64_t size_ = 0, dataEnd_ = 0;
   bool shrunk_ = false;
+  // The last lines found from the end: where the first begins, its estimated number, how many.
+  std::uint64_t tailStart_ = 0;
+  std::int64_t tailFirst_ = 0, tailLines_ = 0, renumbering_ = 0;
   std::uint64_t generation_ = 1, uses_ = 0;
   std::array<CachedBlock, kCachedBlocks> cache_;
 };

@@ -1,5 +1,7 @@
 #include "viewer/shown_text.h"
 
+#include <algorithm>
+
 #include "viewer/display/status_line.h"
 #include "viewer/file_text.h"
 #include "viewer/text_source.h"
@@ -23,7 +25,10 @@ bool ShowFromFile(Viewer& v, const std::string& path) {
 bool RefreshShownText(Viewer& v) {
   if (!v.store.file) return false;
   bool changed = RefreshText(v.store);
-  const FileText& text = *v.store.file;
+  FileText& text = *v.store.file;
+  // The last lines shown under estimated numbers have their own now: the view stays on them.
+  if (std::int64_t moved = text.TakeRenumbering()) v.view.topLine = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v.view.topLine + moved, 0, std::max(v.store.lineCount - 1, 0)));
   v.file.size = text.size();
   v.file.realLineCount = static_cast<std::int32_t>(text.lines());
   if (text.cut() && v.file.cutNote.empty()) {
@@ -34,6 +39,12 @@ bool RefreshShownText(Viewer& v) {
   }
   if (text.shrunk() && v.file.changedNote.empty()) v.file.changedNote = std::string(kChangedNote);
   return changed;
+}
+
+void ShowEndOfText(Viewer& v) {
+  if (!v.store.file || !v.store.file->indexing()) return;
+  if (!v.store.file->ShowLastLines()) return WaitForWholeText(v);
+  RefreshText(v.store);
 }
 
 void WaitForWholeText(Viewer& v) {

@@ -17,6 +17,10 @@ bool ShowFromFile(Viewer& v, const std::string& path);
 // Takes in what the index found; true when the line count or the size changed. Once per frame.
 bool RefreshShownText(Viewer& v);
 
+// Before End: the last lines of a text still being indexed, found from its file's end (or the
+// whole text waited for where they cannot be found so).
+void ShowEndOfText(Viewer& v);
+
 // Until the index has the whole text as it is now (End and the search need it); the status line
 // then shows what it found.
 void WaitForWholeText(Viewer& v);

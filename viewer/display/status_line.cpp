@@ -4,6 +4,7 @@
 
 #include "viewer/display/fields.h"
 #include "viewer/display/text_window.h"
+#include "viewer/file_text.h"
 #include "viewer/keys.h"
 
 namespace sivo {
@@ -64,7 +65,9 @@ void ShowStatusLine(Viewer& v) {
 
 void ShowPosition(Viewer& v) {
   StatusNumber(v, 68, 3, Column(v));
-  StatusNumber(v, 53, 6, Line(v));
+  // The last lines of a text found from its end have no number until the index counts to them.
+  if (v.store.file && v.store.file->estimated()) WriteStatus(v, 53, v.options.infoColour, "     ?");
+  else StatusNumber(v, 53, 6, Line(v));
 }
 
 void ShowInfoWindow(Viewer& v) {
