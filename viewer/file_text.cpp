@@ -38,9 +38,17 @@ bool AllAscii(const std::uint8_t* p, std::size_t n) {
 FileText::FileText(std::unique_ptr<TextSource> source, const Settings& settings)
     : source_(std::move(source)), settings_(settings),
       judge_(*source_, settings.mode, settings.convertToCp437),
-      index_(judge_.textStart(), settings.memoryBudget),
-      indexer_(*source_, settings.mode, judge_, index_, IndexerSettings(settings)) {
-  size_ = dataEnd_ = source_->Size();
+      index_(settings.memoryBudget), indexer_(*source_, settings.mode, judge_, index_, IndexerSettings(settings)) {
+  TryStart();
+}
+
+void FileText::TryStart() {
+  const std::uint64_t size = source_->Size();
+  if (source_->ComesIn() && size < kByteOrderMarkBytes && !source_->Ended()) return;
+  started_ = true;
+  judge_.DecideStart();
+  index_.SetStart(judge_.textStart());
+  size_ = dataEnd_ = size;
   PieceCursor head(*source_, settings_.mode, judge_, judge_.textStart(), size_, settings_.cursorBytes);
   RawLine line;
   while (headLines_ < kHeadLines && head.Next(line)) ++headLines_;
@@ -51,6 +59,12 @@ FileText::FileText(std::unique_ptr<TextSource> source, const Settings& settings)
 FileText::~FileText() = default;
 
 bool FileText::Refresh() {
+  if (!started_) {
+    TryStart();
+    if (!started_) return false;
+    ++generation_;
+    return true;
+  }
   const std::uint64_t size = source_->Size();
   if (size < dataEnd_ && !shrunk_) {
     // Lines past the new end are read again, and come out empty.

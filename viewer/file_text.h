@@ -43,10 +43,15 @@ public:
   std::int64_t lines() const { return lines_; }
   std::uint64_t size() const { return size_; }
   bool indexing() const { return indexer_.busy(); }
+  // No more can come: a pipe that ended (a file may always grow).
+  bool ended() const { return source_->Ended(); }
   // The file became shorter than it was indexed: lines past its end show empty.
   bool shrunk() const { return shrunk_; }
   // The index stopped for memory or the line limit; bytes of the text it holds.
-  bool cut() const { return indexer_.cut(); }
+  bool cut() const { return indexer_.cut() || source_->Cut(); }
+  bool indexCut() const { return indexer_.cut(); }
+  // The bytes that came of a text that comes in (more than size() when it was cut).
+  std::uint64_t came() const { return source_->Came(); }
   std::uint64_t indexedBytes() const { return index_.next(); }
   // Until the text as it is now is indexed; then refreshed.
   void WaitIndexed();
@@ -76,6 +81,9 @@ private:
   };
   static constexpr std::size_t kCachedBlocks = 4;
 
+  // Starts once the text's first bytes are there (or it ended): a byte-order mark decides where
+  // its first line begins.
+  void TryStart();
   void Materialize(CachedBlock& c, std::int32_t number);
   LineSpot Spot(std::int64_t n) const;
   // Cuts the lines [from, to) of the block, the first of them `skip` lines after `offset`.
@@ -92,7 +100,7 @@ private:
   Indexer indexer_;
   std::int64_t headLines_ = 0, lines_ = 0, indexLines_ = 0, confirmed_ = 0;
   std::uint64_t size_ = 0, dataEnd_ = 0;
-  bool shrunk_ = false;
+  bool shrunk_ = false, started_ = false;
   // The last lines found from the end: where the first begins, its estimated number, how many.
   std::uint64_t tailStart_ = 0;
   std::int64_t tailFirst_ = 0, tailLines_ = 0, renumbering_ = 0;

@@ -30,30 +30,18 @@ private:
   pc::ByteFile& file_;
 };
 
-// A FIFO, a pipe or a device by name, read as standard input is: on the program's own thread, so
-// that a termination signal while it waits for more ends the program at the poll point.
+// A FIFO, a pipe or a device by name, read as standard input is, as its bytes come.
 class StreamReader final : public ByteReader {
 public:
-  StreamReader(pc::Machine& machine, pc::ByteFile& file) : machine_(machine), file_(file) {}
+  explicit StreamReader(std::unique_ptr<pc::ByteFile> file) : file_(std::move(file)) {}
   std::size_t Read(void* buffer, std::size_t count) override {
-    auto* p = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-      long n = file_.ReadAvailable(p + done, count - done);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        machine_.Poll();
-      } else {
-        break;
-      }
-    }
-    return done;
+    long n = file_->ReadAvailable(buffer, count);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
+  long ReadSome(void* buffer, std::size_t count) override { return file_->ReadAvailable(buffer, count); }
 
 private:
-  pc::Machine& machine_;
-  pc::ByteFile& file_;
+  std::unique_ptr<pc::ByteFile> file_;
 };
 
 // Counts what passes, for the size of a text that comes in, and sees whether its end was read
@@ -173,11 +161,9 @@ bool LoadStandardInput(Viewer& v, PatternWalk& walk) {
   walk.firstMatch = false;
   v.file = FileInfo();
   v.file.name = std::string(kStandardInputName);
-  static EmptyReader empty;
-  CountingReader reader(v.standardInput ? *v.standardInput : empty);
-  Load(v, reader, 0);
-  v.file.size = reader.bytes;
   v.file.time = v.machine.clock().Wall();
+  static EmptyReader empty;
+  ShowFromStream(v, v.standardInput ? *v.standardInput : empty, nullptr);
   return true;
 }
 
@@ -197,13 +183,11 @@ bool LoadStream(Viewer& v, PatternWalk& walk) {
   v.file = FileInfo();
   v.file.name = path.substr(path.rfind('/') + 1);
   v.file.time = v.machine.clock().Wall();
-  pc::ByteFile file;
-  if (!file.OpenRead(path)) return ShowReadFailure(v, errno);
-  StreamReader source(v.machine, file);
-  CountingReader reader(source);
-  Load(v, reader, 0);
-  v.file.size = reader.bytes;
-  file.Close();
+  auto file = std::make_unique<pc::ByteFile>();
+  if (!file->OpenRead(path)) return ShowReadFailure(v, errno);
+  auto reader = std::make_unique<StreamReader>(std::move(file));
+  ByteReader& source = *reader;
+  ShowFromStream(v, source, std::move(reader));
   return true;
 }
 

@@ -34,7 +34,12 @@ struct LineSpot {
 
 class LineIndex {
 public:
-  explicit LineIndex(std::uint64_t textStart, std::uint64_t memoryBudget) : next_(textStart), budget_(memoryBudget) {}
+  explicit LineIndex(std::uint64_t memoryBudget) : budget_(memoryBudget) {}
+  // Where the first line begins; before any stretch.
+  void SetStart(std::uint64_t textStart) {
+    std::lock_guard lock(mutex_);
+    next_ = textStart;
+  }
 
   // Appends the next stretch in text order; false when its entries are not all in the memory
   // budget or the line count would pass kMostLines: the index is cut there, after the part that
@@ -57,7 +62,7 @@ private:
   std::vector<Stretch> stretches_;
   std::vector<std::int64_t> bases_;  // the first line of each stretch
   std::int64_t lines_ = 0;
-  std::uint64_t next_;
+  std::uint64_t next_ = 0;
   std::uint64_t budget_;
   std::uint64_t memory_ = 0;
   bool textEnded_ = false;

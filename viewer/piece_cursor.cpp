@@ -23,10 +23,13 @@ bool AllAscii(const std::uint8_t* p, std::size_t n) {
 
 }  // namespace
 
-EncodingJudge::EncodingJudge(const TextSource& source, ReadMode mode, bool convert) : source_(source), mode_(mode) {
+EncodingJudge::EncodingJudge(const TextSource& source, ReadMode mode, bool convert)
+    : source_(source), mode_(mode), convert_(convert) {}
+
+void EncodingJudge::DecideStart() {
   char start[kByteOrderMarkBytes];
-  std::size_t n = source.ReadAt(start, sizeof start, 0);
-  if (!convert) {
+  std::size_t n = source_.ReadAt(start, sizeof start, 0);
+  if (!convert_) {
     encoding_ = TextEncoding::Cp437;
     judged_ = true;
   } else if (StartsWithByteOrderMark(std::string_view(start, n))) {

@@ -28,6 +28,8 @@ namespace sivo {
 class EncodingJudge {
 public:
   EncodingJudge(const TextSource& source, ReadMode mode, bool convert);
+  // Looks for a byte-order mark, once the text's first bytes are there.
+  void DecideStart();
   // Where the first line begins: after a byte-order mark, else 0.
   std::uint64_t textStart() const { return textStart_; }
   TextEncoding Get();
@@ -37,6 +39,7 @@ private:
 
   const TextSource& source_;
   ReadMode mode_;
+  bool convert_;
   std::uint64_t textStart_ = 0;
   std::mutex mutex_;
   std::atomic<bool> judged_{false};

@@ -3,6 +3,7 @@
 // last look goes into the line count and the facts of the file, a text cut at the index's limits
 // is marked, a file that became shorter is noted, and a view that stands at the end of a growing
 // text follows it.
+#include <memory>
 #include <string>
 
 #include "viewer/viewer.h"
@@ -13,6 +14,11 @@ inline constexpr std::string_view kChangedNote = "Datei ge\x84ndert: Zeilen nach
 
 // Shows the file from the file itself; false when it is no regular file that can be opened.
 bool ShowFromFile(Viewer& v, const std::string& path);
+
+// Shows a text that comes in (a pipe, standard input), kept in memory as it comes: the first
+// screen once it is there (or the text ended, or a second passed), the rest followed behind it.
+// owned: the reader, when the text keeps it.
+void ShowFromStream(Viewer& v, ByteReader& reader, std::unique_ptr<ByteReader> owned);
 
 // Takes in what the index found; true when the line count or the size changed. Once per frame.
 bool RefreshShownText(Viewer& v);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/console/keyboard.h"
+#include "viewer/shown_text.h"
 #include "viewer/testing/viewer_fixture.h"
 
 namespace sivo {
@@ -148,7 +149,8 @@ TEST_F(Program, ATextCutShortForMemoryIsMarked) {
   std::vector<std::string> reported;
   viewer.reportAfterEnd = [&](std::string_view line) { reported.emplace_back(line); };
   std::string name, note;
-  Type({Extended(pc::scan::kEnd), Look([&] {
+  Type({Look([&] {
+          WaitForWholeText(viewer);  // the index is built behind the first screen
           name = StatusText().substr(18, 12);
           note = viewer.file.cutNote;
         }),

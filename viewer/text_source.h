@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dos/positioned_file.h"
+#include "viewer/loader_support.h"
 
 namespace sivo {
 
@@ -18,6 +19,12 @@ public:
   virtual std::size_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const = 0;
   // How many bytes the text holds now.
   virtual std::uint64_t Size() const = 0;
+  // The text comes in (a pipe), and no more bytes can come (at its end); a file may always grow.
+  virtual bool ComesIn() const { return false; }
+  virtual bool Ended() const { return false; }
+  // The text was cut where the memory for it ran out; the bytes that came, kept or not.
+  virtual bool Cut() const { return false; }
+  virtual std::uint64_t Came() const { return Size(); }
 };
 
 // A regular file, read where it is asked.
@@ -47,6 +54,32 @@ public:
 private:
   mutable std::mutex mutex_;
   std::string bytes_;
+};
+
+// A text that comes in (a pipe, standard input): read on a thread of its own as its bytes come,
+// kept in memory in pieces charged to the budget, until its end or until the budget holds no
+// further piece (the text is cut there). A read still waiting when the source goes is left to end
+// by itself; what it fills is kept alive until then.
+class StreamSource final : public TextSource {
+public:
+  static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+  // owned: the reader, when the source keeps it (else it outlives the reading).
+  StreamSource(ByteReader& reader, std::unique_ptr<ByteReader> owned, std::uint64_t budget,
+               std::size_t pieceBytes = kPieceBytes);
+  ~StreamSource() override;
+  std::size_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const override;
+  std::uint64_t Size() const override;
+  bool ComesIn() const override { return true; }
+  bool Ended() const override;
+  bool Cut() const override;
+  std::uint64_t Came() const override;
+  // Until the text holds more than `size` bytes or has ended, at most a few milliseconds: the
+  // caller's clock decides how long it waits in all.
+  void WaitForMore(std::uint64_t size) const;
+
+private:
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace sivo

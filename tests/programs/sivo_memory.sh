@@ -16,7 +16,8 @@ printf '<End><Esc>' > end.keys
 rc=0
 (ulimit -v 600000; PC_KEYS=end.keys "$BIN/sivo" zeros.txt < /dev/null > out.txt) || rc=$?
 [[ $rc -eq 0 ]] || fail "Blockread: exit code $rc"
-printf '<screen s.txt><F1><screen f1.txt><Esc><Esc>' > zero.keys
+# /dev/zero is shown as it comes in, until the memory for it runs out (in well under a second).
+printf '<wait 2000><screen s.txt><F1><screen f1.txt><Esc><Esc>' > zero.keys
 rc=0
 (ulimit -v 600000; PC_KEYS=zero.keys "$BIN/sivo" /dev/zero < /dev/null > out.txt 2> err.txt) || rc=$?
 [[ $rc -eq 0 ]] || fail "/dev/zero: exit code $rc"
