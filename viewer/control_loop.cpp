@@ -115,10 +115,12 @@ bool ExtendedKey(Viewer& v, MotionState& motion, std::uint8_t scanCode) {
 bool NormalKey(Viewer& v, MotionState& motion, std::uint8_t key) { return DispatchKey(v, motion, {false, key}); }
 
 void FollowText(Viewer& v, MotionState& motion) {
-  if (!RefreshShownText(v)) return;
-  RenderWindow(v);
-  ShowStatusLine(v);
-  if (v.view.following && std::int64_t{v.view.topLine} + kPageLines + 1 < v.store.lineCount)
+  if (RefreshShownText(v)) {
+    RenderWindow(v);
+    ShowStatusLine(v);
+  }
+  if (v.view.following && motion.direction == direction::kStopped &&
+      std::int64_t{v.view.topLine} + kPageLines + 1 < v.store.lineCount)
     motion.direction = direction::kDown;
 }
 

@@ -52,6 +52,7 @@ void FileText::TryStart() {
   PieceCursor head(*source_, settings_.mode, judge_, judge_.textStart(), size_, settings_.cursorBytes);
   RawLine line;
   while (headLines_ < kHeadLines && head.Next(line)) ++headLines_;
+  headEnd_ = head.offset();
   lines_ = headLines_;
   indexer_.Start(size_);
 }
@@ -204,18 +205,20 @@ bool FileText::ShowLastLines() {
     std::uint8_t before = 0;
     if (source_->ReadAt(&before, 1, found - 1) == 1 && before == '\r') ++found;
   }
-  if (found < index_.next()) return false;  // the index is nearly there
+  // Lines known from the start up to where they begin: the index is nearly there.
+  const bool fromIndex = indexLines_ >= headLines_;
+  const std::int64_t known = fromIndex ? indexLines_ : headLines_;
+  const std::uint64_t knownTo = fromIndex ? index_.next() : headEnd_;
+  if (found < knownTo) return false;
   PieceCursor cursor(*source_, settings_.mode, judge_, found, end, settings_.cursorBytes);
   RawLine line;
   std::int64_t count = 0;
   while (cursor.Next(line)) ++count;
   if (count == 0) return false;
-  // Numbered as if the lines before had the length of those indexed so far.
-  const std::int64_t indexed = indexLines_;
-  const std::uint64_t indexedTo = index_.next();
-  const double perLine = indexed > 0 ? static_cast<double>(indexedTo - start) / static_cast<double>(indexed) : 80.0;
-  std::int64_t first = indexed + static_cast<std::int64_t>(static_cast<double>(found - indexedTo) / std::max(perLine, 1.0));
-  first = std::clamp(first, std::max(indexed, headLines_), kMostLines - count);
+  // Numbered as if the lines before had the length of those known so far.
+  const double perLine = known > 0 ? static_cast<double>(knownTo - start) / static_cast<double>(known) : 80.0;
+  std::int64_t first = known + static_cast<std::int64_t>(static_cast<double>(found - knownTo) / std::max(perLine, 1.0));
+  first = std::clamp(first, known, kMostLines - count);
   tailStart_ = found;
   tailFirst_ = first;
   tailLines_ = count;

@@ -100,6 +100,7 @@ private:
   Indexer indexer_;
   std::int64_t headLines_ = 0, lines_ = 0, indexLines_ = 0, confirmed_ = 0;
   std::uint64_t size_ = 0, dataEnd_ = 0;
+  std::uint64_t headEnd_ = 0;  // where the line after the first ones begins
   bool shrunk_ = false, started_ = false;
   // The last lines found from the end: where the first begins, its estimated number, how many.
   std::uint64_t tailStart_ = 0;

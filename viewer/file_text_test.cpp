@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -156,6 +158,99 @@ TEST(FileText, FirstLinesBeforeTheIndex) {
   EXPECT_EQ(store.lineCount, 5000);
   EXPECT_EQ(LineAt(store, 4999).Text(), "Zeile 4999");
   EXPECT_EQ(LineAt(store, 30).Text(), "Zeile 30");
+}
+
+// End before the index is done: the last lines are found from the file's end and shown under
+// estimated numbers, which take their true values when the index gets there.
+TEST(FileText, LastLinesFromTheEndBeforeTheIndex) {
+  const std::string text = testing::NumberedLines(100000);
+  FileText::Settings settings = Small(ReadMode::Blockread);
+  settings.stretchBytes = 1 << 16;
+  settings.holdIndexer = true;
+  TextStore store;
+  store.file.reset(new FileText(std::make_unique<BytesSource>(text), settings));
+  ASSERT_TRUE(store.file->ShowLastLines());
+  RefreshText(store);
+  EXPECT_TRUE(store.file->estimated());
+  const std::int32_t last = store.lineCount - 1;
+  EXPECT_EQ(LineAt(store, last).Text(), "Zeile 99999");
+  EXPECT_EQ(LineAt(store, last - 38).Text(), "Zeile 99961");
+  EXPECT_EQ(LineAt(store, last - 39).Text(), "");  // not known yet
+  EXPECT_EQ(LineAt(store, 10).Text(), "Zeile 10");
+  store.file->ReleaseIndexer();
+  store.file->WaitIndexed();
+  RefreshText(store);
+  EXPECT_FALSE(store.file->estimated());
+  EXPECT_EQ(store.file->TakeRenumbering(), 99999 - last);
+  EXPECT_EQ(store.lineCount, 100000);
+  EXPECT_EQ(LineAt(store, 99999).Text(), "Zeile 99999");
+  EXPECT_EQ(LineAt(store, 50000).Text(), "Zeile 50000");
+  // Where the end cannot tell the lines: Readln (a Ctrl-Z before may end the text), and a last
+  // line longer than the look back.
+  for (auto [mode, bytes] : {std::pair{ReadMode::Readln, text}, std::pair{ReadMode::Blockread, text + X(2 << 20)}}) {
+    FileText::Settings held = Small(mode);
+    held.holdIndexer = true;
+    FileText waiting(std::make_unique<BytesSource>(bytes), held);
+    EXPECT_FALSE(waiting.ShowLastLines()) << int(mode);
+    waiting.ReleaseIndexer();
+  }
+}
+
+// A pipe fed in bursts: what has come is shown, the last line grows as its bytes come, and the
+// text ends with the pipe.
+TEST(FileText, APipeFedInBursts) {
+  class Pipe final : public ByteReader {
+  public:
+    std::size_t Read(void* buffer, std::size_t count) override {
+      long n = ReadSome(buffer, count);
+      return n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    long ReadSome(void* buffer, std::size_t count) override {
+      std::unique_lock lock(mutex_);
+      more_.wait(lock, [&] { return !bytes_.empty() || closed_; });
+      std::size_t n = std::min(count, bytes_.size());
+      bytes_.copy(static_cast<char*>(buffer), n);
+      bytes_.erase(0, n);
+      return static_cast<long>(n);
+    }
+    void Write(const std::string& s, bool close = false) {
+      std::lock_guard lock(mutex_);
+      bytes_ += s;
+      closed_ = close;
+      more_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable more_;
+    std::string bytes_;
+    bool closed_ = false;
+  };
+  auto pipe = std::make_unique<Pipe>();
+  Pipe& feed = *pipe;
+  auto owned = std::make_unique<StreamSource>(feed, std::move(pipe), std::uint64_t{1} << 30, 64);
+  StreamSource& stream = *owned;
+  TextStore store;
+  store.file.reset(new FileText(std::move(owned), Small(ReadMode::Blockread)));
+  std::string whole;
+  auto burst = [&](const std::string& s, bool close = false) {
+    whole += s;
+    feed.Write(s, close);
+    while (stream.Size() < whole.size() || (close && !stream.Ended())) stream.WaitForMore(stream.Size());
+    store.file->WaitIndexed();
+    RefreshText(store);
+  };
+  burst("eins\nzw");
+  EXPECT_EQ(store.file->lines(), 2);
+  EXPECT_EQ(LineAt(store, 1).Text(), "zw");
+  burst("ei\n" + testing::NumberedLines(500));
+  EXPECT_EQ(store.file->lines(), 502);
+  EXPECT_EQ(LineAt(store, 1).Text(), "zwei");
+  EXPECT_EQ(LineAt(store, 501).Text(), "Zeile 499");
+  burst("Schluss", true);
+  EXPECT_TRUE(store.file->ended());
+  EXPECT_EQ(LineAt(store, 502).Text(), "Schluss");
+  EXPECT_EQ(Loaded(ReadMode::Blockread, whole, 0).lines.size(), 503u);
 }
 
 // A text that grows is indexed on from its last settled line: an unended last line goes on, a
