@@ -66,6 +66,12 @@ row "modem 1 MB from a host vs a socket pair (s CPU)" "$(med bench_modem_receive
     "$(med bench_modem_receive 'pair: ')" time "1 s"
 row "modem 2000 bytes at 9600 baud vs the wire (s)" "$(med bench_modem_receive 'modem: ')" 2.08 - -
 
+# A telnet host flooding a 115200-baud line on loopback with protocol only (the worse of an
+# endless subnegotiation and an IAC NUL storm) beside the same host sending plain data.
+rounds bench_telnet_flood
+row "telnet host sending only protocol vs plain data (% of a core)" "$(med bench_telnet_flood 'protocol only: ')" \
+    "$(med bench_telnet_flood 'plain data: ')" time "5 %"
+
 # The built velmora receiving 64 KiB at 9600 baud (68 s of the wire, one round) beside cat taking
 # the same bytes through a pty at the same pace, a program doing only what the task needs of each
 # frame (one wake, the bytes due written to two files), and cat taking them all at once.
@@ -150,7 +156,7 @@ row "sivo scrolling in the window vs still (% of a core)" "$(after "$SCRATCH/scr
 
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
-for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_vga_frame bench_received_program \
+for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_telnet_flood bench_vga_frame bench_received_program \
          bench_text_load bench_quernel_convert bench_startup bench_sivo_search script_loop_program.sh quernel_folder.sh \
          sivoirc_replay.sh sivo_load.sh sivo_scroll.sh timing.sh run_all.sh; do
   known[$n]=1

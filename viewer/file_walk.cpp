@@ -181,7 +181,7 @@ bool LoadStream(Viewer& v, PatternWalk& walk) {
   walk.firstMatch = false;
   std::string path = pc::DosSlashes(walk.pattern);
   v.file = FileInfo();
-  v.file.name = path.substr(path.rfind('/') + 1);
+  v.file.name = NameForScreen(path.substr(path.rfind('/') + 1));
   v.file.time = v.machine.clock().Wall();
   auto file = std::make_unique<pc::ByteFile>();
   if (!file->OpenRead(path)) return ShowReadFailure(v, errno);

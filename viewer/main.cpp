@@ -1,12 +1,10 @@
 #include <cstdlib>
 
-#include "platform/dos/file_ops.h"
 #include "platform/host/start/own_executable.h"
 #include "platform/host/start/program_main.h"
 #include "platform/host/start/standard_error.h"
 #include "platform/host/start/standard_input.h"
 #include "viewer/loader_support.h"
-#include "viewer/save_options.h"
 #include "viewer/sivo.h"
 
 namespace {
@@ -30,9 +28,7 @@ sivo::SettingsPlaces SettingsPlaces() {
   sivo::SettingsPlaces places;
   places.userFile = sivo::UserSettingsFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   places.installed = pc::host::IsOwnExecutable(SIVO_INSTALLED_PATH, true);
-  places.executableHere = [] {
-    return pc::host::IsOwnExecutable(pc::ResolveName(sivo::kExecutableName), false);
-  };
+  places.isOwnFile = [](const std::string& path) { return pc::host::IsOwnExecutable(path, false); };
   return places;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/dos/byte_file.h"
 #include "platform/dos/file_ops.h"
 #include "viewer/display/text_window.h"
+#include "viewer/save_options.h"
 #include "viewer/text_encoding.h"
 #include "viewer/viewer.h"
 
@@ -40,7 +41,7 @@ std::string UserSettingsFile(const char* xdgConfigHome, const char* home) {
 }
 
 bool SavesIntoUserFile(const SettingsPlaces& places) {
-  return places.installed || (places.executableHere && !places.executableHere());
+  return places.installed || (places.isOwnFile && !places.isOwnFile(pc::ResolveName(kExecutableName)));
 }
 
 SettingsFound LoadUserSettings(const std::string& userFile, ViewerOptions& options) {

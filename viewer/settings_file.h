@@ -20,9 +20,9 @@ struct SettingsPlaces {
   std::string userFile;
   // The running program is the installed one (its file is PREFIX/bin/sivo).
   bool installed = false;
-  // Whether "sivo" in the current directory is the running program's own file (not a link to
-  // one); unset, it is taken to be (the save key then works on it as it finds it).
-  std::function<bool()> executableHere;
+  // Whether the file at a host path is the running program's own (not a link to it); unset, the
+  // "sivo" of the current directory is taken to be (the save key then works on it as it finds it).
+  std::function<bool(const std::string& path)> isOwnFile;
 };
 
 inline constexpr std::string_view kSettingsSaved = "Optionen gespeichert in:";

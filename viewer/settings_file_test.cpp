@@ -32,7 +32,7 @@ TEST(SettingsPlaces, TheUserFileAndWhenItIsUsed) {
   for (const auto& c : cases) {
     SettingsPlaces places;
     places.installed = c.installed;
-    if (c.here >= 0) places.executableHere = [&c] { return c.here == 1; };
+    if (c.here >= 0) places.isOwnFile = [&c](const std::string& path) { return path == "sivo" && c.here == 1; };
     EXPECT_EQ(SavesIntoUserFile(places), c.userFile) << c.installed << " " << c.here;
   }
 }
@@ -65,7 +65,7 @@ TEST_F(SettingsFile, TheSaveKeyWritesTheUserFile) {
   Show(testing::NumberedLines(30));
   Put("sivo", "\x7F" "ELF" + RecordBytes(options));
   viewer.settings.userFile = "conf/sivo/optionen";
-  viewer.settings.executableHere = [] { return false; };
+  viewer.settings.isOwnFile = [](const std::string&) { return false; };
   options.textColour = 0x2E;
   EXPECT_EQ(Run([&] { SaveOptions(viewer); }), -1);
   EXPECT_EQ(Get("conf/sivo/optionen"), RecordBytes(options));

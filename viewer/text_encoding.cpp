@@ -137,12 +137,6 @@ std::array<Byte, 256> MakeLatin1Table() {
   return table;
 }
 
-std::size_t Latin1ToCp437(const Byte* in, std::size_t n, Byte* out) {
-  static const std::array<Byte, 256> table = MakeLatin1Table();
-  for (std::size_t i = 0; i < n; ++i) out[i] = table[in[i]];
-  return n;
-}
-
 // The first byte at or after i that is not ASCII, n when none.
 std::size_t SkipAscii(const Byte* p, std::size_t i, std::size_t n) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
@@ -153,6 +147,14 @@ std::size_t SkipAscii(const Byte* p, std::size_t i, std::size_t n) {
   }
   while (i < n && p[i] < 0x80) ++i;
   return i;
+}
+
+// Byte for byte; in place only the non-ASCII bytes are looked up.
+std::size_t Latin1ToCp437(const Byte* in, std::size_t n, Byte* out) {
+  static const std::array<Byte, 256> table = MakeLatin1Table();
+  if (out != in) std::memmove(out, in, n);
+  for (std::size_t i = SkipAscii(out, 0, n); i < n; i = SkipAscii(out, i + 1, n)) out[i] = table[out[i]];
+  return n;
 }
 
 std::size_t Utf8ToCp437(const Byte* in, std::size_t n, Byte* out) {

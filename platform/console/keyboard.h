@@ -68,6 +68,8 @@ public:
   bool NoMoreKeys() const;
   // Nothing typed is waiting, in the buffer or before it.
   bool Empty() const { return codes_.empty() && typed_.empty(); }
+  // Codes typed that wait before the buffer: a source with many keys types only a few ahead.
+  std::size_t typedWaiting() const { return typed_.size(); }
   // How often the program found the buffer empty when it looked (a key test that found nothing,
   // a key read that had to wait): a key script's screen items wait for the next such look.
   std::uint64_t emptyLooks() const { return emptyLooks_; }

@@ -33,8 +33,21 @@ public:
   virtual int Fd() const = 0;
   // Up to n bytes that have arrived; 0 when none are waiting (or the line is closed).
   virtual std::size_t Read(std::uint8_t* buffer, std::size_t n) = 0;
-  // Sends the bytes; on a closed line they vanish.
+  // Sends the bytes; on a closed line they vanish. A line may keep them for a while and hand them
+  // over at its next Pump.
   virtual void Write(const std::uint8_t* bytes, std::size_t n) = 0;
+  // Bytes written that the line still keeps because the far end has not taken them yet.
+  virtual std::size_t Queued() const { return 0; }
+  // The line keeps as much as it will: the UART holds its transmitter busy until it has room.
+  virtual bool Backlogged() const { return false; }
+  // Hands kept bytes to the far end as far as it takes them now; never waits.
+  virtual void Pump() {}
+  // Raw bytes the last Read took from the far end that carried nothing for the program (a
+  // protocol's own bytes); the UART lets them take their time on the wire as data would.
+  virtual std::size_t TakeSkipped() { return 0; }
+  // At the program's end: lets kept bytes leave until `until` on the line's clock and returns
+  // how many could not be sent at all (the far end gone, or the time ran out), each counted once.
+  virtual std::uint64_t DrainAtClose(Ms until) { (void)until; return 0; }
   // Baud rate and frame, each time the UART's settings change (the first call is the port's
   // first set-up).
   virtual void Configure(const LineSettings& settings) { (void)settings; }

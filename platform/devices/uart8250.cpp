@@ -12,6 +12,8 @@ constexpr long long kNsPerMs = 1000000;
 // How far a byte may lag behind the wire's schedule and still keep it: a few clock ticks, enough
 // for a real clock's poll to wake a millisecond or two late without halving the rate.
 constexpr long long kCatchUpNs = 5 * kNsPerMs;
+// How often bytes a line keeps are offered to its far end again.
+constexpr Ms kSendRetryMs = 10;
 
 using namespace uart;
 }  // namespace
@@ -35,7 +37,7 @@ std::uint8_t Uart8250::In8(std::uint16_t port) {
     case kIir: return ReadIir();
     case kLcr: return lcr_;
     case kMcr: return mcr_;
-    case kLsr: return static_cast<std::uint8_t>(kLsrThrEmpty | kLsrIdle | (dataReady_ ? kLsrDataReady : 0));
+    case kLsr: return static_cast<std::uint8_t>(TransmitterFree() | (dataReady_ ? kLsrDataReady : 0));
     case kMsr: return ReadMsr();
     case kScr: return scr_;
     default: return 0xFF;
@@ -97,11 +99,28 @@ std::uint8_t Uart8250::ReadMsr() {
   return static_cast<std::uint8_t>(now | delta);
 }
 
+std::uint8_t Uart8250::TransmitterFree() const {
+  return line_ && line_->Backlogged() ? 0 : kLsrThrEmpty | kLsrIdle;
+}
+
 void Uart8250::WriteThr(std::uint8_t value) {
   if (line_) line_->Write(&value, 1);
-  thrEmptyEvent_ = true;  // the byte left at once: THR is empty again
+  // The byte left at once: THR is empty again, unless the line keeps all it will.
+  thrEmptyEvent_ = TransmitterFree() != 0;
   UpdateIrq();
 }
+
+void Uart8250::PumpLine() {
+  if (!line_ || line_->Queued() == 0) return;
+  const bool wasFull = TransmitterFree() == 0;
+  line_->Pump();
+  if (wasFull && TransmitterFree() != 0) {
+    thrEmptyEvent_ = true;
+    UpdateIrq();
+  }
+}
+
+void Uart8250::BeforeWait(Machine&, Ms) { PumpLine(); }
 
 void Uart8250::WriteLcr(std::uint8_t value) {
   lcr_ = value;
@@ -149,6 +168,7 @@ bool Uart8250::Deferring(Ms now) const {
 
 void Uart8250::Gather(Machine& machine) {
   if (!line_) return;
+  PumpLine();
   const Ms now = machine.Now();
   const long long nowNs = now * kNsPerMs;
   bool handedOver = false;
@@ -165,6 +185,11 @@ void Uart8250::Gather(Machine& machine) {
       const auto lineDue = line_->NextDue(now);
       if (readable || (lineDue && *lineDue <= now))
         bufferEnd_ = line_->Read(buffer_.data(), buffer_.size());
+      // Bytes of the line's protocol take the wire's time too; the line is read again after it.
+      if (std::size_t skipped = line_->TakeSkipped()) {
+        nextDueNs_ = std::max(nextDueNs_, nowNs) + static_cast<long long>(skipped) * ByteTimeNs();
+        if (bufferEnd_ == 0) break;
+      }
       if (bufferEnd_ == 0) {
         lineWasIdle_ = true;
         break;
@@ -194,6 +219,15 @@ int Uart8250::WaitFd() const {
 }
 
 std::optional<Ms> Uart8250::NextDue(Ms now) const {
+  std::optional<Ms> receive = ReceiveDue(now);
+  // Bytes the line keeps are handed over again a little later: no descriptor tells us when the
+  // far end has room.
+  if (!line_ || line_->Queued() == 0) return receive;
+  Ms send = now + kSendRetryMs;
+  return receive ? std::min(*receive, send) : send;
+}
+
+std::optional<Ms> Uart8250::ReceiveDue(Ms now) const {
   if (!line_ || dataReady_) return std::nullopt;
   Ms due = DueMs();
   if (Deferring(now)) due = std::max(due, windowEndMs_);

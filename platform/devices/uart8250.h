@@ -5,7 +5,10 @@
 // while LCR bit 7 (DLAB) is set; +2 IIR (read: 0x04 received data, 0x02 transmitter empty, 0x01
 // nothing pending); +3 LCR; +4 MCR; +5 LSR; +6 MSR; +7 SCR.
 // - Sending is immediate: a byte written to THR goes to the host line at once, so LSR bits 5 and 6
-//   are always set. Overrun, parity, framing and break never occur (LSR bits 1-4 stay 0).
+//   are set, except while the host line keeps all the bytes it will for a slow far end
+//   (HostLine::Backlogged): then both stay clear, so a driver that waits for the transmitter
+//   waits, until the line has handed bytes over at a poll point or before a wait (a byte written
+//   anyway is still taken). Overrun, parity, framing and break never occur (LSR bits 1-4 stay 0).
 // - Receiving: the UART takes the next byte from its host line only when RBR is free and the wire
 //   would have carried it: the bytes of a running stream keep a schedule of ten bit times each at
 //   the divisor's baud rate (115200 / divisor), counted from the schedule, not from the moment the
@@ -57,6 +60,7 @@ public:
   void Gather(Machine& machine) override;
   int WaitFd() const override;
   std::optional<Ms> NextDue(Ms now) const override;
+  void BeforeWait(Machine& machine, Ms until) override;
 
   // Puts a host line behind the UART (none: sends vanish, nothing is ever received). The line is
   // told the current settings (if the port was set up already) and the modem control lines.
@@ -81,6 +85,11 @@ private:
   void WriteLcr(std::uint8_t value);
   void WriteMcr(std::uint8_t value);
   void UpdateIrq();
+  // LSR's transmitter bits: clear while the line keeps all it will.
+  std::uint8_t TransmitterFree() const;
+  // Hands the bytes the line keeps to its far end; THR empties when the line has room again.
+  void PumpLine();
+  std::optional<Ms> ReceiveDue(Ms now) const;
   bool BufferEmpty() const { return bufferStart_ == bufferEnd_; }
   // Within a frame of handing a stream over to the interrupt handler: neither the host line is
   // read nor the machine woken for the next bytes.

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/scripted_line.h"
@@ -97,6 +98,78 @@ TEST(Uart8250, SendsGoToTheLineAtOnceAndVanishWhenItIsClosed) {
   m->bus.Out8(kCom2, 'X');
   EXPECT_EQ(line.written(), "AT\r");
   EXPECT_FALSE(m->bus.In8(kCom2 + 5) & 0x01);
+}
+
+// A far end that takes `perPump` bytes each time the line hands over; the line keeps the rest and
+// is full past `bound`.
+class SlowFarEnd final : public HostLine {
+public:
+  SlowFarEnd(std::size_t bound, std::size_t perPump) : bound_(bound), perPump_(perPump) {}
+  int Fd() const override { return -1; }
+  std::size_t Read(std::uint8_t*, std::size_t) override { return 0; }
+  void Write(const std::uint8_t* bytes, std::size_t n) override { kept_.append(reinterpret_cast<const char*>(bytes), n); }
+  std::size_t Queued() const override { return kept_.size(); }
+  bool Backlogged() const override { return kept_.size() >= bound_; }
+  void Pump() override {
+    std::size_t n = std::min(perPump_, kept_.size());
+    taken += kept_.substr(0, n);
+    kept_.erase(0, n);
+  }
+  bool Closed() const override { return false; }
+  std::string taken;
+
+private:
+  std::size_t bound_, perPump_;
+  std::string kept_;
+};
+
+TEST(Uart8250, AFullLineHoldsTheTransmitterBusyUntilItHasHandedBytesOver) {
+  auto m = MakeTestMachine();
+  auto owned = std::make_unique<SlowFarEnd>(3, 1);
+  SlowFarEnd& line = *owned;
+  m->SetComLine(1, std::move(owned));
+  for (char c : std::string("ABC")) m->bus.Out8(kCom2, static_cast<std::uint8_t>(c));
+  EXPECT_EQ(m->bus.In8(kCom2 + 5) & 0x60, 0);
+  m->bus.Out8(kCom2, 'D');  // written anyway: still taken
+  const Ms before = m->Now();
+  EXPECT_TRUE(m->WaitUntil(before + 1000, [&] { return (m->bus.In8(kCom2 + 5) & 0x60) == 0x60; }));
+  EXPECT_GT(m->Now(), before);  // the line needed poll points to hand bytes over
+  m->WaitMs(1000);
+  EXPECT_EQ(line.taken, "ABCD");
+}
+
+// A line whose every read brings only protocol bytes of a never-ending flood.
+class ProtocolFlood final : public HostLine {
+public:
+  int Fd() const override { return -1; }
+  std::size_t Read(std::uint8_t*, std::size_t n) override {
+    ++reads;
+    skipped_ = n;
+    return 0;
+  }
+  std::size_t TakeSkipped() override { return std::exchange(skipped_, 0); }
+  void Write(const std::uint8_t*, std::size_t) override {}
+  std::optional<Ms> NextDue(Ms now) const override {
+    return reads < 1000 ? std::optional<Ms>(now) : std::nullopt;  // ends a busy loop in the test
+  }
+  bool Closed() const override { return false; }
+  int reads = 0;
+
+private:
+  std::size_t skipped_ = 0;
+};
+
+TEST(Uart8250, ProtocolBytesTakeTheirWireTimeBeforeTheLineIsReadAgain) {
+  auto m = MakeTestMachine();
+  auto owned = std::make_unique<ProtocolFlood>();
+  ProtocolFlood& line = *owned;
+  m->SetComLine(1, std::move(owned));
+  SetUp8N1(*m, kCom2, 1);  // 11520 bytes a second: a 4 KiB read is 356 ms of the wire
+  const std::uint64_t polls = m->polls();
+  m->WaitMs(3600);
+  EXPECT_GE(line.reads, 10);
+  EXPECT_LE(line.reads, 12);
+  EXPECT_LE(m->polls() - polls, 40u);
 }
 
 // Reads RBR whenever data is ready during `ms` of the clock; returns the bytes and their times.

@@ -159,7 +159,7 @@ void Machine::Exit(int code) {
       }
     }
   }
-  throw ProgramExit{code};
+  throw ProgramExit{code == 0 ? failedExitCode_ : code};
 }
 
 void Machine::SetDisplay(std::unique_ptr<Display> display) {

@@ -85,6 +85,9 @@ public:
   // Platform shutdown steps, run in the order added, after the exit chain.
   void AddShutdownStep(std::function<void()> step) { shutdownSteps_.push_back(std::move(step)); }
   bool exiting() const { return exiting_; }
+  // A shutdown step that found something lost (bytes a line could not send): a program that
+  // ends with code 0 ends with this code instead.
+  void FailCleanExit(int code) { failedExitCode_ = code; }
 
   // --- host ---
   // Where termination signals are noted (the host's handler); none: they never end the program.
@@ -154,6 +157,7 @@ private:
   std::uint64_t polls_ = 0;
   bool delivering_ = false;
   bool exiting_ = false;
+  int failedExitCode_ = 0;
   std::int64_t shownFrame_ = -1;
   ShownScreen shown_{};
   bool shownValid_ = false;

@@ -25,6 +25,7 @@ inline std::string ReadFromLine(HostLine& line, std::size_t want, int timeoutMs 
     pollfd p{line.Fd(), POLLIN, 0};
     poll(&p, 1, 50);
     std::uint8_t buf[256];
+    line.Pump();
     std::size_t n = line.Read(buf, sizeof buf);
     got.append(reinterpret_cast<char*>(buf), n);
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sivo's printing as a user meets it: a marked range to a file, each D a job of its own for a
-# command, and a printer that cannot take the job (a command that ends at once, no spooler):
+# command, and a printer that cannot take the job (a command that ends at once, no spooler, a
+# FIFO nobody reads):
 # the viewer goes on, the user is told and the job is kept.
 # Arguments: the bin directory and the source directory.
 set -euo pipefail
@@ -32,4 +33,12 @@ printf 'AED<Esc>' > once.keys
 env -u PC_PRINTER PATH=/nonexistent PC_KEYS=once.keys "$BIN/sivo" text.txt < /dev/null > out.txt 2> err.txt || fail "no spooler: exit code $?"
 grep -q '^Drucker: kein Druckdienst (lp, lpr) installiert und PC_PRINTER nicht gesetzt; der Auftrag steht in ' err.txt \
   || fail "no spooler: $(cat err.txt)"
+# A FIFO that nobody reads: the viewer does not hang in the open; after the job's time the user
+# is told and the job is kept, and Esc ends the program.
+mkfifo nobody.fifo
+rc=0
+PC_PRINTER=nobody.fifo PC_KEYS=once.keys timeout 30 "$BIN/sivo" text.txt < /dev/null > out.txt 2> err.txt || rc=$?
+[[ $rc -eq 0 ]] || fail "FIFO without reader: exit code $rc"
+grep -q '^Drucker: .*nobody.fifo nicht zu oeffnen: niemand liest; der Auftrag steht in ' err.txt || fail "FIFO without reader: $(cat err.txt)"
+cmp -s "$(sed -n 's/.*der Auftrag steht in //p' err.txt)" <(expected 0 24) || fail "FIFO without reader: kept job"
 echo "sivo print tests passed"

@@ -38,7 +38,7 @@ wait_hangup peer.txt
 
 # SHELL: over telnet to a host that logs in and runs the command; the output lands in OUTPUT.LOG.
 fresh shell
-printf '\\xff\tlogin: \nanna\\r\tPassword: \ngeheim\\r\t$ \nuptime\\r\tuptime\\r\\n up 3 days\\r\\n$ \n' > chat.txt
+printf '\\r\tlogin: \nanna\\r\tPassword: \ngeheim\\r\t$ \nuptime\\r\tuptime\\r\\n up 3 days\\r\\n$ \n' > chat.txt
 line_peer tcp port.txt chat.txt
 printf '<wait 1000>anna<Enter><wait 1000>geheim<Enter><wait 1000>uptime<Enter>' > keys
 run SHELL "PC_COM1=telnet:127.0.0.1:$(cat port.txt)" PC_KEYS=keys

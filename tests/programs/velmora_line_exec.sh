@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Velmora on an exec: line whose far end writes what it receives to a file: every byte sent is
 # there after every way out (end of the script, STOP, an error with the MiniTerminal ended, a
-# signal), a queue walk's message with it; a far end that takes nothing holds the end up only a
-# few seconds.
+# signal), a queue walk's message with it. Slow far ends: velmora_line_slow.sh.
 set -uo pipefail
 source "$(dirname "$0")/lib/scratch.sh"
 velmora_pid=
@@ -43,8 +42,4 @@ velmora_pid=
 [ "$rc" -eq 143 ] || fail "signal: exit code $rc"
 [ "$(cat wire.bin)" = "$(printf 'hello\r')" ] || fail "signal: wire.bin"
 
-printf '%s\nWRITE "hello^M"\n' "$setup" > T.VLM
-start=$(date +%s)
-PC_COM1='exec:sleep 30' timeout 30 "$BIN/velmora" T > /dev/null 2>&1 || fail "far end taking nothing: exit code $?"
-[ $(($(date +%s) - start)) -le 6 ] || fail "far end taking nothing held the end up"
 echo ok

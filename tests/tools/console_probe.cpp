@@ -38,8 +38,10 @@ void ShowBanner(pc::Machine& m) {
 void Keys(pc::Machine& m) {
   ShowBanner(m);
   m.console.WriteLine("Tasten (Esc beendet):");
+  long count = 0;
   for (;;) {
     std::uint8_t k = m.keyboard.ReadKey();
+    ++count;
     if (k == 0) {
       m.console.Write("[0 " + std::to_string(m.keyboard.ReadKey()) + "] ");
       continue;
@@ -49,7 +51,7 @@ void Keys(pc::Machine& m) {
     if (k == 27) break;
   }
   m.console.WriteLine("");
-  m.console.WriteLine("Ende.");
+  m.console.WriteLine("Ende nach " + std::to_string(count) + " Tasten.");
 }
 
 void Line(pc::Machine& m) {

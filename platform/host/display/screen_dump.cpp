@@ -1,6 +1,7 @@
 #include "platform/host/display/screen_dump.h"
 
-#include <fstream>
+#include "platform/host/display/output_file.h"
+
 
 #include "platform/console/row_trim.h"
 #include "platform/types/cp437.h"
@@ -20,10 +21,7 @@ std::string ScreenDumpText(const ShownScreen& screen) {
 }
 
 bool WriteScreenDump(const std::string& path, const ShownScreen& screen, std::string& error) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << ScreenDumpText(screen);
-  file.close();
-  if (!file) {
+  if (!WriteOutputFile(path, ScreenDumpText(screen))) {
     error = "PC_SCREEN: Datei " + path + " nicht schreibbar";
     return false;
   }

@@ -1,8 +1,9 @@
 #include "platform/host/input/device_script.h"
 
 #include <charconv>
+#include <cstdio>
 
-#include "platform/dos/host_file.h"
+#include "platform/host/input/script_stream.h"
 #include "platform/machine/machine.h"
 
 namespace pc::host {
@@ -79,9 +80,11 @@ std::int16_t Travel(int percent) { return static_cast<std::int16_t>(percent * 32
 
 }  // namespace
 
-bool ParseDeviceScript(DeviceKind kind, std::string_view text, std::vector<DeviceEvent>& events, std::string& error) {
-  events.clear();
-  Ms due = 0;
+namespace {
+
+// Appends the events of text, the due times counted on from `due`.
+bool ParseDeviceText(DeviceKind kind, std::string_view text, Ms& due, std::vector<DeviceEvent>& events,
+                     std::string& error) {
   for (std::size_t open = text.find('<'); open != std::string_view::npos; open = text.find('<', open + 1)) {
     std::size_t close = text.find('>', open);
     std::string_view item = text.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
@@ -104,36 +107,125 @@ bool ParseDeviceScript(DeviceKind kind, std::string_view text, std::vector<Devic
   return true;
 }
 
+constexpr std::size_t kLongestHeld = 4096;
+constexpr std::size_t kLowWater = 256;  // events kept below which the file is read on
+constexpr int kPiecesAtOnce = 16;
+
+}  // namespace
+
+bool ParseDeviceScript(DeviceKind kind, std::string_view text, std::vector<DeviceEvent>& events, std::string& error) {
+  events.clear();
+  Ms due = 0;
+  return ParseDeviceText(kind, text, due, events, error);
+}
+
+bool DeviceTextReader::Feed(std::string_view piece, bool atEnd, std::vector<DeviceEvent>& events, std::string& error) {
+  held_.append(piece);
+  std::size_t cut = held_.size();
+  if (!atEnd) {
+    // An item the piece's end cuts waits for the next piece.
+    std::size_t lastClose = held_.rfind('>');
+    std::size_t open = held_.find('<', lastClose == std::string::npos ? 0 : lastClose);
+    if (open != std::string::npos && held_.size() - open <= kLongestHeld) cut = open;
+  }
+  const bool ok = ParseDeviceText(kind_, std::string_view(held_).substr(0, cut), due_, events, error);
+  held_.erase(0, cut);
+  return ok;
+}
+
 DeviceScript::DeviceScript(DeviceKind kind, std::vector<DeviceEvent> events, Ms start)
-    : kind_(kind), events_(std::move(events)), start_(start) {}
+    : kind_(kind), events_(events.begin(), events.end()), start_(start), reader_(kind) {}
+
+DeviceScript::~DeviceScript() = default;
+
+namespace {
+
+const char* SettingOf(DeviceKind kind) { return kind == DeviceKind::Joystick ? "PC_JOYSTICK" : "PC_MOUSE"; }
+
+// Reads a regular file through to its end for a faulty item, in pieces.
+bool CheckWholeFile(DeviceKind kind, ScriptStream& stream, std::string& item) {
+  DeviceTextReader reader(kind);
+  std::vector<DeviceEvent> events;
+  std::string piece;
+  for (;;) {
+    piece.clear();
+    const bool end = stream.ReadPiece(piece) != ScriptStream::Got::kText;
+    events.clear();
+    if (!reader.Feed(piece, end, events, item)) return false;
+    if (end) return true;
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<DeviceScript> DeviceScript::FromFile(DeviceKind kind, const std::string& path, Ms start,
                                                      std::string& error) {
-  const char* setting = kind == DeviceKind::Joystick ? "PC_JOYSTICK" : "PC_MOUSE";
-  std::string bytes;
-  const int fd = hostfile::Open(path, hostfile::Mode::Read);
-  const bool read = fd >= 0 && hostfile::ReadAll(fd, bytes);
-  hostfile::CloseFd(fd);
-  if (!read) {
-    error = std::string(setting) + ": Datei " + path + " nicht lesbar";
+  const std::string setting = SettingOf(kind);
+  std::unique_ptr<ScriptStream> stream = ScriptStream::Open(path);
+  if (!stream) {
+    error = setting + ": Datei " + path + " nicht lesbar";
     return nullptr;
   }
-  std::vector<DeviceEvent> events;
   std::string item;
-  if (!ParseDeviceScript(kind, bytes, events, item)) {
-    error = std::string(setting) + ": " + path + ": unbekannt " + item;
+  // A file is checked whole before it plays; a stream as far as it has come.
+  if (stream->Finite()) {
+    if (!CheckWholeFile(kind, *stream, item)) {
+      error = setting + ": " + path + ": unbekannt " + item;
+      return nullptr;
+    }
+    stream = ScriptStream::Open(path);
+    if (!stream) {
+      error = setting + ": Datei " + path + " nicht lesbar";
+      return nullptr;
+    }
+  }
+  auto script = std::make_unique<DeviceScript>(kind, std::vector<DeviceEvent>{}, start);
+  script->path_ = path;
+  script->stream_ = std::move(stream);
+  if (!script->ReadOn(item)) {
+    error = setting + ": " + path + ": unbekannt " + item;
     return nullptr;
   }
-  return std::make_unique<DeviceScript>(kind, std::move(events), start);
+  return script;
+}
+
+bool DeviceScript::ReadOn(std::string& item) {
+  std::vector<DeviceEvent> events;
+  // A few pieces at a time: a stream of blanks only must not hold the program.
+  for (int pieces = 0; stream_ && events_.size() < kLowWater && pieces < kPiecesAtOnce; ++pieces) {
+    piece_.clear();
+    ScriptStream::Got got = stream_->ReadPiece(piece_);
+    if (got == ScriptStream::Got::kNothingYet) break;
+    const bool end = got == ScriptStream::Got::kEnd;
+    events.clear();
+    const bool ok = reader_.Feed(piece_, end, events, item);
+    events_.insert(events_.end(), events.begin(), events.end());
+    if (end || !ok) stream_.reset();
+    if (!ok) return false;
+  }
+  return true;
 }
 
 void DeviceScript::Gather(Machine& machine) {
-  for (; next_ < events_.size() && start_ + events_[next_].due <= machine.Now(); ++next_) Apply(machine, events_[next_]);
+  if (stream_ && events_.size() < kLowWater && machine.ShouldRead(stream_->WaitFd())) {
+    std::string item;
+    if (!ReadOn(item))  // a stream's fault: it plays up to there
+      std::fprintf(stderr, "%s: %s: unbekannt %s\n", SettingOf(kind_), path_.c_str(), item.c_str());
+  }
+  for (; !events_.empty() && start_ + events_.front().due <= machine.Now(); events_.pop_front())
+    Apply(machine, events_.front());
 }
 
-std::optional<Ms> DeviceScript::NextDue(Ms) const {
-  if (next_ >= events_.size()) return std::nullopt;
-  return start_ + events_[next_].due;
+int DeviceScript::WaitFd() const { return stream_ && events_.size() < kLowWater ? stream_->WaitFd() : -1; }
+
+std::optional<Ms> DeviceScript::NextDue(Ms now) const {
+  std::optional<Ms> due;
+  if (!events_.empty()) due = start_ + events_.front().due;
+  if (stream_ && stream_->NoWriter() && events_.size() < kLowWater) {
+    const Ms retry = now + ScriptStream::kNoWriterRetryMs;
+    due = due ? std::min(*due, retry) : retry;
+  }
+  return due;
 }
 
 void DeviceScript::Apply(Machine& machine, const DeviceEvent& e) {

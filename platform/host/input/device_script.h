@@ -9,6 +9,7 @@
 //              <unplug A>, <unplug B>     the stick is gone
 //   mouse:     <move DX DY>      motion in mickeys (one a point across, two a point down)
 //              <press left|right|middle>, <release ...>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,23 +32,48 @@ struct DeviceEvent {
 // The events of a script's text; false with the faulty item in error.
 bool ParseDeviceScript(DeviceKind kind, std::string_view text, std::vector<DeviceEvent>& events, std::string& error);
 
+// A script's bytes piece by piece: an item cut by a piece's end waits for the next piece.
+class DeviceTextReader {
+public:
+  explicit DeviceTextReader(DeviceKind kind) : kind_(kind) {}
+  // Appends the events of the next piece (with atEnd, of the rest); false with the faulty item.
+  bool Feed(std::string_view piece, bool atEnd, std::vector<DeviceEvent>& events, std::string& error);
+
+private:
+  DeviceKind kind_;
+  std::string held_;
+  Ms due_ = 0;
+};
+
+class ScriptStream;
+
+// Plays a script as it is read: a file is checked whole for faulty items before it starts; a
+// stream (a FIFO, a pipe) is checked as it comes, and one with a faulty item plays up to it and
+// says so on standard error.
 class DeviceScript final : public EventSource {
 public:
   DeviceScript(DeviceKind kind, std::vector<DeviceEvent> events, Ms start);
+  ~DeviceScript() override;
   // Null with a message in error when the file cannot be read or holds a faulty item.
   static std::unique_ptr<DeviceScript> FromFile(DeviceKind kind, const std::string& path, Ms start,
                                                 std::string& error);
 
   void Gather(Machine& machine) override;
+  int WaitFd() const override;
   std::optional<Ms> NextDue(Ms now) const override;
 
 private:
+  // Reads pieces while few events are kept; false with the faulty item.
+  bool ReadOn(std::string& item);
   void Apply(Machine& machine, const DeviceEvent& e);
 
   DeviceKind kind_;
-  std::vector<DeviceEvent> events_;
+  std::deque<DeviceEvent> events_;
   Ms start_;
-  std::size_t next_ = 0;
+  std::unique_ptr<ScriptStream> stream_;
+  DeviceTextReader reader_;
+  std::string piece_;
+  std::string path_;
 };
 
 }  // namespace pc::host

@@ -56,6 +56,51 @@ TEST(DeviceScript, PlaysOnTheProgramsClock) {
   m->RemoveSource(&script);
 }
 
+TEST(DeviceScript, PiecesOfAnySizeGiveTheEventsOfTheWholeText) {
+  const std::string text = "<move 3 -4> x <press left><wait 25><move -100000 7>\n<wait 1><release middle>";
+  std::vector<DeviceEvent> want;
+  std::string error;
+  ASSERT_TRUE(ParseDeviceScript(DeviceKind::Mouse, text, want, error));
+  auto key = [](const std::vector<DeviceEvent>& events) {
+    std::vector<std::vector<long long>> out;
+    for (const DeviceEvent& e : events) out.push_back({e.due, static_cast<int>(e.what), e.which, e.a, e.b});
+    return out;
+  };
+  for (std::size_t size = 1; size <= text.size(); ++size) {
+    DeviceTextReader reader(DeviceKind::Mouse);
+    std::vector<DeviceEvent> got;
+    for (std::size_t at = 0; at < text.size(); at += size)
+      ASSERT_TRUE(reader.Feed(std::string_view(text).substr(at, size), false, got, error)) << error;
+    ASSERT_TRUE(reader.Feed("", true, got, error));
+    EXPECT_EQ(key(got), key(want)) << "pieces of " << size;
+  }
+}
+
+using DeviceScriptStream = testing::ScratchDir;
+
+// A FIFO is played as it comes, opened before its writer; a faulty item ends it there, and says so.
+TEST_F(DeviceScriptStream, AFifoPlaysAsItComesUpToAFaultyItem) {
+  const std::string path = "moves.fifo";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  auto m = MakeTestMachine();
+  std::string error;
+  std::unique_ptr<DeviceScript> script = DeviceScript::FromFile(DeviceKind::Mouse, path, 0, error);
+  ASSERT_TRUE(script) << error;  // no writer yet: opened all the same
+  m->AddSource(script.get());
+  m->WaitMs(200);
+  const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const std::string moves = "<press right><wait 10><bogus 1><release right>";
+  ASSERT_EQ(write(writer, moves.data(), moves.size()), static_cast<ssize_t>(moves.size()));
+  close(writer);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(m->WaitUntil(m->Now() + 1000, [&] { return (m->mouse.buttons() & 2) != 0; }));
+  m->WaitMs(1000);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "PC_MOUSE: moves.fifo: unbekannt <bogus 1>\n");
+  EXPECT_TRUE((m->mouse.buttons() & 2) != 0);  // the release after the fault never came
+  m->RemoveSource(script.get());
+}
+
 using JoystickDevice = testing::ScratchDir;
 
 // A device (here a pipe standing in for one) that reports its sticks, then goes away.

@@ -2,13 +2,15 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <optional>
 
 #include "platform/devices/vga_raster.h"
 #include "platform/dos/host_file.h"
 #include "platform/host/display/console_font.h"
+#include "platform/host/display/output_file.h"
 #include "platform/host/display/screen_dump.h"
+#include "platform/host/input/script_stream.h"
 #include "platform/machine/machine.h"
 #include "platform/types/cp437.h"
 
@@ -94,11 +96,10 @@ std::optional<KeyGroup> CaptureItem(std::string_view text, std::size_t& i) {
   return std::nullopt;
 }
 
-}  // namespace
-
-std::vector<KeyGroup> ParseKeyScript(std::string_view text) {
+// The groups of text, the due times counted on from `due` (moved to the end's).
+std::vector<KeyGroup> ParseKeyText(std::string_view text, Ms& due) {
   std::vector<KeyGroup> groups(1);
-  Ms due = 0;
+  groups.back().due = due;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '\r' || c == '\n') continue;
@@ -132,45 +133,121 @@ std::vector<KeyGroup> ParseKeyScript(std::string_view text) {
   return groups;
 }
 
-KeyScript::KeyScript(std::vector<KeyGroup> groups, Ms start) : groups_(std::move(groups)), start_(start) {}
+// Where a piece may be cut: before an item that has not closed yet (within kLongestHeld of the
+// end), else before a UTF-8 character the piece ends inside.
+std::size_t SafeCut(std::string_view text) {
+  std::size_t lastClose = text.rfind('>');
+  std::size_t open = text.find('<', lastClose == std::string_view::npos ? 0 : lastClose);
+  if (open != std::string_view::npos && text.size() - open <= KeyTextReader::kLongestHeld) return open;
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    auto b = static_cast<std::uint8_t>(text[text.size() - back]);
+    if ((b & 0xC0) != 0xC0) continue;  // not a lead byte
+    std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    return length > back ? text.size() - back : text.size();
+  }
+  return text.size();
+}
+
+// The groups of a whole text: keys in CP437 (converted when the text is UTF-8), file names as
+// the file wrote them.
+std::vector<KeyGroup> ParseText(std::string_view bytes, bool utf8, Ms& due) {
+  if (!utf8) return ParseKeyText(bytes, due);
+  Ms rawDue = due;
+  std::vector<KeyGroup> groups = ParseKeyText(Utf8ToCp437(bytes), due);
+  std::vector<KeyGroup> raw = ParseKeyText(bytes, rawDue);
+  for (std::size_t g = 0, r = 0; g < groups.size(); ++g) {
+    if (groups[g].capture == Capture::None) continue;
+    while (r < raw.size() && raw[r].capture == Capture::None) ++r;
+    if (r < raw.size()) groups[g].path = raw[r++].path;
+  }
+  return groups;
+}
+
+bool HasNonAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<std::uint8_t>(c) >= 0x80) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<KeyGroup> ParseKeyScript(std::string_view text) {
+  Ms due = 0;
+  return ParseKeyText(text, due);
+}
+
+std::vector<KeyGroup> KeyTextReader::Feed(std::string_view piece, bool atEnd) {
+  held_.append(piece);
+  const std::size_t cut = atEnd ? held_.size() : SafeCut(held_);
+  const std::string_view text(held_.data(), cut);
+  if (!utf8_ && HasNonAscii(text)) utf8_ = IsUtf8WithNonAscii(text);
+  std::vector<KeyGroup> groups = ParseText(text, utf8_.value_or(false), due_);
+  held_.erase(0, cut);
+  return groups;
+}
+
+KeyScript::KeyScript(std::vector<KeyGroup> groups, Ms start) : start_(start) { Keep(std::move(groups)); }
+
+KeyScript::~KeyScript() = default;
 
 std::unique_ptr<KeyScript> KeyScript::FromFile(const std::string& path, Ms start, std::string& error) {
-  // Only a file or a device is read: a directory opens on the host, but reading it fails.
-  std::string bytes;
-  const int fd = hostfile::Open(path, hostfile::Mode::Read);
-  const bool read = fd >= 0 && hostfile::ReadAll(fd, bytes);
-  hostfile::CloseFd(fd);
-  if (!read) {
+  std::unique_ptr<ScriptStream> stream = ScriptStream::Open(path);
+  if (!stream) {
     error = "PC_KEYS: Datei " + path + " nicht lesbar";
     return nullptr;
   }
-  std::vector<KeyGroup> groups;
-  if (IsUtf8WithNonAscii(bytes)) {
-    groups = ParseKeyScript(Utf8ToCp437(bytes));
-    // File names stay as the file wrote them; only the keys are CP437.
-    std::vector<KeyGroup> raw = ParseKeyScript(bytes);
-    for (std::size_t g = 0, r = 0; g < groups.size(); ++g) {
-      if (groups[g].capture == Capture::None) continue;
-      while (r < raw.size() && raw[r].capture == Capture::None) ++r;
-      if (r < raw.size()) groups[g].path = raw[r++].path;
-    }
-  } else {
-    groups = ParseKeyScript(bytes);
-  }
+  auto script = std::make_unique<KeyScript>(std::vector<KeyGroup>{}, start);
+  script->stream_ = std::move(stream);
+  script->ReadOn(kLowWater);
+  return script;
+}
+
+void KeyScript::Keep(std::vector<KeyGroup> groups) {
   for (KeyGroup& g : groups) {
     std::error_code ignored;  // a path that cannot be made absolute is used as it stands
     if (g.capture != Capture::None)
       if (auto absolute = std::filesystem::absolute(g.path, ignored); !ignored) g.path = absolute.string();
+    keptCodes_ += g.codes.size();
+    groups_.push_back(std::move(g));
   }
-  return std::make_unique<KeyScript>(std::move(groups), start);
+}
+
+void KeyScript::PopFront() {
+  keptCodes_ -= groups_.front().codes.size();
+  groups_.pop_front();
+  typed_ = 0;
+}
+
+void KeyScript::ReadOn(std::size_t enough, int pieces) {
+  for (; stream_ && (keptCodes_ < enough || groups_.empty()) && pieces > 0; --pieces) {
+    piece_.clear();
+    ScriptStream::Got got = stream_->ReadPiece(piece_);
+    if (got == ScriptStream::Got::kNothingYet) return;
+    const bool end = got == ScriptStream::Got::kEnd;
+    Keep(reader_.Feed(piece_, end));
+    if (end) stream_.reset();
+  }
+}
+
+bool KeyScript::Exhausted() const { return groups_.empty() && !stream_; }
+
+int KeyScript::WaitFd() const {
+  return stream_ && keptCodes_ < kLowWater ? stream_->WaitFd() : -1;
 }
 
 void KeyScript::Gather(Machine& machine) {
-  while (next_ < groups_.size() && start_ + groups_[next_].due <= machine.Now()) {
-    const KeyGroup& group = groups_[next_];
-    if (group.capture != Capture::None && !CaptureWhenDue(machine, group)) return;
-    for (std::uint8_t code : group.codes) machine.keyboard.Push(code);
-    ++next_;
+  if (stream_ && keptCodes_ < kLowWater && machine.ShouldRead(stream_->WaitFd())) ReadOn(kLowWater);
+  while (!groups_.empty() && start_ + groups_.front().due <= machine.Now()) {
+    const KeyGroup& group = groups_.front();
+    if (group.capture != Capture::None) {
+      if (!CaptureWhenDue(machine, group)) return;
+      PopFront();
+      continue;
+    }
+    while (typed_ < group.codes.size() && machine.keyboard.typedWaiting() < kTypeAhead)
+      machine.keyboard.Push(group.codes[typed_++]);
+    if (typed_ < group.codes.size()) return;  // the rest once the program has read some
+    PopFront();
   }
 }
 
@@ -210,25 +287,34 @@ void KeyScript::Take(Machine& machine, const KeyGroup& item, bool last) {
   VgaPicture picture;
   Rasterize(machine.video, registers, font, frame, picture);
   std::vector<std::uint8_t> ppm = PictureAsPpm(picture);
-  std::ofstream file(item.path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
-  file.close();
-  if (!file) std::fprintf(stderr, "PC_KEYS: Datei %s nicht schreibbar\n", item.path.c_str());
+  if (!WriteOutputFile(item.path, std::string_view(reinterpret_cast<const char*>(ppm.data()), ppm.size())))
+    std::fprintf(stderr, "PC_KEYS: Datei %s nicht schreibbar\n", item.path.c_str());
 }
 
 void KeyScript::TakeRemainingCaptures(Machine& machine) {
-  for (; next_ < groups_.size(); ++next_)
-    if (groups_[next_].capture != Capture::None) Take(machine, groups_[next_], true);
+  // A regular file is read to its end for its items; a stream only as far as it came.
+  if (stream_ && stream_->Finite()) ReadOn(static_cast<std::size_t>(-1), std::numeric_limits<int>::max());
+  for (; !groups_.empty(); PopFront())
+    if (groups_.front().capture != Capture::None) Take(machine, groups_.front(), true);
 }
 
 std::optional<Ms> KeyScript::NextDue(Ms now) const {
-  if (next_ >= groups_.size()) return std::nullopt;
-  if (captureAt_) return captureAt_;
-  Ms due = start_ + groups_[next_].due;
-  // A screen item whose time has come waits for the program to look at the keyboard, which
-  // needs no wake of its own.
-  if (groups_[next_].capture != Capture::None && due <= now) return std::nullopt;
-  return due;
+  std::optional<Ms> retry;
+  if (stream_ && stream_->NoWriter() && keptCodes_ < kLowWater) retry = now + ScriptStream::kNoWriterRetryMs;
+  if (stream_ && stream_->Finite() && keptCodes_ < kLowWater) retry = now;  // read on at once
+  if (groups_.empty()) return retry;
+  std::optional<Ms> due;
+  const KeyGroup& front = groups_.front();
+  if (captureAt_) {
+    due = captureAt_;
+  } else if (front.capture != Capture::None && start_ + front.due <= now) {
+    // A screen item whose time has come waits for the program to look at the keyboard, which
+    // needs no wake of its own; so do keys typed ahead.
+  } else if (typed_ == 0) {
+    due = start_ + front.due;
+  }
+  if (!retry) return due;
+  return due ? std::min(*due, *retry) : retry;
 }
 
 }  // namespace pc::host

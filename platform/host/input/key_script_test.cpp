@@ -147,3 +147,70 @@ TEST(KeyScript, MissingFileOrDirectoryIsReported) {
 
 }  // namespace
 }  // namespace pc::host
+
+namespace pc::host {
+namespace {
+
+// Each key with its due time, and each item with its path: what a text types, however grouped.
+std::vector<std::string> Typed(const std::vector<KeyGroup>& groups) {
+  std::vector<std::string> typed;
+  for (const KeyGroup& g : groups) {
+    if (g.capture != Capture::None) typed.push_back(std::to_string(g.due) + " item " + g.path);
+    for (std::uint8_t c : g.codes) typed.push_back(std::to_string(g.due) + " " + std::to_string(c));
+  }
+  return typed;
+}
+
+// A key file fed in pieces of any size types what the whole file types: items and UTF-8
+// characters cut by a piece's end wait for the next piece.
+TEST(KeyTextReader, PiecesOfAnySizeTypeWhatTheWholeTextTypes) {
+  const std::string texts[] = {
+      "ab<F1>c<wait 20><screen s 1.txt>d<Alt-X><wait 5>e<frame f.ppm><unknown>x<y",
+      "Grüße <Enter><wait 7>Ä<screen Bild ä.txt>ß",
+  };
+  for (const std::string& text : texts) {
+    KeyTextReader whole;
+    const std::vector<std::string> want = Typed(whole.Feed(text, true));
+    ASSERT_FALSE(want.empty());
+    for (std::size_t size = 1; size <= text.size(); ++size) {
+      KeyTextReader reader;
+      std::vector<KeyGroup> groups;
+      for (std::size_t at = 0; at < text.size(); at += size) {
+        std::vector<KeyGroup> piece = reader.Feed(std::string_view(text).substr(at, size), false);
+        groups.insert(groups.end(), piece.begin(), piece.end());
+      }
+      std::vector<KeyGroup> rest = reader.Feed("", true);
+      groups.insert(groups.end(), rest.begin(), rest.end());
+      EXPECT_EQ(Typed(groups), want) << text << " in pieces of " << size;
+    }
+  }
+}
+
+// A file is read as its keys are used: a script of many keys keeps only a part of them.
+TEST(KeyScript, AFileIsReadAsItsKeysAreTyped) {
+  const std::string path = ::testing::TempDir() + "many.keys";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 200000; ++i) out << "ab";
+    out << "<Esc>";
+  }
+  std::string error;
+  std::unique_ptr<KeyScript> script = KeyScript::FromFile(path, 0, error);
+  ASSERT_TRUE(script) << error;
+  auto m = MakeTestMachine();
+  m->keyboard.AddSource(script.get());
+  m->AddSource(script.get());
+  std::size_t read = 0;
+  for (std::uint8_t k = 0; k != 27; ++read) {
+    k = m->keyboard.ReadKey();
+    ASSERT_EQ(k, read == 400000 ? 27 : (read % 2 ? 'b' : 'a')) << read;
+    ASSERT_LE(m->keyboard.typedWaiting(), KeyScript::kTypeAhead);
+  }
+  EXPECT_EQ(read, 400001u);
+  EXPECT_TRUE(script->Exhausted());
+  m->RemoveSource(script.get());
+  unlink(path.c_str());
+}
+
+}  // namespace
+}  // namespace pc::host

@@ -31,6 +31,7 @@ TEST(ExecLine, ProgramIsTheFarEndAndIsEndedWithTheLine) {
   std::string bytes = "Hallo\r\n\x00\xff";
   bytes.push_back('\0');
   line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  line->Pump();
   EXPECT_EQ(ReadFromLine(*line, bytes.size()), bytes);
   line.reset();
   EXPECT_TRUE(Gone(pid));  // ended and reaped, not a zombie
@@ -44,6 +45,7 @@ TEST(ExecLine, WhatWasSentReachesAFarEndThatWritesItToAFile) {
   ASSERT_TRUE(line) << error;
   const std::string bytes = "hello\r" + std::string(10000, 'x');
   line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  line->Pump();
   line.reset();  // at once, as a script that sends and ends
   std::ifstream in(file, std::ios::binary);
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes);
@@ -57,6 +59,7 @@ TEST(ExecLine, AFarEndThatTakesNothingHoldsTheCloseUpOnlyAFewSeconds) {
   pid_t pid = line->pid();
   const std::string bytes(1000, 'x');
   line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  line->Pump();
   auto start = std::chrono::steady_clock::now();
   line.reset();
   EXPECT_TRUE(Gone(pid));
@@ -98,6 +101,7 @@ TEST(ExecLine, ProgramThatEndsLeavesASilentLine) {
   EXPECT_TRUE(WaitLineClosed(*line));
   std::uint8_t b = 'x';
   line->Write(&b, 1);  // vanishes: no SIGPIPE
+  line->Pump();
   EXPECT_EQ(line->Read(&b, 1), 0u);
 }
 

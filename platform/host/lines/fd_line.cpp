@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -56,6 +57,18 @@ void FdLine::HangUp() {
   if (!fd_) return;
   OnHangUp();
   fd_.Reset();
+  DropQueue();
+}
+
+void FdLine::DropQueue() {
+  lost_ += Queued();
+  queue_.clear();
+  queueStart_ = 0;
+}
+
+std::size_t FdLine::QueueBound() const {
+  const std::size_t perSecond = static_cast<std::size_t>(std::max(baud_, 0)) / 10;
+  return std::max(kMinQueueBytes, perSecond * kQueueSeconds);
 }
 
 namespace {
@@ -76,11 +89,19 @@ void DropInput(int fd) {
 
 void FdLine::FinishSending() {
   if (!fd_) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFinishMs);
+  constexpr int kStepMs = 10;
+  while (Queued() > 0 && fd_ && std::chrono::steady_clock::now() < deadline) {
+    Pump();
+    if (Queued() == 0 || !fd_) break;
+    pollfd p{fd_.get(), POLLOUT, 0};
+    if (poll(&p, 1, kStepMs) < 0 && errno == EINTR) break;
+  }
+  DropQueue();
+  if (!fd_) return;
   const int fd = fd_.get();
   const bool socket = kind_ == Kind::kSocket;
   if (socket) shutdown(fd, SHUT_WR);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFinishMs);
-  constexpr int kStepMs = 10;
   bool gone = false;
   while (!(gone = PendingOutput(fd) == 0) && std::chrono::steady_clock::now() < deadline) {
     if (socket) DropInput(fd);
@@ -115,35 +136,69 @@ std::size_t FdLine::Read(std::uint8_t* buffer, std::size_t n) { return ReadRaw(b
 void FdLine::Write(const std::uint8_t* bytes, std::size_t n) { WriteRaw(bytes, n); }
 
 void FdLine::WriteRaw(const std::uint8_t* bytes, std::size_t n) {
-  Ms giveUp = -1;  // set when the far end first takes nothing
-  while (n > 0 && fd_) {
-    ssize_t put = kind_ == Kind::kSocket ? send(fd_.get(), bytes, n, MSG_NOSIGNAL)
-                                         : write(fd_.get(), bytes, n);
+  if (!fd_) {
+    lost_ += n;
+    return;
+  }
+  queue_.insert(queue_.end(), bytes, bytes + n);
+  // What was written within one millisecond of the program's clock leaves together.
+  const Ms now = clock_.Now();
+  if (now == lastHandOverMs_ && Queued() < kPieceBytes) return;
+  lastHandOverMs_ = now;
+  Pump();
+}
+
+void FdLine::Pump() {
+  while (Queued() > 0 && fd_) {
+    const std::uint8_t* from = queue_.data() + queueStart_;
+    ssize_t put = kind_ == Kind::kSocket ? send(fd_.get(), from, Queued(), MSG_NOSIGNAL | MSG_DONTWAIT)
+                                         : write(fd_.get(), from, Queued());
     if (put > 0) {
-      bytes += put;
-      n -= static_cast<std::size_t>(put);
-      stalled_ = false;
-      giveUp = -1;
+      queueStart_ += static_cast<std::size_t>(put);
+      handedOver_ += static_cast<std::uint64_t>(put);
       continue;
     }
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      HangUp();
-      return;
-    }
-    // The far end is not taking bytes now: wait for room, but not for ever.
-    if (stalled_) return;
-    if (giveUp < 0) giveUp = clock_.Now() + kWriteStallMs;
-    if (clock_.Now() >= giveUp) {
-      stalled_ = true;
-      return;
-    }
-    clock_.BlockWritable(fd_.get(), giveUp);
-    if (HungUp()) {
-      HangUp();
-      return;
-    }
+    if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) HangUp();
+    break;
   }
+  if (Queued() == 0) {
+    queue_.clear();
+    queueStart_ = 0;
+  } else if (queueStart_ >= kPieceBytes && queueStart_ >= queue_.size() / 2) {
+    // What was handed over leaves the front, so the queue holds only what waits.
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(queueStart_));
+    queueStart_ = 0;
+  }
+}
+
+// A local socket reports the memory its unread bytes take, a little more than the bytes; never
+// more than were handed over is counted.
+std::size_t FdLine::Unread() const {
+  if (!fd_) return 0;
+  return std::min<std::uint64_t>(static_cast<std::size_t>(PendingOutput(fd_.get())), handedOver_);
+}
+
+std::uint64_t FdLine::DrainAtClose(Ms until) {
+  constexpr Ms kStepMs = 20;
+  for (;;) {
+    Pump();
+    if (!fd_ || (Queued() == 0 && Unread() == 0)) break;
+    const Ms now = clock_.Now();
+    if (now >= until) {
+      lost_ += Unread();  // the far end is there but has not read it
+      handedOver_ = 0;
+      break;
+    }
+    const Ms step = std::min(until, now + kStepMs);
+    if (Queued() > 0) clock_.BlockWritable(fd_.get(), step);
+    else clock_.Block({}, step);
+    if (HungUp()) HangUp();
+  }
+  DropQueue();
+  const std::uint64_t lost = lost_;
+  lost_ = 0;
+  return lost;
 }
 
 }  // namespace pc::host

@@ -21,9 +21,13 @@ namespace pc::host {
 
 // Opens the line a PC_COMn setting names. On failure returns null and sets error to a message.
 // portName ("COM1") is how the line names itself in what it tells the user (the pty's slave
-// path); notice receives such a text (by default it goes to standard error).
+// path); notice receives such a text (by default it goes to standard error). settingFault, when
+// given, tells a failure that lies in the setting itself (an unknown form, an address of the wrong
+// form, a phone book that cannot be a book, a bad listen=) from one of the host (a device that is
+// not there, a connection refused).
 using LineNotice = std::function<void(const std::string&)>;
 std::unique_ptr<HostLine> OpenHostLine(const std::string& setting, Clock& clock, std::string& error,
-                                       std::string_view portName = "COM", LineNotice notice = {});
+                                       std::string_view portName = "COM", LineNotice notice = {},
+                                       bool* settingFault = nullptr);
 
 }  // namespace pc::host

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/host/lines/serial_device_line.h"
+
 namespace pc::host {
 
 std::unique_ptr<PtyLine> PtyLine::Open(std::string portName, Clock& clock, std::string& error,
@@ -79,10 +81,29 @@ void PtyLine::LetFarSideRead() {
 
 void PtyLine::Tell() { announce_(portName_ + ": " + slavePath_); }
 
-void PtyLine::Configure(const LineSettings&) {
+// The slave shows the UART's speed and frame, as a serial device would, for a far side that
+// reads them (stty, tcgetattr); it stays raw.
+void PtyLine::ApplySettings() {
+  termios t{};
+  if (!slave_ || !settings_ || tcgetattr(slave_.get(), &t) != 0) return;
+  t = SerialDeviceLine::RawSettings(t, *settings_);
+  t.c_cflag &= ~HUPCL;  // our own slave end closing must not hang the far side up
+  tcsetattr(slave_.get(), TCSANOW, &t);
+}
+
+void PtyLine::Configure(const LineSettings& settings) {
+  FdLine::Configure(settings);
+  settings_ = settings;
+  ApplySettings();
   if (setUp_) return;
   setUp_ = true;
   if (Fd() >= 0) Tell();
+}
+
+std::size_t PtyLine::Unread() const {
+  int waiting = 0;
+  return slave_ && Fd() >= 0 && WaitingForFarSide(slave_.get(), waiting) && waiting > 0
+             ? static_cast<std::size_t>(waiting) : 0;
 }
 
 void PtyLine::SetModemLines(bool dtr, bool) {
@@ -99,6 +120,7 @@ void PtyLine::SetModemLines(bool dtr, bool) {
   if (!droppedByDtr_) return;
   std::string error;
   if (OpenPair(error)) {
+    ApplySettings();
     droppedByDtr_ = false;
     Tell();
   }

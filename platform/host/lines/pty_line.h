@@ -6,8 +6,11 @@
 // Our own process keeps the slave open (in raw mode), so the master never reports a hang-up while
 // nobody is connected, and what is sent then waits in the pty for the program that connects.
 // When DTR drops or the line closes, the far side first has a moment to read what waits for it.
+// The slave carries the UART's speed, data bits, parity and stop bits, so the far side can read
+// them with stty or tcgetattr.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/host/lines/fd_line.h"
@@ -28,7 +31,11 @@ public:
   void Configure(const LineSettings& settings) override;
   void SetModemLines(bool dtr, bool rts) override;
 
+protected:
+  std::size_t Unread() const override;
+
 private:
+  void ApplySettings();
   PtyLine(std::string portName, Announce announce, Clock& clock);
   bool OpenPair(std::string& error);
   void Tell();
@@ -40,6 +47,7 @@ private:
   Announce announce_;
   UniqueFd slave_;
   std::string slavePath_;
+  std::optional<LineSettings> settings_;  // the UART's, once set up
   bool setUp_ = false;
   bool dtr_ = false;
   bool droppedByDtr_ = false;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <termios.h>
 
 #include <chrono>
 #include <thread>
@@ -34,9 +35,22 @@ TEST(PtyLine, AnnouncesTheSlaveOnceAndCarriesBytesRaw) {
   ASSERT_TRUE(far);
   std::string bytes = "AT\r\n\x03\x1b[0m\xff";  // no echo, no line editing, no CR/LF changes
   line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  line->Pump();
   EXPECT_EQ(ReadFromFd(far.get(), bytes.size()), bytes);
   WriteToFd(far.get(), bytes);
   EXPECT_EQ(ReadFromLine(*line, bytes.size()), bytes);
+
+  // The far side sees the last speed and stop bits (the kernel keeps a pty at 8 data bits
+  // without parity); the slave stays raw.
+  termios t{};
+  ASSERT_EQ(tcgetattr(far.get(), &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B2400);
+  EXPECT_EQ(t.c_cflag & CSTOPB, 0u);
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
+  line->Configure({9600, 8, 'N', 2});
+  ASSERT_EQ(tcgetattr(far.get(), &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B9600);
+  EXPECT_EQ(t.c_cflag & CSTOPB, static_cast<tcflag_t>(CSTOPB));
 }
 
 // A far side that reads a little late still gets what was sent before DTR drops and the line
@@ -53,6 +67,7 @@ TEST(PtyLine, TheFarSideReadsWhatWasSentBeforeTheLineCloses) {
     ASSERT_TRUE(far);
     const std::string bytes = "hello\r";
     line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    line->Pump();
     std::string got;
     std::thread reader([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a slow far side
@@ -88,6 +103,7 @@ TEST(PtyLine, DroppingDtrHangsTheFarSideUpAndRaisingItOpensAFreshPty) {
   EXPECT_TRUE(p.revents & POLLHUP);
   std::uint8_t b = 'x';
   line->Write(&b, 1);  // vanishes while DTR is down
+  line->Pump();
 
   line->SetModemLines(true, true);
   EXPECT_FALSE(line->Closed());
@@ -96,6 +112,7 @@ TEST(PtyLine, DroppingDtrHangsTheFarSideUpAndRaisingItOpensAFreshPty) {
   UniqueFd again(open(line->slavePath().c_str(), O_RDWR | O_NOCTTY));
   ASSERT_TRUE(again);
   line->Write(&b, 1);
+  line->Pump();
   EXPECT_EQ(ReadFromFd(again.get(), 1), "x");
 }
 

@@ -79,6 +79,7 @@ termios SerialDeviceLine::RawSettings(termios t, const LineSettings& settings) {
 }
 
 void SerialDeviceLine::Configure(const LineSettings& settings) {
+  FdLine::Configure(settings);
   if (Fd() < 0) return;
   termios t{};
   if (tcgetattr(Fd(), &t) != 0) return;

@@ -80,6 +80,7 @@ TEST(SerialDeviceLine, DeviceInRawModeCarriesBytesAndGetsItsSettingsBack) {
 
   std::string bytes = "ATZ\r\n\x11\x13\xff";  // XON/XOFF and CR pass untouched
   line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  line->Pump();
   EXPECT_EQ(ReadFromFd(dev.far.get(), bytes.size()), bytes);
   WriteToFd(dev.far.get(), bytes);
   EXPECT_EQ(ReadFromLine(*line, bytes.size()), bytes);
@@ -100,6 +101,7 @@ TEST(SerialDeviceLine, WhatWasSentLeavesBeforeDtrDropsAndTheDeviceCloses) {
   line->Configure({9600, 8, 'N', 1});
   const std::string bytes = "hello\r";
   line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  line->Pump();
   line->SetModemLines(false, false);
   line.reset();
   EXPECT_EQ(ReadFromFd(dev.far.get(), bytes.size()), bytes);
@@ -116,6 +118,7 @@ TEST(SerialDeviceLine, UnpluggedDeviceIsSilence) {
   EXPECT_EQ(line->Fd(), -1);
   std::uint8_t b = 'x';
   line->Write(&b, 1);
+  line->Pump();
 }
 
 TEST(SerialDeviceLine, OpenFailuresSayWhy) {

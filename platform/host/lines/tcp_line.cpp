@@ -32,10 +32,6 @@ bool ConnectWithin(int fd, const sockaddr* addr, socklen_t len, int& err) {
   if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &errLen) != 0) err = errno;
   return err == 0;
 }
-
-// A read that brings only protocol bytes yields no data; this many reads are tried in one go, so
-// a host that sends nothing but protocol cannot hold the program.
-constexpr int kProtocolReads = 8;
 }  // namespace
 
 bool SplitHostPort(const std::string& text, std::string& host, std::string& port) {
@@ -100,6 +96,7 @@ std::unique_ptr<TelnetLine> TelnetLine::Open(const std::string& hostPort, Clock&
 TelnetLine::TelnetLine(UniqueFd fd, Clock& clock) : FdLine(std::move(fd), Kind::kSocket, clock) {
   session_.Start();
   Flush();
+  Pump();  // the opening requests and, in Read, the answers go out at once
 }
 
 void TelnetLine::Flush() {
@@ -109,15 +106,24 @@ void TelnetLine::Flush() {
   out.clear();
 }
 
+// One read of the host a call: a read that brought only protocol is reported as skipped bytes,
+// which the UART lets take their wire time before it reads again, as data would.
 std::size_t TelnetLine::Read(std::uint8_t* buffer, std::size_t n) {
-  for (int i = 0; i < kProtocolReads && Fd() >= 0; ++i) {
-    std::size_t got = ReadRaw(buffer, n);
-    if (got == 0) break;
-    std::size_t data = session_.Receive(buffer, got, buffer);  // data never outgrows what was read
+  std::size_t got = ReadRaw(buffer, n);
+  if (got == 0) return 0;
+  std::size_t data = session_.Receive(buffer, got, buffer);  // data never outgrows what was read
+  skipped_ += got - data;
+  if (!session_.Outgoing().empty()) {
     Flush();
-    if (data > 0) return data;
+    Pump();
   }
-  return 0;
+  return data;
+}
+
+std::size_t TelnetLine::TakeSkipped() {
+  std::size_t skipped = skipped_;
+  skipped_ = 0;
+  return skipped;
 }
 
 void TelnetLine::Write(const std::uint8_t* bytes, std::size_t n) {

@@ -29,11 +29,13 @@ public:
 
   std::size_t Read(std::uint8_t* buffer, std::size_t n) override;
   void Write(const std::uint8_t* bytes, std::size_t n) override;
+  std::size_t TakeSkipped() override;
 
 private:
   void Flush();
 
   TelnetSession session_;
+  std::size_t skipped_ = 0;
 };
 
 }  // namespace pc::host

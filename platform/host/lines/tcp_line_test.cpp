@@ -6,6 +6,10 @@
 #include <sys/socket.h>
 
 #include <cstring>
+#include <chrono>
+#include <thread>
+
+#include "platform/machine/machine.h"
 
 #include "platform/testing/line_test_peer.h"
 
@@ -56,6 +60,7 @@ TEST(TcpLine, RawBytesBothWaysAndHangUpBecomesSilence) {
   std::string all256;
   for (int i = 0; i < 256; ++i) all256.push_back(static_cast<char>(i));
   line->Write(reinterpret_cast<const std::uint8_t*>(all256.data()), all256.size());
+  line->Pump();
   EXPECT_EQ(ReadFromFd(peer, 256), all256);
   WriteToFd(peer, all256);
   EXPECT_EQ(ReadFromLine(*line, 256), all256);
@@ -66,6 +71,7 @@ TEST(TcpLine, RawBytesBothWaysAndHangUpBecomesSilence) {
   std::uint8_t buf[4];
   EXPECT_EQ(line->Read(buf, sizeof buf), 0u);
   line->Write(buf, sizeof buf);  // vanishes: no SIGPIPE, no crash
+  line->Pump();
   EXPECT_FALSE(line->Status().dcd);
 }
 
@@ -87,6 +93,7 @@ TEST(TcpLine, WhatWasSentReachesTheFarEndBeforeTheConnectionEnds) {
     int peer = server.Accept();
     WriteToFd(peer, "never read");
     line->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    line->Pump();
     line.reset();
     std::string got;
     char buf[65536];
@@ -140,6 +147,7 @@ TEST(TelnetLine, OpensWithItsRequestsDoublesIacAndAnswersTheHost) {
   EXPECT_EQ(ReadFromFd(peer, 9), Bytes({IAC, WILL, 0, IAC, DO, 0, IAC, DO, 3}));
   std::string sent = Bytes({'a', IAC, 'b'});
   line->Write(reinterpret_cast<const std::uint8_t*>(sent.data()), sent.size());
+  line->Pump();
   EXPECT_EQ(ReadFromFd(peer, 4), Bytes({'a', IAC, IAC, 'b'}));
 
   WriteToFd(peer, Bytes({IAC, WILL, 1, IAC, DO, 24, IAC, DO, 5, 'x'}));  // echo, terminal type, status
@@ -168,6 +176,68 @@ TEST(TelnetLine, TakesProtocolOutOfDataSplitAcrossReads) {
   }
   EXPECT_EQ(got, Bytes({'A', IAC, 'B', 'C', 'D'}));
   EXPECT_EQ(ReadFromFd(peer, 12).substr(9), Bytes({IAC, WILL, 3}));
+}
+
+}  // namespace
+}  // namespace pc::host
+
+namespace pc::host {
+namespace {
+
+// Counts the reads of the line it stands for.
+class CountingLine final : public HostLine {
+public:
+  explicit CountingLine(std::unique_ptr<HostLine> line) : line_(std::move(line)) {}
+  int Fd() const override { return line_->Fd(); }
+  std::size_t Read(std::uint8_t* buffer, std::size_t n) override {
+    ++reads;
+    return line_->Read(buffer, n);
+  }
+  std::size_t TakeSkipped() override { return line_->TakeSkipped(); }
+  void Write(const std::uint8_t* bytes, std::size_t n) override { line_->Write(bytes, n); }
+  std::size_t Queued() const override { return line_->Queued(); }
+  void Pump() override { line_->Pump(); }
+  bool Closed() const override { return line_->Closed(); }
+  int reads = 0;
+
+private:
+  std::unique_ptr<HostLine> line_;
+};
+
+// A host that sends 64 KiB of a subnegotiation that never ends, in small pieces, then data: the line is read and the machine woken about as often as for 64 KiB of data at
+// the line's speed, not for every piece, and the data arrives.
+TEST(TelnetLine, AProtocolFloodCostsTheReadsAndWakesOfDataAtTheLinesSpeed) {
+  LoopbackServer server;
+  std::string error;
+  auto telnet = TelnetLine::Open(server.Address(), clock, error);
+  ASSERT_TRUE(telnet) << error;
+  auto owned = std::make_unique<CountingLine>(std::move(telnet));
+  CountingLine& line = *owned;
+  Machine m(std::make_unique<RealClock>());
+  m.SetComLine(1, std::move(owned));
+  m.bus.Out8(0x2FB, 0x80);  // 115200 baud: 64 KiB are 5.7 s of the wire
+  m.bus.Out8(0x2F8, 1);
+  m.bus.Out8(0x2F9, 0);
+  m.bus.Out8(0x2FB, 0x03);
+  const int peer = server.Accept();
+  std::thread host([peer] {
+    WriteToFd(peer, Bytes({IAC, SB, 24}));
+    const std::string piece(64, 'A');
+    for (int i = 0; i < 1024; ++i) {  // a piece a millisecond: each would be a read of its own
+      WriteToFd(peer, piece);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    WriteToFd(peer, Bytes({IAC, SE}) + "DATA");
+  });
+  const std::uint64_t polls = m.polls();
+  std::string got;
+  const Ms end = m.Now() + 30000;
+  while (got.size() < 4 && m.WaitUntil(end, [&] { return (m.bus.In8(0x2FD) & 0x01) != 0; }))
+    got.push_back(static_cast<char>(m.bus.In8(0x2F8)));
+  host.join();
+  EXPECT_EQ(got, "DATA");
+  EXPECT_LE(line.reads, 64) << "reads per 64 KiB";
+  EXPECT_LE(m.polls() - polls, 200u) << "wakes per 64 KiB";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/host/lines/telnet_session.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace pc::host {
 
 namespace {
@@ -121,10 +124,16 @@ std::size_t TelnetSession::Receive(const std::uint8_t* raw, std::size_t n, std::
         Command(verb_, b);
         state_ = State::kData;
         break;
-      case State::kSub:
-        if (b == kIac) state_ = State::kSubIac;
-        else if (sub_.size() < kKeptSubnegotiation) sub_.push_back(static_cast<char>(b));
+      case State::kSub: {
+        // Up to the next IAC in one step: past its kept bytes a subnegotiation is only skipped.
+        const auto* iac = static_cast<const std::uint8_t*>(std::memchr(raw + i, kIac, n - i));
+        const std::size_t end = iac ? static_cast<std::size_t>(iac - raw) : n;
+        const std::size_t keep = std::min(end - i, kKeptSubnegotiation - std::min(sub_.size(), kKeptSubnegotiation));
+        sub_.append(reinterpret_cast<const char*>(raw + i), keep);
+        i = end;
+        if (iac) state_ = State::kSubIac;
         break;
+      }
       case State::kSubIac:
         if (b == kIac) {
           if (sub_.size() < kKeptSubnegotiation) sub_.push_back(static_cast<char>(b));

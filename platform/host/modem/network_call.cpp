@@ -102,8 +102,11 @@ std::size_t NetworkCall::Read(std::uint8_t* buffer, std::size_t n, Ms) {
   return line_->Read(buffer, n);
 }
 
+// The modem hands each byte over as it comes (it paces the call itself).
 void NetworkCall::Write(const std::uint8_t* bytes, std::size_t n, Ms) {
-  if (state_ == State::kConnected) line_->Write(bytes, n);
+  if (state_ != State::kConnected) return;
+  line_->Write(bytes, n);
+  line_->Pump();
 }
 
 void NetworkCall::Hold(bool held) {

@@ -73,12 +73,10 @@ void HostPrinter::StartJob() {
   }
   switch (setting_.kind) {
     case PrinterSetting::Kind::None: job.failure = setting_.target; break;
-    case PrinterSetting::Kind::File: {
-      int fd = ::open(setting_.target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd < 0) job.failure = setting_.target + " nicht zu oeffnen: " + host::GermanReason(errno);
-      job.out.Reset(fd);
+    case PrinterSetting::Kind::File:
+      job.progress = machine_.Now();
+      TryOpen(job);
       break;
-    }
     case PrinterSetting::Kind::Command: {
       int pipeFds[2];
       if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -97,25 +95,56 @@ void HostPrinter::StartJob() {
   }
 }
 
-// Into the command's input as far as it takes bytes now; the rest waits for the next look.
-void HostPrinter::Feed(Job& job, const char* bytes, std::size_t n) {
-  if (!job.failure.empty() || !job.out) return;
-  if (setting_.kind == PrinterSetting::Kind::File) {
-    if (hostfile::WriteAll(job.out.get(), bytes, n) != n) job.failure = setting_.target + ": " + host::GermanReason(errno);
+// A file or device opens without waiting: a FIFO without a reader (ENXIO) or a device that is
+// busy is tried again at the next look, until the job's time has passed without progress.
+void HostPrinter::TryOpen(Job& job) {
+  int fd = ::open(setting_.target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd >= 0) {
+    job.out.Reset(fd);
+    job.progress = machine_.Now();
     return;
   }
+  const int err = errno;
+  const bool later = err == ENXIO || err == EAGAIN || err == EWOULDBLOCK || err == EINTR || err == EBUSY;
+  if (!later || machine_.Now() >= job.progress + kJobIdleMs)
+    job.failure = setting_.target + " nicht zu oeffnen: " + (err == ENXIO ? std::string("niemand liest") : host::GermanReason(err));
+}
+
+// Into the file or the command's input as far as it takes bytes now; the rest waits for the next
+// look. A file that takes nothing for the job's time fails the job.
+void HostPrinter::Feed(Job& job, const char* bytes, std::size_t n) {
+  if (!job.failure.empty()) return;
   job.pending.append(bytes, n);
+  const bool file = setting_.kind == PrinterSetting::Kind::File;
+  if (file && !job.out) TryOpen(job);
+  if (!job.out) return;
   while (!job.pending.empty()) {
     ssize_t w = ::write(job.out.get(), job.pending.data(), job.pending.size());
     if (w > 0) {
       job.pending.erase(0, static_cast<std::size_t>(w));
+      job.progress = machine_.Now();
     } else if (w < 0 && errno == EINTR) {
       continue;
     } else {
-      if (w < 0 && errno != EAGAIN) job.failure = host::GermanReason(errno);
+      if (w < 0 && errno != EAGAIN) job.failure = (file ? setting_.target + ": " : std::string()) + host::GermanReason(errno);
+      else if (file && machine_.Now() >= job.progress + kJobIdleMs) job.failure = setting_.target + ": nimmt nichts an";
       return;
     }
   }
+}
+
+// A file's job once all its bytes are in (or it failed); with wait, waits for that on the
+// program's clock, each wait no longer than the job's time without progress.
+bool HostPrinter::Deliver(Job& job, bool wait) {
+  for (;;) {
+    Feed(job, "", 0);
+    if (!job.failure.empty() || (job.out && job.pending.empty())) break;
+    if (!wait) return false;
+    machine_.clock().Block({}, machine_.Now() + kPollMs);
+  }
+  job.out.Reset();
+  Conclude(job);
+  return true;
 }
 
 void HostPrinter::Print(const std::uint8_t* bytes, std::size_t n) {
@@ -129,12 +158,19 @@ void HostPrinter::Print(const std::uint8_t* bytes, std::size_t n) {
 
 void HostPrinter::EndJob() {
   std::unique_ptr<Job> job = std::move(job_);
-  if (setting_.kind != PrinterSetting::Kind::Command || job->pid < 0) {
-    job->out.Reset();
-    Conclude(*job);
+  const bool file = setting_.kind == PrinterSetting::Kind::File;
+  if (file ? Deliver(*job, false) : setting_.kind != PrinterSetting::Kind::Command || job->pid < 0) {
+    if (!file) {
+      job->out.Reset();
+      Conclude(*job);
+    }
     return;
   }
   ended_.push_back(std::move(job));  // its input ends once the pending bytes are in
+}
+
+bool HostPrinter::Settle(Job& job, bool wait) {
+  return setting_.kind == PrinterSetting::Kind::File ? Deliver(job, wait) : Reap(job, wait);
 }
 
 // A command's input is closed once all its bytes are in; the job is done when the command ended.
@@ -177,7 +213,7 @@ void HostPrinter::Gather(Machine& machine) {
   if (job_ && !job_->pending.empty()) Feed(*job_, "", 0);
   if (job_ && machine.Now() >= job_->lastByte + kJobIdleMs) EndJob();
   for (std::size_t i = 0; i < ended_.size();) {
-    if (Reap(*ended_[i], false)) ended_.erase(ended_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (Settle(*ended_[i], false)) ended_.erase(ended_.begin() + static_cast<std::ptrdiff_t>(i));
     else ++i;
   }
 }
@@ -192,7 +228,7 @@ std::optional<Ms> HostPrinter::NextDue(Ms now) const {
 
 void HostPrinter::Finish() {
   if (job_) EndJob();
-  for (auto& job : ended_) Reap(*job, true);
+  for (auto& job : ended_) Settle(*job, true);
   ended_.clear();
 }
 

@@ -10,7 +10,10 @@
 //              there is no printer, and every job is kept as below
 //
 // A job starts with the first byte and ends when no byte has come for two seconds of the
-// program's clock, and at program end; so each print of a program is a job of its own.
+// program's clock, and at program end; so each print of a program is a job of its own. A file or
+// device is opened and written without waiting: a FIFO that nobody reads, or a device that takes
+// nothing, is tried again on the program's clock and fails the job after two seconds without
+// progress.
 //
 // Nothing is lost silently: every job is also written to a copy in the temporary directory
 // ($TMPDIR or /tmp), removed once the printer has taken the job whole. A job it could not take
@@ -76,9 +79,14 @@ private:
     std::string pending;  // bytes the command's input could not take yet
     std::string failure;  // the first reason the job is not taken whole
     Ms lastByte = 0;
+    Ms progress = 0;      // a file's last progress: its job fails after kJobIdleMs without
   };
   void StartJob();
+  void TryOpen(Job& job);
   void Feed(Job& job, const char* bytes, std::size_t n);
+  bool Deliver(Job& job, bool wait);
+  // An ended job done (the file's bytes in, the command ended); false while it goes on.
+  bool Settle(Job& job, bool wait);
   void EndJob();
   // A command's job once it has ended; false while it runs.
   bool Reap(Job& job, bool wait);

@@ -1,6 +1,9 @@
 #include "platform/host/printer/printer_sink.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -106,10 +109,12 @@ TEST_F(Printer, EachJobIsARunOfTheCommand) {
 // The user is told, with the bell, and the job stays in its copy; the program goes on.
 TEST_F(Printer, AJobThePrinterCannotTakeIsKept) {
   std::filesystem::create_directory("ordner");
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);  // nobody reads it
   const struct { PrinterSetting::Kind kind; const char* target; std::string_view notice; } cases[] = {
       {PrinterSetting::Kind::Command, "true", "Drucker: der Befehl hat den Auftrag nicht ganz gelesen"},
       {PrinterSetting::Kind::Command, "cat > /dev/null; exit 3", "Drucker: der Befehl endete mit Code 3"},
       {PrinterSetting::Kind::File, "ordner", "Drucker: ordner nicht zu oeffnen: ein Verzeichnis"},
+      {PrinterSetting::Kind::File, "fifo", "Drucker: fifo nicht zu oeffnen: niemand liest"},
       {PrinterSetting::Kind::None, "kein Drucker", "Drucker: kein Drucker"},
   };
   for (const auto& c : cases) {
@@ -125,6 +130,23 @@ TEST_F(Printer, AJobThePrinterCannotTakeIsKept) {
     EXPECT_EQ(Kept(), std::vector<std::string>{"Zeile\r\n"}) << c.notice;
     EXPECT_EQ(machine->speaker.bells(), bells + 1);
   }
+}
+
+// A FIFO whose reader comes a second late still gets the job; the program never waits in open.
+TEST_F(Printer, AFifoIsOpenedWithoutWaitingAndGetsTheJobWhenItsReaderComes) {
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  auto p = Open({PrinterSetting::Kind::File, "fifo"});
+  Print("Seite\r\n");
+  machine->WaitMs(1000);
+  UniqueFd reader(::open("fifo", O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(reader);
+  machine->WaitMs(100);
+  char got[16] = {};
+  EXPECT_EQ(read(reader.get(), got, sizeof got), 7);
+  EXPECT_EQ(std::string(got), "Seite\r\n");
+  Close(p);
+  EXPECT_TRUE(notices.empty());
+  EXPECT_TRUE(Kept().empty());
 }
 
 }  // namespace

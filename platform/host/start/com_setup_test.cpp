@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <ctime>
+#include <utility>
 
 #include "platform/bios/serial_services.h"
 #include "platform/devices/uart8250.h"
@@ -32,22 +33,34 @@ protected:
 };
 
 TEST_F(ComSetup, LineThatCannotBeOpenedIsReportedAndThePortStaysWithout) {
+  auto m = MakeTestMachine();
+  setenv("PC_COM2", "/dev/no-such-port", 1);
+  EXPECT_EQ(Configure(*m), "PC_COM2: /dev/no-such-port nicht zu oeffnen: nicht vorhanden\n");
+  EXPECT_EQ(m->Com(1).line(), nullptr);
+  EXPECT_EQ(SerialReceive(*m, 1).status & kSerialTimeout, kSerialTimeout);
+}
+
+// A setting that is wrong in itself is returned, for the program not to start.
+TEST_F(ComSetup, ASettingWrongInItselfIsReturned) {
   struct Case { const char* setting; const char* message; };
   const Case cases[] = {
-      {"/dev/no-such-port", "PC_COM2: /dev/no-such-port nicht zu oeffnen: nicht vorhanden\n"},
       {"wire", "PC_COM2: wire nicht zu oeffnen: unbekannte Art der Leitung (Geraet, pty, tcp:, "
-               "telnet:, exec:, modem oder demo)\n"},
-      {"modem:no-such.book", "PC_COM2: modem:no-such.book nicht zu oeffnen: Telefonbuch no-such.book nicht zu lesen\n"},
-      {"modem:,listen=x", "PC_COM2: modem:,listen=x nicht zu oeffnen: listen=PORT oder listen=ADRESSE:PORT erwartet\n"},
-      {"tcp:nowhere", "PC_COM2: tcp:nowhere nicht zu oeffnen: Rechner:Port erwartet\n"},
-      {"exec:", "PC_COM2: exec: nicht zu oeffnen: kein Befehl angegeben\n"},
+               "telnet:, exec:, modem oder demo)"},
+      {"modem:no-such.book", "PC_COM2: modem:no-such.book nicht zu oeffnen: Telefonbuch no-such.book nicht zu lesen"},
+      {"modem:/", "PC_COM2: modem:/ nicht zu oeffnen: Telefonbuch / nicht zu lesen"},
+      {"modem:,listen=x", "PC_COM2: modem:,listen=x nicht zu oeffnen: listen=PORT oder listen=ADRESSE:PORT erwartet"},
+      {"modem:,listen=65536", "PC_COM2: modem:,listen=65536 nicht zu oeffnen: listen=65536: Port 1 bis 65535 erwartet"},
+      {"modem:,listen=[::1", "PC_COM2: modem:,listen=[::1 nicht zu oeffnen: listen=[::1: keine Adresse ([:)"},
+      {"modem:,listen=a.b:1", "PC_COM2: modem:,listen=a.b:1 nicht zu oeffnen: listen=a.b:1: keine Adresse (a.b)"},
+      {"tcp:nowhere", "PC_COM2: tcp:nowhere nicht zu oeffnen: Rechner:Port erwartet"},
+      {"exec:", "PC_COM2: exec: nicht zu oeffnen: kein Befehl angegeben"},
   };
   for (const Case& c : cases) {
     auto m = MakeTestMachine();
     setenv("PC_COM2", c.setting, 1);
-    EXPECT_EQ(Configure(*m), c.message);
-    EXPECT_EQ(m->Com(1).line(), nullptr) << c.setting;
-    EXPECT_EQ(SerialReceive(*m, 1).status & kSerialTimeout, kSerialTimeout);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ConfigureComLines(*m), c.message);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.setting;
   }
 }
 
@@ -121,6 +134,49 @@ TEST_F(ComSetup, TcpPeerThroughTheUartAndAHangUpIsSilence) {
   EXPECT_TRUE(m.Com(1).line()->Closed());
   EXPECT_LT(cpuMs, 500.0);  // a second of waiting, nearly no CPU
   SerialSend(m, 1, 'Z');    // vanishes
+}
+
+}  // namespace
+}  // namespace pc::host
+
+namespace pc::host {
+namespace {
+
+// A line that could not send some bytes by the end.
+class LosingLine final : public HostLine {
+public:
+  explicit LosingLine(std::uint64_t lost) : lost_(lost) {}
+  int Fd() const override { return -1; }
+  std::size_t Read(std::uint8_t*, std::size_t) override { return 0; }
+  void Write(const std::uint8_t*, std::size_t) override {}
+  std::uint64_t DrainAtClose(Ms) override { return std::exchange(lost_, 0); }
+  bool Closed() const override { return false; }
+
+private:
+  std::uint64_t lost_;
+};
+
+// What a line could not send is told at the end, in red on the screen and on standard error, and
+// a clean end becomes exit code 1; another code stays.
+TEST_F(ComSetup, BytesALineCouldNotSendAreToldAndFailACleanEnd) {
+  struct Case { int code, expected; };
+  for (Case c : {Case{0, 1}, Case{2, 2}}) {
+    auto m = MakeTestMachine();
+    EXPECT_EQ(ConfigureComLines(*m), "");
+    m->SetComLine(1, std::make_unique<LosingLine>(42));
+    m->console.ClrScr();
+    ::testing::internal::CaptureStderr();
+    int code = -1;
+    try {
+      m->Exit(c.code);
+    } catch (const ProgramExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "COM2: 42 Bytes nicht gesendet: Gegenstelle liest nicht\n");
+    EXPECT_EQ(code, c.expected);
+    EXPECT_EQ(m->console.ScreenText().find("COM2: 42 Bytes nicht gesendet"), 0u);
+    EXPECT_EQ(m->screen.Attr(0, 0), 0x0C);  // light red
+  }
 }
 
 }  // namespace

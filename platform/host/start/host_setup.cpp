@@ -90,9 +90,10 @@ void ConfigureKeys(Machine& machine, InteractiveDisplay* terminal) {
   machine.AddShutdownStep([&machine, script] { script->TakeRemainingCaptures(machine); });
 }
 
-bool IsRegularFile(const std::string& path) {
+// A file or a FIFO holds a script; anything else is taken for a device.
+bool IsScriptFile(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
 }
 
 // A device script of PC_JOYSTICK or PC_MOUSE, played from the start; kept as long as the machine.
@@ -113,7 +114,7 @@ bool PlayDeviceScript(Machine& machine, DeviceKind kind, const std::string& path
 void ConfigureJoystick(Machine& machine, InteractiveDisplay* display) {
   std::string choice = Env("PC_JOYSTICK");
   if (choice == "none") return;
-  if (!choice.empty() && IsRegularFile(choice)) {
+  if (!choice.empty() && IsScriptFile(choice)) {
     PlayDeviceScript(machine, DeviceKind::Joystick, choice);
     return;
   }
@@ -169,6 +170,10 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
   ConfigureJoystick(machine, terminal);
   ConfigureMouse(machine, terminal);
 
+  // The lines drain at the end before the screen is dumped and closed: what they could not send
+  // is told there.
+  const std::string lineFault = ConfigureComLines(machine, terminal != nullptr);
+
   std::shared_ptr<ToneSink> audio = MakeSdlAudio();
   machine.speaker.SetSink(audio.get());
 
@@ -185,8 +190,12 @@ void ConfigureHost(Machine& machine, const HostOptions& options) {
     machine.speaker.SetSink(nullptr);
     if (machine.display()) machine.display()->Close();
   });
-  ConfigureComLines(machine, terminal != nullptr);
   ConfigurePrinter(machine);
+  if (!lineFault.empty()) {
+    // Ends before the program's first step, through the shutdown that restores the terminal.
+    Warn(lineFault);
+    machine.Exit(1);
+  }
 }
 
 }  // namespace pc::host

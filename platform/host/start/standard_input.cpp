@@ -9,21 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "platform/host/start/control_group.h"
 #include "platform/machine/machine.h"
 
 namespace pc::host {
 
 namespace {
-
-// A number from the first line of a file (as /proc and the control group files give them); none
-// for "max" or a file that cannot be read.
-bool ReadNumber(const char* path, std::uint64_t& value) {
-  std::ifstream in(path);
-  std::string word;
-  if (!(in >> word) || word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return false;
-  value = std::stoull(word);
-  return true;
-}
 
 std::uint64_t MemAvailable() {
   std::ifstream in("/proc/meminfo");
@@ -43,13 +34,6 @@ std::uint64_t AddressSpaceLeft() {
   statm >> pages;
   std::uint64_t used = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
   return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
-}
-
-std::uint64_t ControlGroupLeft() {
-  std::uint64_t max = 0, current = 0;
-  if (!ReadNumber("/sys/fs/cgroup/memory.max", max) || !ReadNumber("/sys/fs/cgroup/memory.current", current))
-    return ~std::uint64_t{0};
-  return max > current ? max - current : 0;
 }
 
 }  // namespace
@@ -78,6 +62,6 @@ std::size_t ReadStandardInput(Machine& machine, void* buffer, std::size_t count)
 
 long ReadStandardInputOnce(void* buffer, std::size_t count) { return ::read(STDIN_FILENO, buffer, count); }
 
-std::uint64_t AvailableMemory() { return std::min({MemAvailable(), AddressSpaceLeft(), ControlGroupLeft()}); }
+std::uint64_t AvailableMemory() { return std::min({MemAvailable(), AddressSpaceLeft(), ControlGroupMemoryLeft()}); }
 
 }  // namespace pc::host

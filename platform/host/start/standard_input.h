@@ -23,7 +23,7 @@ std::size_t ReadStandardInput(Machine& machine, void* buffer, std::size_t count)
 long ReadStandardInputOnce(void* buffer, std::size_t count);
 
 // The least of the memory the host has available, what the address-space limit leaves and what
-// the control group's limit leaves, in bytes.
+// the limits of the process's control groups leave (control_group.h), in bytes.
 std::uint64_t AvailableMemory();
 
 }  // namespace pc::host
