@@ -29,10 +29,6 @@ Indexer::Settings IndexerSettings(const FileText::Settings& s) {
   return i;
 }
 
-bool AllAscii(const std::uint8_t* p, std::size_t n) {
-  return IsAscii(std::string_view(reinterpret_cast<const char*>(p), n));
-}
-
 }  // namespace
 
 FileText::FileText(std::unique_ptr<TextSource> source, const Settings& settings)
@@ -101,22 +97,39 @@ void FileText::WaitIndexed() {
   Refresh();
 }
 
-LineSpot FileText::Spot(std::int64_t n) const {
-  if (n < indexLines_) return index_.Find(n);
-  if (indexLines_ > 0) {
-    LineSpot last = index_.Find(indexLines_ - 1);
-    last.skip += n - (indexLines_ - 1);
+FileText::Shape FileText::Now() const {
+  Shape s{};
+  s.lines = lines_;
+  s.indexLines = indexLines_;
+  s.headLines = headLines_;
+  s.known = std::max(indexLines_, headLines_);
+  s.tailFirst = tailFirst_;
+  s.tailLines = tailLines_;
+  if (tailLines_ > 0) s.known = std::min(s.known, tailFirst_);
+  else s.known = lines_;
+  s.confirmed = confirmed_;
+  s.tailStart = tailStart_;
+  s.dataEnd = dataEnd_;
+  s.generation = generation_;
+  return s;
+}
+
+LineSpot FileText::Spot(std::int64_t n, const Shape& shape) const {
+  if (n < shape.indexLines) return index_.Find(n);
+  if (shape.indexLines > 0) {
+    LineSpot last = index_.Find(shape.indexLines - 1);
+    last.skip += n - (shape.indexLines - 1);
     return last;
   }
   return {judge_.textStart(), n};
 }
 
-std::size_t FileText::Convert(const RawLine& line, std::uint8_t* out) {
+std::size_t FileText::Convert(const RawLine& line, std::uint8_t* out) const {
   std::uint8_t* chars = out + 1;
   std::size_t n;
   const bool readln = settings_.mode == ReadMode::Readln;
   std::size_t take = readln ? std::min(line.size, 4 * kMaxLineChars + 4) : line.size;
-  if (AllAscii(line.bytes, take)) {
+  if (judge_.AsTheyStand() || LineIsAscii(line.bytes, take)) {
     n = readln ? std::min(take, kMaxLineChars) : take;
     std::memcpy(chars, line.bytes, n);
   } else {
@@ -134,48 +147,52 @@ std::size_t FileText::Convert(const RawLine& line, std::uint8_t* out) {
   return n + 1;
 }
 
-std::int64_t FileText::KnownLines() const {
-  const std::int64_t known = std::max(indexLines_, headLines_);
-  return tailLines_ > 0 ? std::min(known, tailFirst_) : lines_;
-}
+namespace {
+constexpr std::size_t kCharsPiece = std::size_t{1} << 18;
+}  // namespace
 
-void FileText::CutInto(CachedBlock& c, std::int64_t from, std::int64_t to, std::uint64_t offset, std::int64_t skip) {
+void FileText::CutInto(CachedBlock& c, std::int64_t from, std::int64_t to, std::uint64_t offset, std::int64_t skip,
+                       std::uint64_t dataEnd, std::size_t& piece, std::size_t& used) const {
   if (from >= to) return;
-  PieceCursor cursor(*source_, settings_.mode, judge_, offset, dataEnd_, settings_.cursorBytes);
+  PieceCursor cursor(*source_, settings_.mode, judge_, offset, dataEnd, settings_.cursorBytes);
   RawLine line;
   for (std::int64_t i = 0; i < skip; ++i)
     if (!cursor.Next(line)) return;
   const std::int64_t first = std::int64_t{c.block->blockNumber} * kSlotsPerBlock;
-  std::uint8_t* out = c.chars.get() + (from - first) * static_cast<std::int64_t>(kMaxLineChars + 1);
   for (std::int64_t n = from; n < to && cursor.Next(line); ++n) {
+    // Each string is written where the one before ended, in pieces of 256 KB.
+    if (used + kMaxLineChars + 1 > kCharsPiece) {
+      ++piece;
+      used = 0;
+    }
+    if (piece == c.chars.size()) c.chars.push_back(std::make_unique<std::uint8_t[]>(kCharsPiece));
+    std::uint8_t* out = c.chars[piece].get() + used;
     c.block->lines[n - first] = out;
-    out += Convert(line, out);
+    used += Convert(line, out);
   }
 }
 
-void FileText::Materialize(CachedBlock& c, std::int32_t number) {
-  if (!c.block) {
-    c.block = std::make_unique<LineBlock>();
-    c.chars = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(kSlotsPerBlock) * (kMaxLineChars + 1));
-  }
+void FileText::Make(CachedBlock& c, std::int32_t number, const Shape& shape) const {
+  if (!c.block) c.block = std::make_unique<LineBlock>();
   LineBlock& block = *c.block;
   const std::int64_t first = std::int64_t{number} * kSlotsPerBlock;
-  const std::int64_t end = std::min(first + kSlotsPerBlock, lines_);
+  const std::int64_t end = std::min(first + kSlotsPerBlock, shape.lines);
   block.blockNumber = static_cast<std::uint16_t>(number);
   block.lastSlot = static_cast<std::uint16_t>(std::max<std::int64_t>(end - first, kMinPageLines) - 1);
   block.next = nullptr;
   std::fill(std::begin(block.lines), std::end(block.lines), nullptr);
   c.number = number;
-  c.generation = generation_;
-  c.stable = first + kSlotsPerBlock <= confirmed_ && tailLines_ == 0;
-  const std::int64_t known = std::min(end, KnownLines());
+  c.generation = shape.generation;
+  c.stable = first + kSlotsPerBlock <= shape.confirmed && shape.tailLines == 0;
+  std::size_t piece = 0, used = 0;
+  const std::int64_t known = std::min(end, shape.known);
   if (first < known) {
-    LineSpot spot = Spot(first);
-    CutInto(c, first, known, spot.offset, spot.skip);
+    LineSpot spot = Spot(first, shape);
+    CutInto(c, first, known, spot.offset, spot.skip, shape.dataEnd, piece, used);
   }
-  if (tailLines_ > 0 && end > tailFirst_) {
-    const std::int64_t from = std::max(first, tailFirst_);
-    CutInto(c, from, end, tailStart_, from - tailFirst_);
+  if (shape.tailLines > 0 && end > shape.tailFirst) {
+    const std::int64_t from = std::max(first, shape.tailFirst);
+    CutInto(c, from, end, shape.tailStart, from - shape.tailFirst, shape.dataEnd, piece, used);
   }
 }
 
@@ -233,10 +250,53 @@ LinePlace FileText::LineAt(std::int32_t n) {
   if (it == cache_.end())
     it = std::min_element(cache_.begin(), cache_.end(),
                           [](const CachedBlock& a, const CachedBlock& b) { return a.used < b.used; });
-  CachedBlock* found = &*it;
-  if (found->number != number || !(found->stable || found->generation == generation_)) Materialize(*found, number);
-  found->used = ++uses_;
-  return {found->block.get(), n % kSlotsPerBlock};
+  CachedBlock& found = *it;
+  if (!Valid(found, number)) {
+    auto made = std::find_if(ahead_.begin(), ahead_.end(), [&](const Ahead& a) {
+      return a.number == number && a.generation == generation_;
+    });
+    if (made != ahead_.end()) {
+      // The block made ahead takes the slot; the slot's memory goes to the next one made ahead.
+      std::unique_ptr<CachedBlock> block = made->block.get();
+      ahead_.erase(made);
+      std::swap(found, *block);
+      spare_.push_back(std::move(block));
+    } else {
+      Make(found, number, Now());
+    }
+  }
+  found.used = ++uses_;
+  return {found.block.get(), n % kSlotsPerBlock};
+}
+
+void FileText::ReadAhead(std::int32_t number, int direction) {
+  // Blocks made for another state of the store, or behind the search, are of no more use.
+  std::erase_if(ahead_, [&](Ahead& a) {
+    const bool behind = direction > 0 ? a.number <= number : a.number >= number;
+    const bool drop = a.generation != generation_ || behind;
+    if (drop) spare_.push_back(a.block.get());
+    return drop;
+  });
+  const std::int32_t blocks = static_cast<std::int32_t>((lines_ + kSlotsPerBlock - 1) / kSlotsPerBlock);
+  const Shape shape = Now();
+  const std::size_t most = std::clamp<std::size_t>(pc::UsableProcessors(), 2, kMostAhead);
+  for (std::int32_t k = 1; ahead_.size() < most && k <= static_cast<std::int32_t>(most); ++k) {
+    const std::int32_t next = number + k * direction;
+    if (next < 0 || next >= blocks) break;
+    if (std::any_of(cache_.begin(), cache_.end(), [&](const CachedBlock& c) { return Valid(c, next); })) continue;
+    if (std::any_of(ahead_.begin(), ahead_.end(), [&](const Ahead& a) { return a.number == next; })) continue;
+    std::unique_ptr<CachedBlock> memory;
+    if (spare_.empty()) {
+      memory = std::make_unique<CachedBlock>();
+    } else {
+      memory = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    ahead_.push_back({next, generation_, std::async(std::launch::async, [this, next, shape, m = std::move(memory)]() mutable {
+                        Make(*m, next, shape);
+                        return std::move(m);
+                      })});
+  }
 }
 
 }  // namespace sivo

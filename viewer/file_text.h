@@ -9,7 +9,9 @@
 // since the last call, and the line count and size stay as they were between two calls.
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <vector>
 #include <utility>
 
 #include "viewer/indexer.h"
@@ -70,32 +72,51 @@ public:
   // How far the estimated numbers moved when the index reached them (then 0 again).
   std::int64_t TakeRenumbering() { return std::exchange(renumbering_, 0); }
 
+  // A search about to go through the text block by block in a direction (+1, -1): the next
+  // blocks are made ahead on the spare processors.
+  void ReadAhead(std::int32_t number, int direction);
+
 private:
   struct CachedBlock {
     std::unique_ptr<LineBlock> block;
-    std::unique_ptr<std::uint8_t[]> chars;
+    std::vector<std::unique_ptr<std::uint8_t[]>> chars;  // the lines' strings, in pieces
     std::int32_t number = -1;
     std::uint64_t generation = 0;
     bool stable = false;  // all its lines were confirmed: no later change touches them
     std::uint64_t used = 0;
   };
+  // The store as a block is made from it, taken on the viewer's thread (a block made ahead is
+  // made on another from this copy).
+  struct Shape {
+    std::int64_t lines, known, indexLines, headLines, tailFirst, tailLines, confirmed;
+    std::uint64_t tailStart, dataEnd, generation;
+  };
+  struct Ahead {
+    std::int32_t number;
+    std::uint64_t generation;
+    std::future<std::unique_ptr<CachedBlock>> block;
+  };
   static constexpr std::size_t kCachedBlocks = 4;
+  static constexpr std::size_t kMostAhead = 16;  // and no more than the processors
 
   // Starts once the text's first bytes are there (or it ended): a byte-order mark decides where
   // its first line begins.
   void TryStart();
-  void Materialize(CachedBlock& c, std::int32_t number);
-  LineSpot Spot(std::int64_t n) const;
+  Shape Now() const;
+  void Make(CachedBlock& c, std::int32_t number, const Shape& shape) const;
+  LineSpot Spot(std::int64_t n, const Shape& shape) const;
   // Cuts the lines [from, to) of the block, the first of them `skip` lines after `offset`.
-  void CutInto(CachedBlock& c, std::int64_t from, std::int64_t to, std::uint64_t offset, std::int64_t skip);
-  // The lines before the last ones, known from the index and the head.
-  std::int64_t KnownLines() const;
+  void CutInto(CachedBlock& c, std::int64_t from, std::int64_t to, std::uint64_t offset, std::int64_t skip,
+               std::uint64_t dataEnd, std::size_t& piece, std::size_t& used) const;
   // The line as the loader would have stored it, length byte first, at out; its size with it.
-  std::size_t Convert(const RawLine& line, std::uint8_t* out);
+  std::size_t Convert(const RawLine& line, std::uint8_t* out) const;
+  bool Valid(const CachedBlock& c, std::int32_t number) const {
+    return c.number == number && (c.stable || c.generation == generation_);
+  }
 
   std::unique_ptr<TextSource> source_;
   Settings settings_;
-  EncodingJudge judge_;
+  mutable EncodingJudge judge_;  // judges once, on whichever thread asks first
   LineIndex index_;
   Indexer indexer_;
   std::int64_t headLines_ = 0, lines_ = 0, indexLines_ = 0, confirmed_ = 0;
@@ -107,6 +128,8 @@ private:
   std::int64_t tailFirst_ = 0, tailLines_ = 0, renumbering_ = 0;
   std::uint64_t generation_ = 1, uses_ = 0;
   std::array<CachedBlock, kCachedBlocks> cache_;
+  std::vector<std::unique_ptr<CachedBlock>> spare_;  // memory for the blocks made ahead
+  std::vector<Ahead> ahead_;  // last: its blocks are done before the rest goes
 };
 
 }  // namespace sivo

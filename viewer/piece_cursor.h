@@ -33,6 +33,11 @@ public:
   // Where the first line begins: after a byte-order mark, else 0.
   std::uint64_t textStart() const { return textStart_; }
   TextEncoding Get();
+  // True when the text's bytes are its CP437 characters as they stand (judged so, or not to be
+  // converted): no line needs a look at its bytes.
+  bool AsTheyStand() const {
+    return judged_.load(std::memory_order_acquire) && encoding_ == TextEncoding::Cp437;
+  }
 
 private:
   TextEncoding Judge();
@@ -45,6 +50,9 @@ private:
   std::atomic<bool> judged_{false};
   TextEncoding encoding_ = TextEncoding::Ascii;
 };
+
+// True when every byte is below 0x80; for the few bytes of a line, eight at a time.
+bool LineIsAscii(const std::uint8_t* p, std::size_t n);
 
 // One line's raw bytes: all of a Blockread line, at least the first 255 characters of a Readln line.
 struct RawLine {

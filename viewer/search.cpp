@@ -5,6 +5,7 @@
 
 #include "platform/types/ascii_case.h"
 #include "viewer/display/text_window.h"
+#include "viewer/file_text.h"
 #include "viewer/fatal_error.h"
 #include "viewer/line_scan.h"
 #include "viewer/shown_text.h"
@@ -124,6 +125,7 @@ bool SearchStep(Viewer& v, SearchPass& pass) {
       end = blockFirst;
       if (stopLine < walk.line) end = std::max(end, stopLine + 1);
     }
+    if (v.store.file) v.store.file->ReadAhead(walk.place.block->blockNumber, step);
     int column = 0;
     if (std::int32_t hit = ScanRun(walk, end, s.forward, pattern, s.caseSensitive, column); hit >= 0) {
       ++s.hitCount;
