@@ -98,11 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t chunk = 1 + (control & 0x3F);
   std::uint64_t budget = (control & 0x40) ? sizeof(sivo::LineBlock) + 3 * sizeof(sivo::RawBuffer) + 70000
                                           : std::uint64_t{1} << 32;
-  std::vector<std::string> readln = Check(sivo::ReadMode::Readln, text, chunk, budget, false);
+  Check(sivo::ReadMode::Readln, text, chunk, budget, false);
   std::vector<std::string> ahead = Check(sivo::ReadMode::Blockread, text, chunk, budget, true);
   if (ahead != Check(sivo::ReadMode::Blockread, text, chunk, budget, false)) std::abort();
   if ((control & 0x40) == 0 && Comparable(text)) {
     const std::uint64_t stretch = 1 + chunk * 37;
+    // (Readln judges the encoding on its first read: the comparison takes reads of 64 KB.)
+    std::vector<std::string> readln = Check(sivo::ReadMode::Readln, text, 65536, budget, false);
     if (readln != FromFile(sivo::ReadMode::Readln, text, stretch)) std::abort();
     if (ahead != FromFile(sivo::ReadMode::Blockread, text, stretch)) std::abort();
   }

@@ -74,7 +74,8 @@ bool FileText::Refresh() {
   }
   const std::int64_t indexed = index_.lines();
   if (tailLines_ > 0 && !indexer_.busy()) {
-    // The index has counted to the last lines: they take their true numbers.
+    // The index has counted to the last lines: they take their true numbers (or, where a Readln
+    // text ended at a Ctrl-Z before them, the view moves to the text's true end as far from it).
     renumbering_ += indexed - (tailFirst_ + tailLines_);
     tailLines_ = 0;
   }
@@ -197,7 +198,7 @@ void FileText::Make(CachedBlock& c, std::int32_t number, const Shape& shape) con
 }
 
 bool FileText::ShowLastLines() {
-  if (settings_.mode != ReadMode::Blockread || tailLines_ > 0 || !indexer_.busy()) return false;
+  if (tailLines_ > 0 || !indexer_.busy()) return false;
   // The line after the 40th line end from the end, looked for in the last MB.
   constexpr int kLineEnds = 40;
   constexpr std::uint64_t kLookBack = std::uint64_t{1} << 20;

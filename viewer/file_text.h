@@ -62,10 +62,11 @@ public:
   // n below lines(); a line that cannot be read any more is empty.
   LinePlace LineAt(std::int32_t n);
 
-  // The last lines of a Blockread text, found from the file's end while the index is still
-  // counting: they are shown at once under estimated numbers (the lines between the index and
-  // them show empty) until the index has counted to them. False when they cannot be found so
-  // (no line end near the end, Readln's Ctrl-Z may end the text before); then End waits.
+  // The last lines of a text, found from the file's end while the index is still counting: they
+  // are shown at once under estimated numbers (the lines between the index and them show empty)
+  // until the index has counted to them; a Ctrl-Z the index finds before them ends a Readln text
+  // there, and they go. False when they cannot be found so (no line end near the end); then End
+  // waits.
   bool ShowLastLines();
   // The numbers of the last lines are estimated.
   bool estimated() const { return tailLines_ > 0; }

@@ -107,6 +107,7 @@ TEST(FileText, GivesTheLoadersLinesOnFixtures) {
       // A line longer than a thread's window of the text.
       X(10000) + "\r\n" + X(3) + "\t" + X(9000) + "\x1A" + X(5),
       std::string(9000, '\r') + std::string(5000, '\n') + "\r\n\r\n\n\r",
+      std::string("\0;\0\r\0\0\x9f\n\xd6\x84", 10),
   };
   for (const std::string& c : cases) ExpectSameLines(c, "fixture of " + std::to_string(c.size()) + " bytes");
 }
@@ -185,15 +186,33 @@ TEST(FileText, LastLinesFromTheEndBeforeTheIndex) {
   EXPECT_EQ(store.lineCount, 100000);
   EXPECT_EQ(LineAt(store, 99999).Text(), "Zeile 99999");
   EXPECT_EQ(LineAt(store, 50000).Text(), "Zeile 50000");
-  // Where the end cannot tell the lines: Readln (a Ctrl-Z before may end the text), and a last
-  // line longer than the look back.
-  for (auto [mode, bytes] : {std::pair{ReadMode::Readln, text}, std::pair{ReadMode::Blockread, text + X(2 << 20)}}) {
-    FileText::Settings held = Small(mode);
-    held.holdIndexer = true;
-    FileText waiting(std::make_unique<BytesSource>(bytes), held);
-    EXPECT_FALSE(waiting.ShowLastLines()) << int(mode);
-    waiting.ReleaseIndexer();
-  }
+  // A last line longer than the look back: End waits for the index.
+  FileText::Settings held = Small(ReadMode::Blockread);
+  held.holdIndexer = true;
+  FileText waiting(std::make_unique<BytesSource>(text + X(2 << 20)), held);
+  EXPECT_FALSE(waiting.ShowLastLines());
+  waiting.ReleaseIndexer();
+}
+
+// Readln's last lines from the end go when the index finds a Ctrl-Z before them: the text ends
+// there, and the view moves to its end.
+TEST(FileText, LastLinesOfReadlnGoAtAnEarlierCtrlZ) {
+  const std::string text = testing::NumberedLines(50000) + "\x1A" + testing::NumberedLines(50000);
+  FileText::Settings settings = Small(ReadMode::Readln);
+  settings.stretchBytes = 1 << 16;
+  settings.holdIndexer = true;
+  TextStore store;
+  store.file.reset(new FileText(std::make_unique<BytesSource>(text), settings));
+  ASSERT_TRUE(store.file->ShowLastLines());
+  RefreshText(store);
+  const std::int32_t shown = store.lineCount;
+  EXPECT_EQ(LineAt(store, shown - 1).Text(), "Zeile 49999");
+  store.file->ReleaseIndexer();
+  store.file->WaitIndexed();
+  RefreshText(store);
+  EXPECT_EQ(store.lineCount, 50000);
+  EXPECT_EQ(store.file->TakeRenumbering(), 50000 - shown);
+  EXPECT_EQ(LineAt(store, 49999).Text(), "Zeile 49999");
 }
 
 // A pipe fed in bursts: what has come is shown, the last line grows as its bytes come, and the
