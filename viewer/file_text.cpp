@@ -73,7 +73,8 @@ bool FileText::Refresh() {
     dataEnd_ = size;
   }
   const std::int64_t indexed = index_.lines();
-  if (tailLines_ > 0 && !indexer_.busy()) {
+  const bool resolved = tailLines_ > 0 && !indexer_.busy();
+  if (resolved) {
     // The index has counted to the last lines: they take their true numbers (or, where a Readln
     // text ended at a Ctrl-Z before them, the view moves to the text's true end as far from it).
     renumbering_ += indexed - (tailFirst_ + tailLines_);
@@ -82,7 +83,8 @@ bool FileText::Refresh() {
   // While a grown text is indexed on, its provisional last lines still count.
   std::int64_t lines = std::max({indexed, headLines_, indexer_.busy() ? lines_ : std::int64_t{0}});
   if (tailLines_ > 0) lines = tailFirst_ + tailLines_;
-  const bool changed = lines != lines_ || size != size_ || indexed != indexLines_;
+  // (Lines the index takes over from the first ones cut at the start read the same.)
+  const bool changed = lines != lines_ || size != size_ || resolved;
   if (changed) ++generation_;
   lines_ = lines;
   size_ = size;

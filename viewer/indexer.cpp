@@ -1,5 +1,9 @@
 #include "viewer/indexer.h"
 
+#include <algorithm>
+
+#include "viewer/loaders.h"
+
 namespace sivo {
 
 namespace {
@@ -7,6 +11,7 @@ namespace {
 // character not finished yet.
 constexpr std::uint64_t kUnsettledBytes = 4;
 constexpr std::int64_t kStopLook = 1 << 16;  // lines between looks at a stop
+constexpr std::int64_t kHoleLook = 1 << 12;  // lines between looks for a hole of the file
 }  // namespace
 
 Indexer::Indexer(const TextSource& source, ReadMode mode, EncodingJudge& judge, LineIndex& index, Settings settings)
@@ -118,6 +123,14 @@ Stretch Indexer::IndexStretch(std::size_t k, std::uint64_t from, std::uint64_t u
     const std::uint64_t at = cursor.offset();
     if (cursor.atLineStart() && at >= until) break;
     if ((s.count & (kStopLook - 1)) == 0 && stopNow_.load(std::memory_order_relaxed)) break;
+    if ((s.count & (kHoleLook - 1)) == 0) {
+      // Lines through a hole of the file: their entries are where each 256th of them begins.
+      const std::int64_t skipped = std::min(cursor.SkipHole(), kMostLines - s.count);
+      for (std::int64_t i = (kLinesPerEntry - s.count % kLinesPerEntry) % kLinesPerEntry; i < skipped; i += kLinesPerEntry)
+        s.entries.push_back(at + static_cast<std::uint64_t>(i) * kBlockreadLineChars);
+      s.count += skipped;
+      if (skipped > 0) continue;
+    }
     if (!cursor.Next(line)) break;
     if (s.count % kLinesPerEntry == 0) s.entries.push_back(at);
     if (line.next + kUnsettledBytes > dataEnd) {

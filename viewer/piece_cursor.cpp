@@ -238,10 +238,32 @@ bool PieceCursor::NextBlockread(RawLine& line) {
   return true;
 }
 
+std::int64_t PieceCursor::SkipHole() {
+  // Only a hole of many lines is worth it.
+  constexpr std::uint64_t kLeast = 64 * kBlockreadLineChars;
+  if (mode_ != ReadMode::Blockread) return 0;
+  const std::uint64_t at = offset();
+  const std::uint64_t data = std::min(source_.DataFrom(at), dataEnd_);
+  if (data < at + kLeast) return 0;
+  // The bytes up to `data` are zeros: no line end among them, each line 160 of them; the last
+  // line before the data is cut as usual.
+  const std::int64_t lines = static_cast<std::int64_t>((data - at) / kBlockreadLineChars) - 1;
+  bufferAt_ = at + static_cast<std::uint64_t>(lines) * kBlockreadLineChars;
+  pos_ = end_ = 0;
+  atDataEnd_ = bufferAt_ >= dataEnd_;
+  atLineStart_ = false;
+  return lines;
+}
+
 std::uint64_t FirstLineStart(const TextSource& source, std::uint64_t at, std::uint64_t until, std::uint64_t dataEnd) {
   if (at == 0) return 0;
   std::vector<std::uint8_t> block(std::size_t{1} << 16);
   for (std::uint64_t from = at - 1; from < until && from < dataEnd;) {
+    // A hole holds no line end.
+    if (std::uint64_t data = source.DataFrom(from); data > from) {
+      from = data;
+      continue;
+    }
     std::size_t n = source.ReadAt(block.data(), block.size(), from);
     if (n == 0) break;
     for (std::size_t i = 0; i < n; ++i) {

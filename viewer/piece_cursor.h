@@ -75,6 +75,9 @@ public:
   // line cut after 160 characters).
   std::uint64_t offset() const { return bufferAt_ + pos_; }
   bool atLineStart() const { return atLineStart_; }
+  // Blockread: the lines ahead that lie in a hole of the file (zeros the file does not hold), each
+  // 160 zeros, passed without reading them; how many (0 when no hole is ahead).
+  std::int64_t SkipHole();
   // True once a Ctrl-Z ended a Readln text.
   bool ctrlZ() const { return ctrlZ_; }
 

@@ -91,7 +91,10 @@ bool RefreshShownText(Viewer& v) {
 }
 
 void ShowEndOfText(Viewer& v) {
-  if (!v.store.file || !v.store.file->indexing()) return;
+  if (!v.store.file) return;
+  // What the index found since the last frame counts (it may have finished).
+  if (RefreshShownText(v)) ShowStatusLine(v);
+  if (!v.store.file->indexing()) return;
   if (!v.store.file->ShowLastLines()) return WaitForWholeText(v);
   RefreshText(v.store);
 }

@@ -25,6 +25,8 @@ public:
   // The text was cut where the memory for it ran out; the bytes that came, kept or not.
   virtual bool Cut() const { return false; }
   virtual std::uint64_t Came() const { return Size(); }
+  // Where bytes other than a hole's zeros may stand, at or after offset (offset when not known).
+  virtual std::uint64_t DataFrom(std::uint64_t offset) const { return offset; }
 };
 
 // A regular file, read where it is asked.
@@ -36,6 +38,7 @@ public:
     return file_.ReadAt(buffer, count, offset);
   }
   std::uint64_t Size() const override;
+  std::uint64_t DataFrom(std::uint64_t offset) const override { return file_.NextData(offset); }
 
 private:
   pc::PositionedFile file_;

@@ -78,6 +78,15 @@ std::size_t ReadSome(int fd, void* buffer, std::size_t count) {
   return done;
 }
 
+std::uint64_t NextData(int fd, std::uint64_t offset) {
+  off_t at = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+  if (at >= 0) return static_cast<std::uint64_t>(at);
+  if (errno != ENXIO) return offset;
+  struct stat st {};
+  return fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > offset ? static_cast<std::uint64_t>(st.st_size)
+                                                                                 : offset;
+}
+
 std::size_t ReadSomeAt(int fd, void* buffer, std::size_t count, std::uint64_t offset) {
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;

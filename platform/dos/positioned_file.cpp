@@ -19,6 +19,10 @@ std::size_t PositionedFile::ReadAt(void* buffer, std::size_t count, std::uint64_
   return fd_ >= 0 ? hostfile::ReadSomeAt(fd_, buffer, count, offset) : 0;
 }
 
+std::uint64_t PositionedFile::NextData(std::uint64_t offset) const {
+  return fd_ >= 0 ? hostfile::NextData(fd_, offset) : offset;
+}
+
 void PositionedFile::Close() {
   hostfile::CloseFd(fd_);
   fd_ = -1;

@@ -22,6 +22,8 @@ public:
   std::int64_t Size() const;
   // Up to count bytes from offset; fewer only where the file ends now (or on an error).
   std::size_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const;
+  // Where the data goes on at or after offset (past a hole of zeros).
+  std::uint64_t NextData(std::uint64_t offset) const;
   void Close();
 
 private:
