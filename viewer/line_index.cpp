@@ -86,11 +86,15 @@ std::uint64_t LineIndex::memory() const {
 
 LineSpot LineIndex::Find(std::int64_t n) const {
   std::lock_guard lock(mutex_);
+  // A line past the index (asked for by a block made from an earlier look at it, before lines at
+  // its end were dropped to be cut again) is reached by cutting on from the last entry.
+  if (stretches_.empty()) return {next_, n};
   auto it = std::upper_bound(bases_.begin(), bases_.end(), n);
-  const std::size_t k = static_cast<std::size_t>(it - bases_.begin()) - 1;
-  const std::int64_t local = n - bases_[k];
+  const std::size_t k = it == bases_.begin() ? 0 : static_cast<std::size_t>(it - bases_.begin()) - 1;
+  const std::int64_t local = std::max<std::int64_t>(n - bases_[k], 0);
   const Stretch& s = stretches_[k];
-  return {s.entries[static_cast<std::size_t>(local / kLinesPerEntry)], local % kLinesPerEntry};
+  const std::size_t entry = std::min(static_cast<std::size_t>(local / kLinesPerEntry), s.entries.size() - 1);
+  return {s.entries[entry], local - static_cast<std::int64_t>(entry) * kLinesPerEntry};
 }
 
 }  // namespace sivo

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/console/keyboard.h"
+#include "viewer/file_text.h"
 #include "viewer/shown_text.h"
 #include "viewer/testing/viewer_fixture.h"
 
@@ -161,6 +162,26 @@ TEST_F(Program, ATextCutShortForMemoryIsMarked) {
   EXPECT_TRUE(note.starts_with("nur ")) << note;
   EXPECT_TRUE(note.ends_with(" von " + std::to_string(big.size()) + " Bytes gelesen: Speicher voll")) << note;
   EXPECT_EQ(reported, std::vector<std::string>{"gross.txt: " + note});
+}
+
+// A large file's first screen is there while its index is still held back, and the line count in
+// F1 grows to the whole text once it is let go.
+TEST_F(Program, TheFirstScreenComesBeforeTheIndex) {
+  Put("gross.txt", testing::NumberedLines(100000));
+  viewer.holdIndexer = true;
+  std::string first, last, count;
+  Type({Look([&] {
+          first = WindowText(0, 0, 7);
+          last = WindowText(25, 0, 8);
+          EXPECT_TRUE(viewer.store.file->indexing());
+          viewer.store.file->ReleaseIndexer();
+          WaitForWholeText(viewer);
+        }),
+        Extended(pc::scan::kF1), Look([&] { count = WindowText(5, 62, 6); }), Typed(kEsc), Typed(kEsc)});
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"gross.txt"}); }), -1);
+  EXPECT_EQ(first, "Zeile 0");
+  EXPECT_EQ(last, "Zeile 25");
+  EXPECT_EQ(count, "100000");
 }
 
 }  // namespace
