@@ -52,18 +52,28 @@ ln -s "$FOLDER" folder
 BYTES=$(stat -c %s "$FOLDER")
 cat folder > /dev/null
 
+# Each also on two cores (taskset -c 0,1); "over" rows write over the output of the run before.
+Q="PC_DISPLAY=none '$BIN/quernel'"
+Q2="PC_DISPLAY=none taskset -c 0,1 '$BIN/quernel'"
 names=("cat" "cat through a pipe" "dd bs=256K (read and write)" "awk separator line"
-       "quernel to a file" "quernel to standard output")
+       "quernel to a file" "quernel to standard output" "quernel into a pipe"
+       "cat on 2 cores" "quernel to a file on 2 cores" "cat over on 2 cores" "quernel over on 2 cores"
+       "cat over" "quernel over")
 commands=("cat folder > out" "cat folder | cat > out" "dd if=folder of=out bs=256K status=none"
           "awk '/^From/ && !/From:/ {print \"----\"} 1' folder > out"
-          "PC_DISPLAY=none '$BIN/quernel' folder out" "PC_DISPLAY=none '$BIN/quernel' folder > out")
+          "$Q folder out" "$Q folder > out" "$Q folder | cat > out"
+          "taskset -c 0,1 cat folder > out" "$Q2 folder out"
+          "taskset -c 0,1 cat folder > out" "$Q2 folder out"
+          "cat folder > out" "$Q folder out")
+keep=(0 0 0 0 0 0 0 0 0 1 1 1 1)  # 1: the output of the run before stays to be written over
 for ((r = 0; r < ROUNDS; r++)); do
   for i in "${!names[@]}"; do
+    if ((keep[i])); then "$BIN/quernel" folder out > /dev/null 2>&1 || true; else rm -f out; fi
     sync  # the previous run's output is written back before this run starts
     RSS_FILE=rss wall sh -c "${commands[$i]}" >> "times.$i"
     cat rss >> "rss.$i"
-    rm -f out
   done
+  rm -f out
 done
 
 echo "folder: $((BYTES / 1048576)) MB, $(grep -c '^From ' folder) letters, median of $ROUNDS rounds"

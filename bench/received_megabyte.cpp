@@ -61,7 +61,6 @@ int main(int argc, char** argv) {
     velmora::ScriptState state(*machine);
     state.SetUp(1, 0xE3, 10, true);
     state.sessionLog.Create("VELMORA.LOG");
-    state.sessionLogOpen = true;
     velmora::RingBuffer& ring = *velmora::Driver().receiveRing;
     double start = CpuSeconds();
     for (std::size_t at = 0; at < bytes.size(); at += 4096) {
@@ -74,7 +73,6 @@ int main(int argc, char** argv) {
       }
     }
     state.sessionLog.Close();
-    state.sessionLogOpen = false;
     pipeline = CpuSeconds() - start;
   }
   std::uintmax_t logged = std::filesystem::file_size("VELMORA.LOG");

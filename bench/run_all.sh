@@ -50,7 +50,9 @@ row "script loop, in-process (s)" "$(med bench_script_loop 'GOTO: ')" "$(med ben
 ROUNDS=5 bash "$HERE/script_loop_program.sh" "$BIN" > "$SCRATCH/loop.txt"
 cat "$SCRATCH/loop.txt" >> "$LOG"
 row "script loop, built velmora vs tclsh (s)" "$(after "$SCRATCH/loop.txt" 'program\) +')" \
-    "$(after "$SCRATCH/loop.txt" 'tcl +')" ratio 1.5
+    "$(after "$SCRATCH/loop.txt" 'tcl +')" ratio 0.7
+row "script loop, built velmora vs python3 (s)" "$(after "$SCRATCH/loop.txt" 'program\) +')" \
+    "$(after "$SCRATCH/loop.txt" 'py +')" ratio 1.2
 
 rounds bench_received_megabyte
 row "1 MB received, in-process (s CPU)" "$(med bench_received_megabyte 'session log ')" \
@@ -109,7 +111,12 @@ bash "$HERE/quernel_folder.sh" "$BIN" 1024 "$DATA" > "$SCRATCH/quernel.txt"
 cat "$SCRATCH/quernel.txt" >> "$LOG"
 q() { after "$SCRATCH/quernel.txt" "^$1 +"; }
 qmem() { grep "^$1 " "$SCRATCH/quernel.txt" | grep -oE '[0-9.]+ MB resident' | grep -oE '^[0-9.]+'; }
-row "quernel 1 GB to a file vs cat (s)" "$(q 'quernel to a file')" "$(q cat)" ratio 2
+row "quernel 1 GB to a file vs cat (s)" "$(q 'quernel to a file')" "$(q cat)" ratio 1.05
+row "quernel 1 GB to a file vs cat, 2 cores (s)" "$(q 'quernel to a file on 2 cores')" "$(q 'cat on 2 cores')" ratio 1.1
+row "quernel over its last output vs cat (s)" "$(q 'quernel over')" "$(q 'cat over')" ratio 1.05
+row "quernel over its last output vs cat, 2 cores (s)" "$(q 'quernel over on 2 cores')" \
+    "$(q 'cat over on 2 cores')" ratio 1.1
+row "quernel into a pipe vs cat into a pipe (s)" "$(q 'quernel into a pipe')" "$(q 'cat through a pipe')" ratio 1.2
 row "quernel 1 GB to a file vs awk (s)" "$(q 'quernel to a file')" "$(q 'awk separator line')" ratio 1
 row "quernel to stdout vs to a file (s)" "$(q 'quernel to standard output')" "$(q 'quernel to a file')" ratio 1.2
 row "quernel to stdout vs to a file (MB resident)" "$(qmem 'quernel to standard output')" \
@@ -160,10 +167,19 @@ row "sivo scrolling headless vs still (% of a core)" "$(after "$SCRATCH/scroll.t
 row "sivo scrolling in the window vs still (% of a core)" "$(after "$SCRATCH/scroll.txt" 'window scrolling: ')" \
     "$(grep '^window' "$SCRATCH/scroll.txt" | grep -oE 'still: [0-9.]+' | grep -oE '[0-9.]+$')" time "15 %"
 
+# ZMODEM in the MiniTerminal: 1 MiB from sz on an exec: line at 115200 baud (91 s of the wire, one
+# round), beside the wire's time; and the CPU time that program and rz take meanwhile.
+ROUNDS=1 rounds bench_zmodem_receive 1
+row "ZMODEM 1 MiB at 115200 baud vs the wire (s)" "$(med bench_zmodem_receive 'baud: ')" \
+    "$(med bench_zmodem_receive 'wire ')" ratio 1.15
+row "ZMODEM 1 MiB at 115200 baud, program and rz (s CPU)" \
+    "$(med bench_zmodem_receive 'program ')" "$(med bench_zmodem_receive 'rz ')" time "3 s"
+
 # Benchmarks that have no row yet still run, so that none is forgotten.
 declare -A known
 for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_telnet_flood bench_vga_frame bench_received_program \
-         bench_text_load bench_quernel_convert bench_startup bench_sivo_search bench_sivo_first_screen script_loop_program.sh quernel_folder.sh \
+         bench_text_load bench_quernel_convert bench_startup bench_sivo_search bench_sivo_first_screen bench_zmodem_receive \
+         script_loop_program.sh quernel_folder.sh \
          sivoirc_replay.sh sivo_load.sh sivo_scroll.sh timing.sh run_all.sh; do
   known[$n]=1
 done

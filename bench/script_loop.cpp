@@ -1,4 +1,4 @@
-// A script loop of 100,000 passes of LET and IF with a GOTO back, at the end of a 2,000-line
+// A script loop of 1,000,000 passes of LET and IF with a GOTO back, at the end of a 2,000-line
 // script, so that every jump re-reads some 2,000 lines from the script's buffer; beside the same
 // loop in tclsh, in one run.
 //
@@ -20,7 +20,7 @@ constexpr int kScriptLines = 2000;
 std::string LoopScript() {
   std::string script = "GOTO :START\n";
   const char* loop[] = {":START", "LET A=A+1", "IF A<1000 GOTO :START", "LET A=0", "LET B=B+1",
-                        "IF B<100 GOTO :START", "STRING $S B", "ECHO \"Runden: $S\""};
+                        "IF B<1000 GOTO :START", "STRING $S B", "ECHO \"Runden: $S\""};
   int filler = kScriptLines - 1 - static_cast<int>(std::size(loop));
   for (int i = 0; i < filler; ++i) script += "LET Z=Z+" + std::to_string(i) + " ; never runs\n";
   for (const char* line : loop) script += std::string(line) + "\n";
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   int tclStatus = std::system(command.c_str());
   double tclsh = Seconds(start);
 
-  std::printf("velmora: %d-line script, 100,000 passes of LET/IF/GOTO: %.3f s (exit %d, \"%s\")\n",
+  std::printf("velmora: %d-line script, 1,000,000 passes of LET/IF/GOTO: %.3f s (exit %d, \"%s\")\n",
               kScriptLines, velmora, code, shown.c_str());
   std::printf("tclsh:   the same loop: %.3f s%s\n", tclsh, tclStatus == 0 ? "" : " (tclsh failed)");
   std::filesystem::current_path("/");

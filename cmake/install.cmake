@@ -72,6 +72,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${depends}")
-# The default of PC_PRINTER is the system print spooler.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client | lpr")
+# The default of PC_PRINTER is the system print spooler; the MiniTerminal moves files with lrzsz.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client | lpr, lrzsz")
 include(CPack)

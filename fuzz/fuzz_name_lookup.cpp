@@ -13,6 +13,7 @@
 #include "platform/dos/text_lines.h"
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/script_state.h"
+#include "velmora/session/address_lookup.h"
 #include "velmora/session/name_files.h"
 
 namespace {

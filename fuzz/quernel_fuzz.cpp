@@ -30,8 +30,7 @@ std::string ConvertInStretches(std::string_view folder, std::size_t stretch) {
   std::string output;
   quernel::ParallelConversion conversion(
       folder,
-      [&output](std::string_view b, std::uint64_t at) {
-        if (output.size() != at) std::abort();  // on one thread the places come in order
+      [&output](std::string_view b) {
         output.append(b);
         return true;
       },

@@ -13,9 +13,11 @@ ScreenReplay::ScreenReplay(pc::Machine& machine, LineSink out) : machine_(machin
 
 ScreenReplay::~ScreenReplay() { machine_.ansi.SetObserver(nullptr); }
 
+// The cursor is looked at after control sequences only: the filter cuts text runs where the
+// blocks of the input end, so after text it would be looked at in places that depend on them.
 void ScreenReplay::Show(std::string_view bytes) {
   machine_.ansi.Write(bytes);
-  capture_.CursorAt(machine_.CursorRow0());
+  if (bytes.front() == '\x1b') capture_.CursorAt(machine_.CursorRow0());
 }
 
 void ScreenReplay::Feed(std::string_view bytes) {

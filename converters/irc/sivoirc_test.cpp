@@ -104,16 +104,17 @@ TEST_F(SivoIrcRun, WithoutRegionSequenceOnlyTheFinalFlushWrites) {
 
 // A line feed at the bottom of the region the piece set copies out row 1; the region is the
 // conversation area, so rows below it are not written (a region of the whole screen keeps the
-// area of rows 1 to 22). The row written over row 1 afterwards shows what scrolled.
+// area of rows 1 to 22). The row written over row 1 afterwards replaces B, which the user read:
+// B and the rest of the area are written before it.
 TEST_F(SivoIrcRun, RegionsScrollTheirRowsOnly) {
   struct Case {
     int bottom;
     std::string expected;
   } cases[] = {
-      {22, "A\r\nX\r\n[status]\r\n"},
-      {24, "A\r\nX\r\n[status]\r\n"},
-      {20, "A\r\nX\r\n"},
-      {25, "A\r\nX\r\n[status]\r\n"},
+      {22, "A\r\nB\r\n[status]\r\nX\r\n"},
+      {24, "A\r\nB\r\n[status]\r\nX\r\n"},
+      {20, "A\r\nB\r\nX\r\n"},
+      {25, "A\r\nB\r\n[status]\r\nX\r\n"},
   };
   for (const Case& c : cases) {
     machine = pc::MakeTestMachine();

@@ -171,9 +171,13 @@ void FolderConverter::CopyLine(const char* line, const char* lf) {
 }
 
 void FolderConverter::Finish() {
+  FinishLines();
+  out_.Flush();
+}
+
+void FolderConverter::FinishLines() {
   if (pendingCr_ || lineOpen_) EndLine();
   pendingCr_ = false;
-  out_.Flush();
 }
 
 // The common case: a line that lies wholly inside one chunk is decided and copied in one go.

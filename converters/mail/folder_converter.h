@@ -25,8 +25,10 @@ public:
   FolderConverter(OutputBuffer& out, LetterCallback onLetter);
 
   void Feed(std::string_view chunk);
-  // The input has ended: completes a last line that had no line end.
+  // The input has ended: completes a last line that had no line end and flushes the buffer.
   void Finish();
+  // The same, leaving what is buffered in the buffer (for a caller that writes it from there).
+  void FinishLines();
 
   std::uint64_t letters() const { return letters_; }
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "converters/mail/letter_start.h"
@@ -149,19 +149,8 @@ TEST(FolderConverter, AgreesWithTheLineByLineConversion) {
   }
 }
 
-struct Placed {
-  std::mutex mutex;
-  std::string output;
-  bool Put(std::string_view bytes, std::uint64_t offset) {
-    std::lock_guard lock(mutex);
-    if (output.size() < offset + bytes.size()) output.resize(offset + bytes.size(), '?');
-    output.replace(offset, bytes.size(), bytes);
-    return true;
-  }
-};
-
 // Cut into stretches of any size and converted on several threads, the folder gives the same
-// output and count, written at the right places, and to a stream one stretch after the other.
+// output and count, written in order by the calling thread alone.
 TEST(ParallelConversion, AgreesWithTheLineByLineConversion) {
   for (unsigned seed = 1; seed <= 2; ++seed) {
     const std::string folder = MixedFolder(seed, 3000) + (seed % 2 ? "From last\r" : "");
@@ -169,32 +158,28 @@ TEST(ParallelConversion, AgreesWithTheLineByLineConversion) {
     const std::uint64_t letters = Convert(folder).counts.size();
     for (unsigned threads : {1, 3}) {
       for (std::size_t stretch : {1, 100, 4096}) {
-        Placed placed;
+        std::string streamed;
+        const std::thread::id caller = std::this_thread::get_id();
+        bool onCaller = true;
         ParallelConversion conversion(
-            folder, [&placed](std::string_view b, std::uint64_t at) { return placed.Put(b, at); }, threads, stretch);
+            folder,
+            [&](std::string_view b) {
+              onCaller = onCaller && std::this_thread::get_id() == caller;
+              streamed.append(b);
+              return true;
+            },
+            threads, stretch);
         std::size_t steps = 0;
         while (conversion.Step()) ++steps;
         conversion.Finish();
-        EXPECT_EQ(placed.output, expected) << threads << " threads, stretches of " << stretch;
+        EXPECT_EQ(streamed, expected) << threads << " threads, stretches of " << stretch;
+        EXPECT_TRUE(onCaller);
         EXPECT_EQ(conversion.letters(), letters);
         EXPECT_EQ(conversion.doneWith(), folder.size());
         EXPECT_FALSE(conversion.failed());
         if (threads == 1) {
           EXPECT_GT(steps, 1u);
         }
-
-        std::string streamed;  // appended as it comes: any write out of turn shows
-        ParallelConversion inOrder(
-            folder,
-            [&streamed](std::string_view b, std::uint64_t at) {
-              bool inTurn = at == streamed.size();
-              streamed.append(b);
-              return inTurn;
-            },
-            threads, stretch, SinkOrder::InOrder);
-        inOrder.Finish();
-        EXPECT_EQ(streamed, expected) << threads << " threads, stretches of " << stretch;
-        EXPECT_FALSE(inOrder.failed());
       }
     }
   }
@@ -207,7 +192,7 @@ TEST(ParallelConversion, StopsAtAFailedWrite) {
   for (unsigned threads : {1, 3}) {
     std::atomic<int> calls{0};
     ParallelConversion conversion(
-        folder, [&calls](std::string_view, std::uint64_t) { ++calls; return false; }, threads, 100);
+        folder, [&calls](std::string_view) { ++calls; return false; }, threads, 100);
     while (conversion.Step()) {
     }
     conversion.Finish();

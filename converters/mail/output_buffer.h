@@ -44,6 +44,10 @@ public:
   void Commit(std::size_t n) { used_ += n; }
   // Hands everything buffered to the sink (at the end of the run).
   void Flush();
+  // What is buffered and not yet handed to the sink; Drop forgets it, for a caller that writes
+  // it out itself.
+  std::string_view Buffered() const { return {buffer_.data(), used_}; }
+  void Drop() { used_ = 0; }
   bool failed() const { return failed_; }
 
 private:

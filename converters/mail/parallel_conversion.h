@@ -1,53 +1,51 @@
 #pragma once
 // A folder that lies whole in memory (a mapped file), converted by several threads at once. It is
 // cut into stretches that each end right after an LF, so every stretch begins a line and converts
-// on its own exactly as it does within the whole folder. Each thread converts a stretch into a
-// buffer of its own and writes it at its place in the output itself, so the bytes the kernel
-// copies are still in that core's cache; the places are handed out in the folder's order, and
-// what is written is always the output of the stretches up to some point, nothing after a gap.
+// on its own exactly as it does within the whole folder. The helper threads convert stretches
+// into buffers of a small ring and hand them over finished; one writer, the calling thread, gives
+// them to the sink in the folder's order, in large writes, so no two threads are ever
+// on the output at once (a file, standard output or a pipe alike). A helper that runs ahead by a
+// whole ring waits for the writer, which bounds the memory.
 //
-// The calling thread takes part through Step(), so it can poll the machine between stretches.
-#include <atomic>
+// The calling thread writes through Step(), so it can poll the machine between stretches; while
+// nothing is ready to write it converts a stretch too.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "converters/mail/output_buffer.h"
+
 namespace quernel {
-
-// Writes the bytes at an offset of the output; false when it could not write all of them. Called
-// from several threads at once, or one call at a time in the folder's order (a stream).
-using PlacedSink = std::function<bool(std::string_view bytes, std::uint64_t offset)>;
-
-enum class SinkOrder { AnyOrder, InOrder };
 
 class ParallelConversion {
 public:
-  static constexpr std::size_t kStretch = std::size_t{1} << 18;
+  static constexpr std::size_t kStretch = std::size_t{1} << 20;
 
   // `threads` counts the calling thread; 1 converts on it alone. A folder of fewer stretches
-  // than threads starts only as many (a small folder none but the caller).
-  ParallelConversion(std::string_view folder, PlacedSink sink, unsigned threads, std::size_t stretch = kStretch,
-                     SinkOrder order = SinkOrder::AnyOrder);
+  // than threads starts only as many (a small folder none but the caller). The sink is called by
+  // the calling thread only, with the output in order.
+  ParallelConversion(std::string_view folder, ByteSink sink, unsigned threads, std::size_t stretch = kStretch);
   // Lets every helper finish the stretch it is on, then waits for them.
   ~ParallelConversion();
   ParallelConversion(const ParallelConversion&) = delete;
   ParallelConversion& operator=(const ParallelConversion&) = delete;
 
-  // Converts and writes one stretch on the calling thread; false when none was left.
+  // Writes the next stretch when it is ready, else converts one (or waits for a helper's);
+  // false when all are written.
   bool Step();
   // Waits until every stretch is written.
   void Finish();
-  // The letters of the stretches placed so far.
-  std::uint64_t letters() const { return letters_.load(std::memory_order_relaxed); }
-  bool failed() const { return failed_.load(); }
+  // The letters of the stretches written so far.
+  std::uint64_t letters() const;
+  bool failed() const;
   // How much of the folder, from its start, no thread reads any more.
-  std::size_t doneWith() const { return doneWith_.load(std::memory_order_relaxed); }
+  std::size_t doneWith() const;
 
 private:
   struct Stretch {
@@ -55,29 +53,41 @@ private:
     std::uint64_t index = 0;
     std::size_t end = 0;  // where it ends in the folder
   };
+  // A stretch's output is converted into the slot's buffer, large enough for the usual stretch,
+  // and written from there; only what does not fit goes on, in order, to `overflow`.
+  struct Slot {
+    explicit Slot(std::size_t capacity);
+    std::string overflow;
+    OutputBuffer buffer;
+    std::uint64_t letters = 0;
+    std::size_t end = 0;
+    bool ready = false;
+  };
 
-  bool Take(Stretch& stretch);
-  void Convert(const Stretch& stretch, std::string& out);
+  // Under mutex_: a stretch can be taken now (one is left, no failure, its slot is free).
+  bool CanTake() const;
+  Stretch TakeLocked();
+  // Converts the stretch into its slot and hands it over.
+  void Convert(const Stretch& stretch);
+  void WriteNext(std::unique_lock<std::mutex>& lock);
   void Help();
   void Stop();
 
   std::string_view folder_;
-  std::string_view rest_;  // not handed out yet (under mutex_)
-  PlacedSink sink_;
+  ByteSink sink_;
   std::size_t stretchSize_;
-  SinkOrder order_;
-  std::string out_;  // the calling thread's buffer
 
-  std::mutex mutex_;
-  std::condition_variable placed_;
-  std::uint64_t taken_ = 0;         // stretches handed out (under mutex_)
-  std::uint64_t placedCount_ = 0;   // stretches given their place (under mutex_)
-  std::uint64_t nextOffset_ = 0;    // (under mutex_)
-  std::uint64_t written_ = 0;       // stretches written (under mutex_)
-  bool stopping_ = false;           // (under mutex_)
-  std::atomic<std::uint64_t> letters_{0};
-  std::atomic<std::size_t> doneWith_{0};
-  std::atomic<bool> failed_{false};
+  mutable std::mutex mutex_;
+  std::condition_variable ready_;     // a slot was handed over (the writer waits)
+  std::condition_variable slotFree_;  // a slot was written (the helpers wait)
+  std::vector<std::unique_ptr<Slot>> slots_;  // stretch i goes into slot i % size
+  std::string_view rest_;             // not handed out yet (under mutex_)
+  std::uint64_t taken_ = 0;           // stretches handed out (under mutex_)
+  std::uint64_t written_ = 0;         // stretches written, in order (under mutex_)
+  std::uint64_t letters_ = 0;         // (under mutex_)
+  std::size_t doneWith_ = 0;          // (under mutex_)
+  bool stopping_ = false;             // (under mutex_)
+  bool failed_ = false;               // (under mutex_)
   std::vector<std::thread> helpers_;
 };
 

@@ -27,8 +27,8 @@ constexpr std::size_t kOutputBufferSize = 1 << 18;
 // An output file is written behind the conversion in blocks of this size.
 constexpr std::size_t kWriteBlockSize = 1 << 20;
 constexpr std::size_t kWholeFile = SIZE_MAX;
-// Threads that convert a mapped folder (with the program's own). The kernel writes to one file
-// one call at a time, so more would mostly wait for their turn (measured: 4 as fast as 6).
+// Threads that convert a mapped folder (with the program's own, which also writes): beyond
+// this the one writer sets the pace.
 constexpr unsigned kMaxThreads = 4;
 // The folder is taken in pieces of this size (mapped where it can be, so nothing is copied), with
 // a poll point after each: the counter and a signal are seen a few hundred times a second.
@@ -141,21 +141,20 @@ bool ConvertInPieces(pc::Machine& machine, pc::MappedFile& input, ByteSink sink,
   return !out.failed();
 }
 
-// A folder mapped whole, converted by several threads into the output: a file is written at each
-// stretch's place, redirected standard output in the folder's order.
+// A folder mapped whole, converted by several threads and written in the folder's order by this
+// one, to the opened output file (from where it stands) or to redirected standard output.
 bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view folder, pc::ByteFile* output,
                   unsigned threads, Counter& counter) {
   pc::StandardOutput& standardOutput = machine.standardOutput;
   standardOutput.Flush();
-  PlacedSink sink = [output, &standardOutput](std::string_view bytes, std::uint64_t offset) {
+  ByteSink sink = [output, &standardOutput](std::string_view bytes) {
     if (output == nullptr) {
       standardOutput.WriteThrough(bytes);
       return true;
     }
-    return output->WriteAt(bytes.data(), bytes.size(), offset) == bytes.size();
+    return output->Write(bytes.data(), bytes.size()) == bytes.size();
   };
-  ParallelConversion conversion(folder, std::move(sink), threads, ParallelConversion::kStretch,
-                                output == nullptr ? SinkOrder::InOrder : SinkOrder::AnyOrder);
+  ParallelConversion conversion(folder, std::move(sink), threads);
   while (conversion.Step()) {
     input.Release(conversion.doneWith());
     counter.Show(conversion.letters());

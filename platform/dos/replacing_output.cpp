@@ -66,10 +66,12 @@ bool ReplacingOutput::Commit() {
     file_.Close();
     return true;
   }
-  // On disk before it takes the old file's place, so that a crash cannot leave an empty file.
-  bool ok = ::fsync(file_.descriptor()) == 0;
+  // Renamed once it is written whole: a kill, a full disk or a failed write leaves the old file.
+  // It is not forced to the disk first (neither cp nor a compiler does): on a large output that
+  // would cost as much as the conversion, and ext4, the usual file system, writes a file renamed
+  // over another before the rename itself.
   file_.Close();
-  ok = ok && std::rename(temporary_.c_str(), target_.c_str()) == 0;
+  bool ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
   if (!ok) ::unlink(temporary_.c_str());
   temporary_.clear();
   return ok;

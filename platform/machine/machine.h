@@ -19,7 +19,9 @@
 #include "platform/devices/printer_port.h"
 #include "platform/devices/speaker.h"
 #include "platform/devices/vga.h"
+#include "platform/dos/child_program.h"
 #include "platform/dos/program_args.h"
+#include "platform/dos/program_environment.h"
 #include "platform/machine/bios_data_area.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/event_source.h"
@@ -104,6 +106,10 @@ public:
   Uart8250& Com(int index);
   void SetComLine(int index, std::unique_ptr<HostLine> line);
 
+  // --- programs the program starts (a file transfer); none: nothing can be started ---
+  void SetProgramStarter(std::unique_ptr<ProgramStarter> starter) { programStarter_ = std::move(starter); }
+  ProgramStarter* programStarter() { return programStarter_.get(); }
+
   // --- the PC's parts ---
   BiosDataArea bda;
   VideoMemory video;
@@ -116,6 +122,7 @@ public:
   Pic8259 pic;
   ExitChain exitChain;
   ProgramArgs args;
+  ProgramEnvironment environment;
   Speaker speaker;
   PrinterPort printer;  // LPT1
   Keyboard keyboard{*this};
@@ -153,6 +160,7 @@ private:
   std::unique_ptr<Display> display_;
   TerminationNotice* termination_ = nullptr;
   std::array<std::unique_ptr<Uart8250>, 2> com_;
+  std::unique_ptr<ProgramStarter> programStarter_;
   bool interruptsEnabled_ = true;
   std::uint64_t polls_ = 0;
   bool delivering_ = false;

@@ -1,7 +1,9 @@
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "velmora/interpreter/script_runner.h"
+#include "velmora/session/text_helpers.h"
 
 namespace velmora {
 
@@ -10,6 +12,8 @@ namespace {
 struct Command {
   std::string_view keyword;
   void (ScriptRunner::*handler)();
+  // Takes the arguments apart once for the command's quick form, where it has one.
+  void (ScriptRunner::*cut)(CutStatement&) = nullptr;
 };
 
 // The command words in the order the run loop tests them; the first exact match runs.
@@ -21,7 +25,7 @@ constexpr Command kCommands[] = {
     {"WRITEWAIT", &ScriptRunner::CmdWriteWait},
     {"IFPARAM", &ScriptRunner::CmdIfParam},
     {"IFADRESS", &ScriptRunner::CmdIfAdress},
-    {"GOTO", &ScriptRunner::CmdGoto},
+    {"GOTO", &ScriptRunner::CmdGoto, &ScriptRunner::CutGoto},
     {"SETNAME", &ScriptRunner::CmdSetName},
     {"SENDADRESS", &ScriptRunner::CmdSendAdress},
     {"RECEIVE", &ScriptRunner::CmdReceive},
@@ -34,10 +38,10 @@ constexpr Command kCommands[] = {
     {"HALFDUPLEX", &ScriptRunner::CmdHalfDuplex},
     {"FULLDUPLEX", &ScriptRunner::CmdFullDuplex},
     {"TRACE", &ScriptRunner::CmdTrace},
-    {"LET", &ScriptRunner::CmdLet},
+    {"LET", &ScriptRunner::CmdLet, &ScriptRunner::CutLet},
     {"GOSUB", &ScriptRunner::CmdGosub},
     {"RETURN", &ScriptRunner::CmdReturn},
-    {"IF", &ScriptRunner::CmdIf},
+    {"IF", &ScriptRunner::CmdIf, &ScriptRunner::CutIf},
     {"CASE", &ScriptRunner::CmdCase},
     {"END", &ScriptRunner::CmdEnd},
     {"ENDCASE", &ScriptRunner::CmdEndCase},
@@ -56,14 +60,26 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-void ScriptRunner::RunCommand() {
+// The statement loop's cut: the command word up to the first blank, upper-cased; the arguments
+// after that blank. A word that begins with ":" or ";" (or none) ends the line.
+std::unique_ptr<CutStatement> ScriptRunner::CutOf(std::string_view text) {
+  auto cut = std::make_unique<CutStatement>();
+  cut->text = text;
+  std::size_t blank = text.find(' ');
+  cut->word = text.substr(0, blank);
+  UpCaseInPlace(cut->word);
+  cut->argStart = blank == std::string_view::npos ? text.size() : blank + 1;
+  if (cut->word.empty() || cut->word[0] == ':' || cut->word[0] == ';') return cut;
+  cut->kind = CutStatement::Kind::Unknown;
   for (const Command& command : kCommands) {
-    if (commandWord.view() == command.keyword) {
-      (this->*command.handler)();
-      return;
+    if (cut->word.view() == command.keyword) {
+      cut->kind = CutStatement::Kind::Command;
+      cut->handler = command.handler;
+      if (command.cut != nullptr) (this->*command.cut)(*cut);
+      break;
     }
   }
-  ReportError("Unbekannter Befehl: " + currentLine.str());
+  return cut;
 }
 
 }  // namespace velmora

@@ -53,8 +53,45 @@ pc::Str255 Normalised(const pc::Str255& text) {
 
 void ScriptRunner::CmdIf() { EvalCondition(); }
 
+// A comparison of two simple expressions: the operator and both sides as EvalCondition finds
+// them, and the statements it leaves when the test holds and when it does not.
+void ScriptRunner::CutIf(CutStatement& cut) {
+  std::string_view line = std::string_view(cut.text).substr(cut.argStart);
+  std::size_t opPos = line.find_first_of("<=>");
+  if (opPos == std::string_view::npos || opPos + 1 >= line.size()) return;
+  std::string_view firstText = line.substr(0, opPos);
+  cut.left = SimpleExpression::Of(firstText.substr(0, firstText.find(' ')));
+  if (!cut.left) return;
+
+  pc::Str255 rest(line.substr(opPos));
+  const Operator& op = ReadOperator(rest.view());
+  rest.Erase(0, op.written.size());
+  DropLeadingBlanks(rest);
+  std::size_t blank = rest.view().find(' ');
+  if (blank == std::string_view::npos) return;
+  cut.right = SimpleExpression::Of(rest.view().substr(0, blank));
+  if (!cut.right) return;
+  rest.Erase(0, blank + 1);
+  DropLeadingBlanks(rest);
+
+  UpCaseInPlace(rest);
+  std::string_view selected = rest.view();
+  std::size_t elsePos = selected.find("ELSE");
+  cut.rest = selected.substr(0, elsePos);
+  cut.restOtherwise = elsePos == std::string_view::npos ? std::string_view() : selected.substr(elsePos + 4);
+  cut.comparison = static_cast<std::uint8_t>(&op - kOperators);
+  cut.quick = &ScriptRunner::QuickIf;
+}
+
+bool ScriptRunner::QuickIf(const CutStatement& cut) {
+  bool holds = Holds(kOperators[cut.comparison].comparison, cut.left->Evaluate(state.intVars),
+                     cut.right->Evaluate(state.intVars));
+  statement.restOfLine = holds ? cut.rest : cut.restOtherwise;
+  return true;
+}
+
 void ScriptRunner::EvalCondition() {
-  const pc::Str255 whole = restOfLine;
+  const pc::Str255 whole = statement.restOfLine;
   std::string_view line = whole.view();
   std::size_t opPos = line.find_first_of("<=>");
   bool operatorFound = opPos != std::string_view::npos && opPos + 1 < line.size();
@@ -67,10 +104,10 @@ void ScriptRunner::EvalCondition() {
 
   // An operand is read from its own text alone; the rest of the line is not touched.
   auto readTerm = [this](const pc::Str255& text) {
-    pc::Str255 saved = restOfLine;
-    restOfLine = text;
+    pc::Str255 saved = statement.restOfLine;
+    statement.restOfLine = text;
     pc::Str255 value = ReadStringTerm();
-    restOfLine = saved;
+    statement.restOfLine = saved;
     return value;
   };
   auto readNumber = [this](const pc::Str255& text) {
@@ -119,7 +156,7 @@ void ScriptRunner::EvalCondition() {
   } else if (!holds) {
     selected = {};
   }
-  restOfLine = operatorFound ? pc::Str255(selected) : pc::Str255();
+  statement.restOfLine = operatorFound ? pc::Str255(selected) : pc::Str255();
 }
 
 }  // namespace velmora

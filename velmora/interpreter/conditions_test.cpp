@@ -42,19 +42,19 @@ TEST_F(ConditionTest, OperatorsKindsAndElse) {
     MakeRunner(1);
     state->intVars[0] = 6;
     state->stringVars['Y' - 'A'] = std::string_view(" YES ");
-    runner->restOfLine = std::string_view(c.rest);
+    runner->statement.restOfLine = std::string_view(c.rest);
     runner->EvalCondition();
-    EXPECT_EQ(runner->restOfLine, c.runs) << c.rest;
+    EXPECT_EQ(runner->statement.restOfLine, c.runs) << c.rest;
   }
 }
 
 TEST_F(ConditionTest, MissingOperatorReportsAndRunsNothing) {
   for (const char* rest : {"A GOTO X", "A=", ""}) {
     MakeRunner(3);
-    runner->restOfLine = std::string_view(rest);
+    runner->statement.restOfLine = std::string_view(rest);
     runner->EvalCondition();
     EXPECT_TRUE(ScreenHas("< > = <> >= <= erwartet in Zeile 0")) << rest << "\n" << Screen();
-    EXPECT_EQ(runner->restOfLine, "") << rest;
+    EXPECT_EQ(runner->statement.restOfLine, "") << rest;
   }
 }
 
@@ -69,8 +69,8 @@ TEST_F(ConditionTest, FaultyOperandsAreReportedByTheirReaders) {
   };
   for (const Case& c : cases) {
     MakeRunner(2);
-    runner->currentLine = std::string("IF ") + c.rest;
-    runner->restOfLine = std::string_view(c.rest);
+    runner->statement.currentLine = std::string("IF ") + c.rest;
+    runner->statement.restOfLine = std::string_view(c.rest);
     runner->EvalCondition();
     EXPECT_TRUE(ScreenHas(c.message)) << c.rest << "\n" << Screen();
   }

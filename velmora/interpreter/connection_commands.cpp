@@ -3,6 +3,7 @@
 #include "velmora/interpreter/script_runner.h"
 #include "velmora/interpreter/script_state.h"
 #include "velmora/session/connection_journal.h"
+#include "velmora/session/connection_records.h"
 
 namespace velmora {
 

@@ -45,7 +45,7 @@ protected:
 
   void At(const pc::DateTime& t) { static_cast<pc::VirtualClock&>(machine->clock()).SetWall(t); }
   void Connection(std::string_view word) {
-    runner->restOfLine = word;
+    runner->statement.restOfLine = word;
     runner->CmdConnection();
   }
 

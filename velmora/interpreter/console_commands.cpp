@@ -87,7 +87,7 @@ void ScriptRunner::CmdSound() {
 
 void ScriptRunner::CmdNoSound() { machine.speaker.NoSound(); }
 void ScriptRunner::CmdClrScr() { machine.console.ClrScr(); }
-void ScriptRunner::CmdStop() { stopRequested = true; }
+void ScriptRunner::CmdStop() { stopRequested_ = true; }
 void ScriptRunner::CmdHalfDuplex() { state.localEcho = true; }
 void ScriptRunner::CmdFullDuplex() { state.localEcho = false; }
 void ScriptRunner::CmdTrace() { state.trace = true; }
@@ -95,7 +95,7 @@ void ScriptRunner::CmdTrace() { state.trace = true; }
 // Without SETNAME there is no log to write to: the line would be lost, so it is reported.
 void ScriptRunner::CmdWriteLnLog() {
   pc::Str255 text = ReadStringTerm();
-  if (!state.nameLogOpen) {
+  if (!state.nameLog.IsOpen()) {
     ReportError("SETNAME nicht aufgerufen");
     return;
   }

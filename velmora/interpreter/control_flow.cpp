@@ -40,7 +40,7 @@ void ScriptRunner::GotoLabel(std::string_view label) {
   if (read > 0) {
     std::size_t last = scriptFile.LastIndex();
     matched = scriptFile.IsLabel(last) && scriptFile.UpperOf(last) == target.view();
-    currentLine = scriptFile.TextOf(last);
+    statement.currentLine = scriptFile.TextOf(last);
   }
   if (!matched) {
     state.lineNumber = remembered;
@@ -49,6 +49,26 @@ void ScriptRunner::GotoLabel(std::string_view label) {
 }
 
 void ScriptRunner::CmdGoto() { GotoLabel(NextWord()); }
+
+// A GOTO whose label is there: the label line, found once, and what the GOTO leaves of the line.
+// A missing label is reported by CmdGoto each time it runs.
+void ScriptRunner::CutGoto(CutStatement& cut) {
+  pc::Str255 rest(std::string_view(cut.text).substr(cut.argStart));
+  const pc::Str255 target = UpCaseCopy(TakeWord(rest));
+  cut.jumpTo = scriptFile.FindLabel(target.view());
+  if (cut.jumpTo == std::string_view::npos) return;
+  cut.rest = rest.view();
+  cut.quick = &ScriptRunner::QuickGoto;
+}
+
+// GotoLabel's jump: the lines up to the label are read, the label line is the current one.
+bool ScriptRunner::QuickGoto(const CutStatement& cut) {
+  scriptFile.Seek(cut.jumpTo + 1);
+  state.lineNumber = static_cast<std::uint16_t>(cut.jumpTo + 1);
+  statement.currentLine = scriptFile.TextOf(cut.jumpTo);
+  statement.restOfLine = cut.rest;
+  return true;
+}
 
 // When the stack can take no more, the GOSUB is reported and does not jump.
 void ScriptRunner::CmdGosub() {
@@ -64,17 +84,17 @@ void ScriptRunner::CmdReturn() {
   std::uint16_t returnLine = state.gosubStack->Pop();
   RestartScript();
   while (!scriptFile.Eof() && state.lineNumber < returnLine) {
-    currentLine = scriptFile.ReadLine();
+    statement.currentLine = scriptFile.ReadLine();
     ++state.lineNumber;
   }
 }
 
 void ScriptRunner::CmdIfParam() {
-  UpCaseInPlace(restOfLine);
+  UpCaseInPlace(statement.restOfLine);
   pc::Str255 sought = ReadStringTerm();
   for (int i = 1; i <= machine.args.Count(); ++i)
     if (UpCaseCopy(machine.args.Param(i)) == sought) return;
-  restOfLine.Clear();
+  statement.restOfLine.Clear();
 }
 
 void ScriptRunner::CmdCase() {
@@ -89,7 +109,7 @@ void ScriptRunner::CmdCase() {
   bool found = false;
   bool skipping = false;
   while (!found && !scriptFile.Eof()) {
-    currentLine = scriptFile.ReadLine();
+    statement.currentLine = scriptFile.ReadLine();
     ++state.lineNumber;
     std::string_view first = FirstWord(scriptFile.UpperOf(scriptFile.LastIndex()));
     if (first == "CASE") {
@@ -117,7 +137,7 @@ void ScriptRunner::CmdEnd() {
   std::uint16_t remembered = state.lineNumber;
   int count = 1;
   while (count != 0 && !scriptFile.Eof()) {
-    currentLine = scriptFile.ReadLine();
+    statement.currentLine = scriptFile.ReadLine();
     ++state.lineNumber;
     std::string_view first = FirstWord(scriptFile.UpperOf(scriptFile.LastIndex()));
     if (first == "ENDCASE") --count;

@@ -136,7 +136,7 @@ TEST(ExpressionFaultTest, ReportsWhereTheParserStood) {
 TEST_F(ExpressionTest, FaultyExpressionIsZeroWhenTheRunGoesOn) {
   MakeRunner(1);
   state->intVars[0] = 9;
-  runner->restOfLine = std::string_view("A=LN(0)");
+  runner->statement.restOfLine = std::string_view("A=LN(0)");
   runner->CmdLet();
   EXPECT_EQ(state->intVars[0], 0);
 }
@@ -150,7 +150,7 @@ TEST_F(ExpressionTest, IntegerConversionRoundsAndWrapsTo16Bits) {
       {"32767", 32767}, {"32768", -32768}, {"40000", -25536}, {"65536", 0}, {"2147483647", -1},
   };
   for (const Case& c : cases) {
-    runner->restOfLine = std::string_view(c.expression);
+    runner->statement.restOfLine = std::string_view(c.expression);
     EXPECT_EQ(runner->ReadIntArgument(), c.expected) << c.expression;
   }
 }
@@ -158,7 +158,7 @@ TEST_F(ExpressionTest, IntegerConversionRoundsAndWrapsTo16Bits) {
 TEST_F(ExpressionTest, IntegerConversionOutsideThe32BitRangeIsAFault) {
   for (const char* expression : {"1/0", "2147483648", "-2147483649"}) {
     MakeRunner(1);
-    runner->restOfLine = std::string_view(expression);
+    runner->statement.restOfLine = std::string_view(expression);
     EXPECT_EQ(runner->ReadIntArgument(), 0) << expression;
     EXPECT_TRUE(ScreenHas(std::string("Zahlenbereich ueberschritten: ") + expression + "_")) << Screen();
   }
@@ -192,30 +192,30 @@ TEST_F(ExpressionTest, LetStringAndCopy) {
     MakeRunner();
     state->intVars[0] = -5;
     std::string_view text = c.statement;
-    runner->restOfLine = text.substr(text.find(' ') + 1);
+    runner->statement.restOfLine = text.substr(text.find(' ') + 1);
     if (text.starts_with("LET")) runner->CmdLet();
     else if (text.starts_with("STRING")) runner->CmdString();
     else runner->CmdCopy();
     auto index = static_cast<std::size_t>(c.letter - 'A');
     std::string got = c.kind == 'i' ? std::to_string(state->intVars[index]) : state->stringVars[index].str();
     EXPECT_EQ(got, c.expected) << c.statement;
-    EXPECT_EQ(TrimmedView(runner->restOfLine.view()), c.rest) << c.statement;
+    EXPECT_EQ(TrimmedView(runner->statement.restOfLine.view()), c.rest) << c.statement;
   }
 }
 
 // "Fehlerhafte Variable" in LET: the right side is read but nothing is stored anywhere.
 TEST_F(ExpressionTest, LetAfterABadVariableStoresNothing) {
   MakeRunner(1);
-  runner->restOfLine = std::string_view(" A = 5 ECHO");
+  runner->statement.restOfLine = std::string_view(" A = 5 ECHO");
   runner->CmdLet();
   EXPECT_TRUE(ScreenHas("Fehlerhafte Variable in Zeile 0"));
   for (std::int16_t v : state->intVars) EXPECT_EQ(v, 0);
-  EXPECT_EQ(TrimmedView(runner->restOfLine.view()), "ECHO");
+  EXPECT_EQ(TrimmedView(runner->statement.restOfLine.view()), "ECHO");
 }
 
 TEST_F(ExpressionTest, StringWithoutDollarNameStoresIntoZ) {
   MakeRunner(1);
-  runner->restOfLine = std::string_view("A 5");
+  runner->statement.restOfLine = std::string_view("A 5");
   runner->CmdString();
   EXPECT_TRUE(ScreenHas("Keine StringVariable"));
   EXPECT_EQ(state->stringVars[25], "5");

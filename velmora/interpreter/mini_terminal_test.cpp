@@ -27,11 +27,9 @@ protected:
   void SetUpPort() { state->SetUp(1, 0xE3, 2, true); }
   void OpenLog() {
     state->sessionLog.Create("VELMORA.LOG");
-    state->sessionLogOpen = true;
   }
   std::string Log() {
     state->sessionLog.Close();
-    state->sessionLogOpen = false;
     return Get("VELMORA.LOG");
   }
   void Press(const std::vector<int>& codes) {

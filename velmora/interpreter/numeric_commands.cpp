@@ -67,13 +67,13 @@ std::int16_t ScriptRunner::ReadIntArgument() {
 // LET $x = term, or LET x = expression. After "Fehlerhafte Variable" the right side is still read
 // (its own faults are reported) but nothing is stored.
 void ScriptRunner::CmdLet() {
-  bool stringForm = !restOfLine.empty() && restOfLine[0] == '$';
-  if (stringForm) restOfLine.Erase(0, 1);
-  int index = restOfLine.empty() ? -1 : LetterIndex(restOfLine[0]);
+  bool stringForm = !statement.restOfLine.empty() && statement.restOfLine[0] == '$';
+  if (stringForm) statement.restOfLine.Erase(0, 1);
+  int index = statement.restOfLine.empty() ? -1 : LetterIndex(statement.restOfLine[0]);
   if (index < 0) ReportError("Fehlerhafte Variable");
-  std::size_t equals = restOfLine.view().find('=');
-  if (equals != std::string_view::npos) restOfLine.Erase(0, equals + 1);
-  DropLeadingBlanks(restOfLine);
+  std::size_t equals = statement.restOfLine.view().find('=');
+  if (equals != std::string_view::npos) statement.restOfLine.Erase(0, equals + 1);
+  DropLeadingBlanks(statement.restOfLine);
 
   if (stringForm) {
     pc::Str255 value = ReadStringTerm();
@@ -82,6 +82,33 @@ void ScriptRunner::CmdLet() {
   }
   std::int16_t value = ReadIntArgument();
   if (index >= 0) state.intVars[static_cast<std::size_t>(index)] = value;
+}
+
+// LET of a number whose right side is a simple expression: the variable and the expression as
+// CmdLet finds them, and what ReadIntArgument leaves of the line.
+void ScriptRunner::CutLet(CutStatement& cut) {
+  pc::Str255 rest(std::string_view(cut.text).substr(cut.argStart));
+  int index = rest.empty() || rest[0] == '$' ? -1 : LetterIndex(rest[0]);
+  if (index < 0) return;
+  std::size_t equals = rest.view().find('=');
+  if (equals != std::string_view::npos) rest.Erase(0, equals + 1);
+  DropLeadingBlanks(rest);
+  pc::Str255 word = TakeWord(rest);
+  cut.left = SimpleExpression::Of(word.view());
+  if (!cut.left) return;
+  cut.variable = static_cast<std::int8_t>(index);
+  cut.rest = rest.view();
+  cut.quick = &ScriptRunner::QuickLet;
+}
+
+// A value beyond the 32-bit range is reported by CmdLet, from the text.
+bool ScriptRunner::QuickLet(const CutStatement& cut) {
+  double value = cut.left->Evaluate(state.intVars);
+  double whole = std::round(value);
+  if (!(whole >= kLongMin && whole <= kLongMax)) return false;
+  state.intVars[static_cast<std::size_t>(cut.variable)] = ToScriptInt(value, {});
+  statement.restOfLine = cut.rest;
+  return true;
 }
 
 void ScriptRunner::CmdString() {

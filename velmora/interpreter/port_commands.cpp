@@ -36,21 +36,21 @@ constexpr std::size_t kMaxAwaitedLength = 30;
 // line, up to the part before the closing quote, each sent as it stands (caret pairs expanded by
 // SendString). What follows the closing quote runs as the next statement.
 void WriteLines(ScriptRunner& r) {
-  std::string_view rest = r.restOfLine.view();
+  std::string_view rest = r.statement.restOfLine.view();
   r.state.SendString(rest.substr(rest.find('"') + 1));
-  r.restOfLine.Clear();
+  r.statement.restOfLine.Clear();
   for (;;) {
     bool atEnd = r.scriptFile.Eof();
     r.ReadStatementLine();  // at the end: "Unerwartetes Ende des Programms"
     if (atEnd) return;
-    std::string_view line = r.currentLine.view();
+    std::string_view line = r.statement.currentLine.view();
     std::size_t close = line.find('"');
     if (close == std::string_view::npos) {
       r.state.SendString(line);
       continue;
     }
     r.state.SendString(line.substr(0, close));
-    r.restOfLine = line.substr(close + 1);
+    r.statement.restOfLine = line.substr(close + 1);
     return;
   }
 }
@@ -64,7 +64,7 @@ void ReceiveOrSearch(ScriptRunner& r, bool receive) {
     if (var >= 0) s.intVars[static_cast<std::size_t>(var)] = value;
   };
   std::size_t quotes = 0;
-  for (char c : r.restOfLine.view()) quotes += c == '"';
+  for (char c : r.statement.restOfLine.view()) quotes += c == '"';
   if (quotes == 0) {
     set(0);
     return;
@@ -72,15 +72,15 @@ void ReceiveOrSearch(ScriptRunner& r, bool receive) {
   int n = static_cast<int>(quotes / 2) - 1;
   if (quotes == 1 || n > kMaxAwaitedTexts) {
     set(0);
-    r.restOfLine.Clear();
-    r.ReportError(quotes == 1 ? r.commandWord.str() + ": schliessendes \" fehlt"
-                              : r.commandWord.str() + ": mehr als 19 Texte");
+    r.statement.restOfLine.Clear();
+    r.ReportError(quotes == 1 ? r.statement.commandWord.str() + ": schliessendes \" fehlt"
+                              : r.statement.commandWord.str() + ": mehr als 19 Texte");
     return;
   }
   if (!PortReady(r)) return;
   std::array<pc::Str255, kMaxAwaitedTexts> texts;
   for (int k = 0; k < n; ++k) texts[k] = r.ReadStringTerm().view().substr(0, kMaxAwaitedLength);
-  pc::TextFile* echoFile = (receive && s.nameLogOpen) ? &s.nameLog : nullptr;
+  pc::TextFile* echoFile = (receive && s.nameLog.IsOpen()) ? &s.nameLog : nullptr;
   std::uint8_t result = s.WaitForAny(echoFile, texts.data(), n, receive);
   set(result);
   pc::Str255 message = r.ReadStringTerm();
@@ -90,7 +90,7 @@ void ReceiveOrSearch(ScriptRunner& r, bool receive) {
 }  // namespace
 
 void ScriptRunner::CmdSetup() {
-  UpCaseInPlace(restOfLine);
+  UpCaseInPlace(statement.restOfLine);
   state.portIndex = NextWord() == "COM2" ? 1 : 0;
   std::uint8_t params = ValueOf(kBaudWords, NextWord());
   params = static_cast<std::uint8_t>(params + ValueOf(kDataBitWords, NextWord()));
@@ -103,7 +103,7 @@ void ScriptRunner::CmdSetup() {
 
 void ScriptRunner::CmdWrite() {
   if (!PortReady(*this)) return;
-  std::string_view rest = restOfLine.view();
+  std::string_view rest = statement.restOfLine.view();
   std::size_t quote = rest.find('"');
   bool twoQuotes = quote != std::string_view::npos && rest.find('"', quote + 1) != std::string_view::npos;
   bool dollar = rest.find('$') != std::string_view::npos;
@@ -115,9 +115,9 @@ void ScriptRunner::CmdWrite() {
     WriteLines(*this);
     return;
   }
-  TrimBlanks(restOfLine);
-  int var = LetterIndex(restOfLine.empty() ? ' ' : restOfLine[0]);
-  restOfLine.Erase(0, 1);
+  TrimBlanks(statement.restOfLine);
+  int var = LetterIndex(statement.restOfLine.empty() ? ' ' : statement.restOfLine[0]);
+  statement.restOfLine.Erase(0, 1);
   if (var < 0) {
     ReportError("Fehlerhafte Variable");
     return;

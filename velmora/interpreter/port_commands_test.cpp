@@ -34,7 +34,7 @@ TEST_F(PortCommands, SetupWordsAndTheParameterByte) {
     InitDriver(*machine);
     ScriptState state(*machine);
     ScriptRunner runner(*machine, state);
-    runner.restOfLine = std::string_view(c.args);
+    runner.statement.restOfLine = std::string_view(c.args);
     runner.CmdSetup();
     EXPECT_TRUE(state.portSetUp) << c.args;
     EXPECT_EQ(state.portIndex, c.portIndex) << c.args;

@@ -8,7 +8,7 @@ namespace velmora {
 
 inline bool PortReady(ScriptRunner& runner) {
   if (runner.state.portSetUp) return true;
-  runner.ReportError("Kein SETUP vor " + runner.commandWord.str());
+  runner.ReportError("Kein SETUP vor " + runner.statement.commandWord.str());
   return false;
 }
 

@@ -1,11 +1,14 @@
 #include "velmora/interpreter/program_entry.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/machine/machine.h"
 #include "velmora/interpreter/script_runner.h"
 #include "velmora/interpreter/script_state.h"
 #include "velmora/serial/serial_driver.h"
+#include "velmora/session/terminal_mode.h"
 
 namespace velmora {
 
@@ -21,6 +24,14 @@ struct ProgramRecord {
   std::unique_ptr<ScriptState> current;
   pc::ExitHandler previous;
 };
+
+// A PC_TERMINAL_MODE that is neither dos nor ansi is told once; the MiniTerminal is then the DOS one.
+void WarnOfUnknownTerminalMode(pc::Machine& machine) {
+  std::string setting = machine.environment.Get(kTerminalModeSetting);
+  if (ParseTerminalMode(setting)) return;
+  std::fprintf(stderr, "%s=%s: unbekannt (dos oder ansi), es gilt dos\n", std::string(kTerminalModeSetting).c_str(),
+               setting.c_str());
+}
 
 }  // namespace
 
@@ -45,6 +56,7 @@ void ProgramEntryGated(pc::Machine& machine, StatementGate* gate) {
   machine.console.WriteLine(kBanner);
   machine.console.WriteLine("");
 
+  WarnOfUnknownTerminalMode(machine);
   record->current = std::make_unique<ScriptState>(machine);
   {
     ScriptRunner runner(machine, *record->current);

@@ -5,6 +5,7 @@
 #include "velmora/interpreter/port_guard.h"
 #include "velmora/interpreter/script_runner.h"
 #include "velmora/interpreter/script_state.h"
+#include "velmora/session/address_lookup.h"
 #include "velmora/session/name_files.h"
 #include "velmora/session/send_queue.h"
 
@@ -19,7 +20,7 @@ bool StartsWithEndMarker(std::string_view line) { return line.substr(0, 3) == "@
 }  // namespace
 
 pc::Str255 ScriptRunner::ReadSendLine() {
-  if (!state.sendQueueOpen) {
+  if (!state.sendQueue.IsOpen()) {
     ReportError(kNotOpen);
     return {};
   }
@@ -31,9 +32,9 @@ pc::Str255 ScriptRunner::ReadSendLine() {
 void ScriptRunner::CmdIfAdress() {
   currentAddress.Clear();
   bool found = false;
-  if (!state.sendQueueOpen) ReportError(kNotOpen);
+  if (!state.sendQueue.IsOpen()) ReportError(kNotOpen);
   pc::Str255 line;
-  while (state.sendQueueOpen && !found && TakeQueueLine(state, line)) {
+  while (state.sendQueue.IsOpen() && !found && TakeQueueLine(state, line)) {
     if (!(line.view() == "@@@" && state.sendLinesRead == 1)) ArchiveLine(state, line);
     if (!line.empty() && line[0] == ':') {
       currentAddress = line.view().substr(1);
@@ -59,7 +60,7 @@ void ScriptRunner::CmdSendAdress() {
 
 void ScriptRunner::CmdSend() {
   if (!PortReady(*this)) return;
-  if (!state.sendQueueOpen) {
+  if (!state.sendQueue.IsOpen()) {
     ReportError(kNotOpen);
     return;
   }
@@ -75,7 +76,7 @@ void ScriptRunner::CmdSend() {
 
 void ScriptRunner::CmdSendLine() {
   if (!PortReady(*this)) return;
-  if (!state.sendQueueOpen) {
+  if (!state.sendQueue.IsOpen()) {
     ReportError(kNotOpen);
     return;
   }

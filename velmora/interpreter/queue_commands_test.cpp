@@ -59,7 +59,7 @@ protected:
     OpenNameFiles(*state, "anna");
   }
   void Command(void (ScriptRunner::*handler)(), std::string_view rest = "") {
-    runner->restOfLine = rest;
+    runner->statement.restOfLine = rest;
     (runner.get()->*handler)();
   }
   std::string Archive() {
@@ -74,7 +74,7 @@ protected:
 TEST_F(SendQueueTest, FreshQueueFindsNoRecipient) {
   Open("@@@\r\n");
   Command(&ScriptRunner::CmdIfAdress, ":NEXT rest");
-  EXPECT_EQ(runner->restOfLine.str(), "rest ");  // the label is taken, no jump
+  EXPECT_EQ(runner->statement.restOfLine.str(), "rest ");  // the label is taken, no jump
   EXPECT_EQ(state->lineNumber, 0);
   EXPECT_TRUE(runner->currentAddress.empty());
   EXPECT_EQ(state->sendLinesRead, 1);
@@ -84,7 +84,6 @@ TEST_F(SendQueueTest, FreshQueueFindsNoRecipient) {
 TEST_F(SendQueueTest, RecipientAddressAndBody) {
   Open("@@@\r\n:anna\r\nHallo\r\n@@@ Ende\r\n:bob@x.org\r\nZweite\r\n@@@\r\n");
   state->sessionLog.Create("VELMORA.LOG");
-  state->sessionLogOpen = true;
 
   Command(&ScriptRunner::CmdIfAdress, ":MAIL");
   EXPECT_EQ(state->lineNumber, 2);
@@ -103,7 +102,6 @@ TEST_F(SendQueueTest, RecipientAddressAndBody) {
   EXPECT_EQ(Archive(), ":anna\r\nHallo\r\n@@@ Ende\r\n:bob@x.org\r\nZweite\r\n@@@\r\n");
 
   state->sessionLog.Close();
-  state->sessionLogOpen = false;
   EXPECT_EQ(Get("VELMORA.LOG"), ">>>anna@example.org<<<>>>Hallo^M<<<>>>bob@x.org<<<>>>Zweite^M<<<");
 
   // Queue used up: SEND does nothing, IFADRESS finds nobody.
@@ -199,7 +197,7 @@ TEST_F(SendQueueTest, SendingBeforeSetupIsReported) {
   Open("@@@\r\n:anna\r\nHallo\r\n@@@\r\n");
   runner->currentAddress = "anna@example.org";
   for (const Case& c : cases) {
-    runner->commandWord = c.word;
+    runner->statement.commandWord = c.word;
     int code = 0;
     try {
       Command(c.handler);

@@ -29,12 +29,12 @@ void ScriptRunner::Run(std::string_view name) {
   constexpr std::string_view kSuffix = ".VLM";
   if (name.size() > kSuffix.size() && pc::EqualIgnoringCase(name.substr(name.size() - kSuffix.size()), kSuffix))
     name.remove_suffix(kSuffix.size());
-  scriptName = name;
-  restOfLine.Clear();
+  scriptName_ = name;
+  statement.restOfLine.Clear();
   currentAddress.Clear();
-  stopRequested = false;
+  stopRequested_ = false;
 
-  std::string fileName = std::string(scriptName.view()) + ".VLM";
+  std::string fileName = std::string(scriptName_.view()) + ".VLM";
   pc::DirSearch search;
   pc::DirEntry entry;
   if (!search.FindFirst(fileName, pc::attr::kAnyFile, entry)) {
@@ -46,47 +46,96 @@ void ScriptRunner::Run(std::string_view name) {
     if (!scriptFile.Load(fileName, buffer)) ReportError(fileName + " nicht lesbar!");
   }
   state.lineNumber = 0;
+  lineCuts_.clear();
+  lineCuts_.resize(scriptFile.LineCount());
+  looseCut_.reset();
+  sinceLook_ = 0;
+  pollsSeen_ = ~std::uint64_t{0};
 
+  CutStatement* last = nullptr;
   for (;;) {
-    if (stopRequested) break;
-    TrimBlanks(restOfLine);
-    if (restOfLine.empty() && scriptFile.Eof()) break;
+    if (stopRequested_) break;
+    TrimBlanks(statement.restOfLine);
+    if (statement.restOfLine.empty() && scriptFile.Eof()) break;
     if (gate != nullptr && !gate->Admit()) break;
-    if (machine.keyboard.KeyPressed()) {
-      machine.keyboard.DiscardAll();
-      ReportError("");
-    }
-    if (!restOfLine.empty()) {
-      currentLine = restOfLine;
-    } else {
-      ReadStatementLine();
-    }
-    SplitStatement();
-    if (commandWord.empty() || commandWord[0] == ':' || commandWord[0] == ';') {
-      restOfLine.Clear();
+    LookForKeys();
+    last = statement.restOfLine.empty() ? NextLineCut() : FollowingCut(last);
+    if (last == nullptr) {
+      // The reader found no statement (the end of the script after a report): nothing runs.
+      statement.currentLine.Clear();
+      statement.commandWord.Clear();
+      statement.restOfLine.Clear();
       continue;
     }
-    RunCommand();
+    RunCut(*last);
   }
 
   scriptFile.Close();
-  if (state.sessionLogOpen) {
-    state.sessionLog.Close();
-    state.sessionLogOpen = false;
-  }
+  lineCuts_.clear();
+  state.sessionLog.Close();
 }
 
-void ScriptRunner::SplitStatement() {
-  std::string_view line = currentLine.view();
-  std::size_t blank = line.find(' ');
-  if (blank == std::string_view::npos) {
-    commandWord = line;
-    restOfLine.Clear();
-  } else {
-    commandWord = line.substr(0, blank);
-    restOfLine = line.substr(blank + 1);
+void ScriptRunner::LookForKeys() {
+  if (machine.polls() == pollsSeen_ && ++sinceLook_ < kStatementsPerLook) return;
+  sinceLook_ = 0;
+  if (machine.keyboard.KeyPressed()) {
+    machine.keyboard.DiscardAll();
+    ReportError("");
   }
-  UpCaseInPlace(commandWord);
+  pollsSeen_ = machine.polls();
+}
+
+CutStatement* ScriptRunner::NextLineCut() {
+  // A plain statement line (the usual case) is taken as it stands; anything else goes through the
+  // reader with its empty lines, comment blocks, reports and trace.
+  if (!state.trace && !scriptFile.Eof() && !scriptFile.PeekLine().empty() &&
+      scriptFile.PeekLine().front() != '{') {
+    scriptFile.ReadLine();
+    ++state.lineNumber;
+  } else {
+    ReadStatementLine();
+    if (statement.currentLine.empty()) return nullptr;
+    // The reader leaves the text of the line it read last; anything else is cut on its own.
+    if (scriptFile.TextOf(scriptFile.LastIndex()) != statement.currentLine.view()) {
+      looseCut_ = CutOf(statement.currentLine.view());
+      return looseCut_.get();
+    }
+  }
+  std::unique_ptr<CutStatement>& cut = lineCuts_[scriptFile.LastIndex()];
+  if (cut == nullptr) cut = CutOf(scriptFile.TextOf(scriptFile.LastIndex()));
+  return cut.get();
+}
+
+CutStatement* ScriptRunner::FollowingCut(CutStatement* before) {
+  std::string_view text = statement.restOfLine.view();
+  if (before == nullptr) {
+    looseCut_ = CutOf(text);
+    return looseCut_.get();
+  }
+  // A rest is shorter than its statement, so no cut is among those that follow it.
+  auto& following = before->next;
+  for (const std::unique_ptr<CutStatement>& cut : following)
+    if (cut->text == text) return cut.get();
+  constexpr std::size_t kKept = 4;  // an IF's two branches and then some
+  if (following.size() == kKept) following.erase(following.begin());
+  following.push_back(CutOf(text));
+  return following.back().get();
+}
+
+void ScriptRunner::RunCut(const CutStatement& cut) {
+  statement.currentLine = cut.text;
+  statement.commandWord = cut.word;
+  if (cut.kind == CutStatement::Kind::Skip) {
+    statement.restOfLine.Clear();
+    return;
+  }
+  if (cut.quick != nullptr && (this->*cut.quick)(cut)) return;
+  statement.restOfLine = std::string_view(cut.text).substr(cut.argStart);
+  if (cut.kind == CutStatement::Kind::Unknown) {
+    ReportError("Unbekannter Befehl: " + statement.currentLine.str());
+  } else {
+    (this->*cut.handler)();
+  }
 }
 
 void ScriptRunner::ReadNonEmptyLine() { ReadNonEmptyLineChecked(); }
@@ -98,14 +147,14 @@ bool ScriptRunner::ReadNonEmptyLineChecked() {
       ReportError("Unerwartetes Ende des Programms");
       read = false;
     } else {
-      currentLine = scriptFile.ReadLine();
+      statement.currentLine = scriptFile.ReadLine();
     }
     ++state.lineNumber;
-  } while (read && currentLine.empty() && !scriptFile.Eof());
+  } while (read && statement.currentLine.empty() && !scriptFile.Eof());
   if (state.trace) {
     machine.console.SetTextColor(kColorTrace);
     NewLineIfNeeded(machine);
-    machine.console.WriteLine(currentLine);
+    machine.console.WriteLine(statement.currentLine);
   }
   return read;
 }
@@ -114,19 +163,19 @@ bool ScriptRunner::ReadNonEmptyLineChecked() {
 // block must never run as a command, and a block that cannot end must not be re-read forever.
 void ScriptRunner::ReadStatementLine() {
   if (!ReadNonEmptyLineChecked()) {
-    currentLine.Clear();
+    statement.currentLine.Clear();
     return;
   }
-  while (!currentLine.empty() && currentLine[0] == '{') {
-    while (currentLine.view().find('}') == std::string_view::npos && !scriptFile.Eof())
+  while (!statement.currentLine.empty() && statement.currentLine[0] == '{') {
+    while (statement.currentLine.view().find('}') == std::string_view::npos && !scriptFile.Eof())
       ReadNonEmptyLine();
-    if (currentLine.view().find('}') == std::string_view::npos) {
+    if (statement.currentLine.view().find('}') == std::string_view::npos) {
       ReportError("{ ohne } im Script!");
-      currentLine.Clear();
+      statement.currentLine.Clear();
       return;
     }
     if (!ReadNonEmptyLineChecked()) {
-      currentLine.Clear();
+      statement.currentLine.Clear();
       return;
     }
   }

@@ -52,6 +52,11 @@ std::size_t ScriptSource::ReadUpToLabel(std::string_view upperLabel) {
   return next_ - start;
 }
 
+std::size_t ScriptSource::FindLabel(std::string_view upperLabel) const {
+  auto found = firstLabel_.find(upperLabel);
+  return found == firstLabel_.end() ? std::string_view::npos : found->second;
+}
+
 std::string_view ScriptSource::UpperOf(std::size_t index) const {
   return {upper_.data() + lines_[index].offset, lines_[index].length};
 }

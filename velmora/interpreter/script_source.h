@@ -25,6 +25,13 @@ public:
   bool Eof() const { return next_ >= lines_.size(); }
   // The next line, blanks at both ends removed; the position moves past it. Not at the end only.
   std::string_view ReadLine() { return Text(next_++); }
+  // The line ReadLine would return next. Not at the end only.
+  std::string_view PeekLine() const { return Text(next_); }
+  // Makes index the next line read.
+  void Seek(std::size_t index) { next_ = index; }
+  // The first label line equal to upperLabel (compared upper-cased), or npos.
+  std::size_t FindLabel(std::string_view upperLabel) const;
+  std::size_t LineCount() const { return lines_.size(); }
   // The same line upper-cased (letters a to z), for the label and block searches.
   std::string_view UpperOf(std::size_t index) const;
   // Reads on from the position up to and including the first label line equal to upperLabel

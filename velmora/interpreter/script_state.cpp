@@ -18,10 +18,7 @@ ScriptState::~ScriptState() {
 
 void ScriptState::CloseFiles() {
   CloseNameFiles(*this);
-  if (sessionLogOpen) {
-    sessionLog.Close();
-    sessionLogOpen = false;
-  }
+  sessionLog.Close();
 }
 
 }  // namespace velmora

@@ -18,9 +18,11 @@ public:
   explicit ScriptState(pc::Machine& machine);
   ~ScriptState() override;
 
-  // Overrides of the port slots: local echo, display through the escape filter, logging.
+  // Overrides of the port slots: local echo, display through the escape filter, logging
+  // (script_state_port.cpp).
   void SendChar(char c) override;
   void ReceiveChar(char& c, std::uint8_t& status) override;
+  void ShowReceived(char c) override;
   void SendString(std::string_view s) override;
 
   // Port set-up as SETUP runs it: portSetUp := true, then the port constructor.

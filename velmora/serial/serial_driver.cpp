@@ -155,4 +155,11 @@ std::uint8_t ReceiveByte(SerialPort& port, std::uint8_t& b) {
 
 bool DataAvailable() { return driver.receiveRing && driver.receiveRing->count > 0; }
 
+bool ByteWaiting(SerialPort& port) {
+  if (port.buffered || DriverOwnsBiosPort(port.portIndex)) return DataAvailable();
+  return (pc::SerialStatus(M(), port.portIndex).status & 0x01) != 0;
+}
+
+bool CarrierDetected(SerialPort& port) { return (pc::SerialStatus(M(), port.portIndex).value & 0x80) != 0; }
+
 }  // namespace velmora

@@ -51,6 +51,10 @@ void SendByte(SerialPort& port, std::uint8_t b);
 // 0: a byte was delivered; bit 7 set: time-out.
 std::uint8_t ReceiveByte(SerialPort& port, std::uint8_t& b);
 bool DataAvailable();
+// A received byte waits: in the ring (buffered), or in the UART (BIOS mode, by the status service).
+bool ByteWaiting(SerialPort& port);
+// The modem status input DCD (carrier detect) as the port's status service reports it.
+bool CarrierDetected(SerialPort& port);
 
 // Sets keyEndsReceive for the lifetime of the guard.
 class KeyEndsReceive {

@@ -30,7 +30,7 @@ public:
   // Slot 3: sends the string through SendChar, "^x" standing for x's control code.
   virtual void SendString(std::string_view s);
 
-  // Line operations on top of the slots.
+  // Line operations on top of the slots (serial_port_lines.cpp).
   pc::Str255 ReadLine();
   bool WaitFor(std::string_view text);
   // Waits for the first of up to 19 texts (each up to 30 characters); 0 for none.

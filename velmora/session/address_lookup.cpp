@@ -1,3 +1,5 @@
+#include "velmora/session/address_lookup.h"
+
 #include <set>
 #include <string>
 
@@ -15,11 +17,10 @@ bool HasAt(std::string_view text) { return text.find('@') != std::string_view::n
 // Rewinds the names file (close and open again) and reads it for the first entry of that
 // nickname; false when there is none or the file cannot be read.
 bool FindNickname(SessionState& state, const pc::Str255& key, pc::Str255& value) {
-  if (state.namesOpen) state.namesFile.Close();
-  state.namesOpen = state.namesFile.OpenRead(state.baseName.str() + ".NAM",
-                                             SessionState::kNameFileBuffer,
-                                             pc::TextEncoding::UserText);
-  if (!state.namesOpen) return false;
+  state.namesFile.Close();
+  if (!state.namesFile.OpenRead(state.baseName.str() + ".NAM", SessionState::kNameFileBuffer,
+                                pc::TextEncoding::UserText))
+    return false;
   pc::Str255 nickname;
   while (!state.namesFile.Eof()) {
     const pc::Str255 line = state.namesFile.ReadLine();
@@ -30,7 +31,7 @@ bool FindNickname(SessionState& state, const pc::Str255& key, pc::Str255& value)
 
 void AskForNamesFile(SessionState& state) {
   pc::Machine& machine = state.machine();
-  while (!state.namesOpen) {
+  while (!state.namesFile.IsOpen()) {
     machine.console.Write("Gebe Namesdateiname ein (ohne Erweiterung):");
     const pc::Str255 name = machine.console.ReadLine();
     if (FileExists(name.str() + ".NAM")) OpenNameFiles(state, name);

@@ -1,24 +1,12 @@
 #pragma once
-// The connection journal: its files (connection_records.cpp), and apart from them the calendar day
+// The connection journal's parts apart from its files (connection_records.h): the calendar day
 // difference, the initials taken from the command line, and one "CONNECTS.DAT" line.
 #include <string>
 
 #include "platform/dos/program_args.h"
 #include "platform/machine/clock.h"
 
-namespace pc {
-class Machine;
-}
-
 namespace velmora {
-
-class SessionState;
-
-// Keeps the start of a connection in "LASTCONN.DAT". A file that cannot be written is reported
-// to the state (file_trouble.h), as by RecordConnection.
-void KeepConnectionStart(SessionState& state, const pc::DateTime& now);
-// Takes the kept start back (the file goes) and appends the connection's line to "CONNECTS.DAT".
-void RecordConnection(SessionState& state, pc::Machine& machine);
 
 // Days from the start date to the end date by the calendar (leap years by the Gregorian rule);
 // negative when the end lies before the start.

@@ -1,5 +1,7 @@
 // The connection records on disk: the start kept in "LASTCONN.DAT" (the packed DOS date and time,
 // four bytes little-endian), taken back at the end for a line appended to "CONNECTS.DAT".
+#include "velmora/session/connection_records.h"
+
 #include <array>
 #include <cstdint>
 

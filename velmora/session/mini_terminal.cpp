@@ -1,4 +1,5 @@
 // The MiniTerminal: the user takes the line over by hand after an error, a key press or TERMINAL.
+#include "velmora/session/address_lookup.h"
 #include "velmora/session/mini_terminal.h"
 
 #include "platform/console/yes_no.h"
@@ -6,7 +7,10 @@
 #include "velmora/serial/serial_driver.h"
 #include "velmora/session/name_files.h"
 #include "velmora/session/session_state.h"
+#include "velmora/session/cursor_keys.h"
 #include "velmora/session/text_helpers.h"
+#include "velmora/session/zmodem_start.h"
+#include "velmora/session/zmodem_transfer.h"
 
 namespace velmora {
 
@@ -33,8 +37,8 @@ private:
 };
 
 void FlushNameFiles(SessionState& s) {
-  if (s.nameLogOpen) s.nameLog.Flush();
-  if (s.sentArchiveOpen) s.sentArchive.Flush();
+  if (s.nameLog.IsOpen()) s.nameLog.Flush();
+  if (s.sentArchive.IsOpen()) s.sentArchive.Flush();
 }
 
 // True when no key can come any more: the terminal then ends as if F10 and J were pressed.
@@ -49,13 +53,29 @@ void SendAddress(SessionState& s) {
   s.SendString(address);
 }
 
-void AskAndSendFile(SessionState& s) {
+pc::Str255 AskFileName(SessionState& s) {
   pc::Console& con = s.machine().console;
   con.SetTextColor(kColorLightGrey);
   con.WriteLine("");
   con.Write("Dateiname: ");
-  pc::Str255 name = con.ReadLine();
+  return con.ReadLine();
+}
+
+void AskAndSendFile(SessionState& s) {
+  pc::Str255 name = AskFileName(s);
   if (FileExists(name)) SendFile(s, name);
+}
+
+void AskAndSendZmodem(SessionState& s) {
+  pc::Str255 name = AskFileName(s);
+  if (FileExists(name)) RunZmodem(s, ZmodemDirection::kSend, name.view());
+}
+
+// In the ANSI mode the cursor and editing keys send their sequences and F7 and F8 move files.
+void AnsiKey(SessionState& s, std::uint8_t scanCode) {
+  if (scanCode == pc::scan::kF7) return AskAndSendZmodem(s);
+  if (scanCode == pc::scan::kF8) return RunZmodem(s, ZmodemDirection::kReceive);
+  for (char c : CursorKeySequence(scanCode)) s.SendChar(c);
 }
 
 void ToggleEcho(SessionState& s) {
@@ -89,7 +109,9 @@ Choice FunctionKey(SessionState& s, std::uint8_t scanCode) {
     case pc::scan::kF6: ToggleEcho(s); break;
     case pc::scan::kF9: return Choice::Continue;
     case pc::scan::kF10: return ConfirmEnd(s);
-    default: break;
+    default:
+      if (s.terminalMode == TerminalMode::kAnsi) AnsiKey(s, scanCode);
+      break;
   }
   return Choice::None;
 }
@@ -104,24 +126,50 @@ Choice TakeKey(SessionState& s) {
   return FunctionKey(s, kb.ReadKey());
 }
 
-Choice RunLoop(SessionState& s) {
+// A received character in the ANSI mode: a far end's ZMODEM start begins the receiving; what
+// turns out not to be one is shown and logged as any received text.
+void ReceiveWatching(SessionState& s, ZmodemStartWatch& watch) {
+  char c = 0;
+  std::uint8_t status = 0;
+  s.SerialPort::ReceiveChar(c, status);
+  if (status & 0x80) return;
+  switch (watch.Take(c)) {
+    case ZmodemStartWatch::Step::kHeld: return;
+    case ZmodemStartWatch::Step::kShow:
+      for (char shown : watch.Shown()) s.ShowReceived(shown);
+      return;
+    case ZmodemStartWatch::Step::kStart: RunZmodem(s, ZmodemDirection::kReceive, {}, watch.Shown()); return;
+  }
+}
+
+// One turn of the loop: what arrived, then a key; a sleep until one of them comes.
+Choice LoopTurn(SessionState& s, ZmodemStartWatch& watch) {
   pc::Machine& m = s.machine();
-  for (;;) {
-    if (!s.buffered || DataAvailable()) {
+  if (!s.buffered || DataAvailable()) {
+    if (s.terminalMode == TerminalMode::kAnsi) {
+      ReceiveWatching(s, watch);
+    } else {
       char c = 0;
       std::uint8_t status = 0;
       s.ReceiveChar(c, status);
     }
-    if (m.keyboard.KeyPressed()) {
-      if (Choice choice = TakeKey(s); choice != Choice::None) return choice;
-      continue;
-    }
-    if (KeysGone(m)) return Choice::End;
-    // Buffered: sleep until a byte or a key comes (BIOS mode waits inside the receive).
-    if (s.buffered) {
-      m.WaitUntil(pc::kForever, [&] { return DataAvailable() || !m.keyboard.Empty() || m.keyboard.NoMoreKeys(); });
-    }
   }
+  if (m.keyboard.KeyPressed()) return TakeKey(s);
+  if (KeysGone(m)) return Choice::End;
+  // Buffered: sleep until a byte or a key comes (BIOS mode waits inside the receive).
+  if (s.buffered) {
+    m.WaitUntil(pc::kForever, [&] { return DataAvailable() || !m.keyboard.Empty() || m.keyboard.NoMoreKeys(); });
+  }
+  return Choice::None;
+}
+
+Choice RunLoop(SessionState& s) {
+  ZmodemStartWatch watch;
+  Choice choice = Choice::None;
+  while ((choice = LoopTurn(s, watch)) == Choice::None) {
+  }
+  for (char held : watch.TakeHeld()) s.ShowReceived(held);
+  return choice;
 }
 
 }  // namespace
@@ -136,7 +184,7 @@ void ShowHelpLine(SessionState& s) {
 bool MiniTerminal(SessionState& s) {
   pc::Machine& m = s.machine();
   FlushNameFiles(s);
-  if (s.sessionLogOpen) {
+  if (s.sessionLog.IsOpen()) {
     s.sessionLog.Write("*MiniTermAnfang*");
     s.sessionLog.Flush();  // what came so far is on disk, whatever the user does next
   }
@@ -149,7 +197,7 @@ bool MiniTerminal(SessionState& s) {
     ControlKeysTyped controlKeys(m.keyboard);
     result = RunLoop(s) == Choice::Continue;
   }
-  if (s.sessionLogOpen) s.sessionLog.Write("-MiniTermEnde-");
+  if (s.sessionLog.IsOpen()) s.sessionLog.Write("-MiniTermEnde-");
   return result;
 }
 

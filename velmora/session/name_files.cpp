@@ -54,16 +54,14 @@ bool IsDirectory(const std::string& name) {
 }
 
 // Opening for appending creates a missing file, so one call serves both cases of the set-up.
-bool OpenAppending(SessionState& state, pc::TextFile& file, const std::string& name) {
-  if (!IsDirectory(name) && file.Append(name, kBuffer)) return true;
+void OpenAppending(SessionState& state, pc::TextFile& file, const std::string& name) {
+  if (!IsDirectory(name) && file.Append(name, kBuffer)) return;
   ReportFileTrouble(state, name, kCannotCreate);
-  return false;
 }
 
-bool OpenReading(pc::TextFile& file, const std::string& name, pc::Str255& failure) {
-  if (!IsDirectory(name) && file.OpenRead(name, kBuffer, pc::TextEncoding::UserText)) return true;
+void OpenReading(pc::TextFile& file, const std::string& name, pc::Str255& failure) {
+  if (!IsDirectory(name) && file.OpenRead(name, kBuffer, pc::TextEncoding::UserText)) return;
   NoteNotOpened(failure, name);
-  return false;
 }
 
 // Where no caller takes the failure, the user still sees it, in the colour of errors.
@@ -95,20 +93,16 @@ bool FileExists(std::string_view name) { return pc::EntryExists(name); }
 
 void CloseNameFiles(SessionState& state, pc::Str255* failure) {
   pc::Str255 trouble;
-  if (state.nameLogOpen) state.nameLog.Close();
-  if (state.namesOpen) state.namesFile.Close();
-  if (state.sentArchiveOpen) state.sentArchive.Close();
-  if (state.sendQueueOpen) {
+  state.nameLog.Close();
+  state.namesFile.Close();
+  state.sentArchive.Close();
+  if (state.sendQueue.IsOpen()) {
     state.sendQueue.Close();
     // A queue that nothing took lines from in this run (the session failed before it got there)
     // keeps its unsent lines for the next run.
     if (state.sendLinesRead > 0 && QueueWasUsed(WithExtension(state.baseName, ".SND")))
       TurnQueueOver(state.baseName, trouble);
   }
-  state.nameLogOpen = false;
-  state.namesOpen = false;
-  state.sentArchiveOpen = false;
-  state.sendQueueOpen = false;
   Deliver(state, trouble, failure);
 }
 
@@ -117,19 +111,19 @@ void OpenNameFiles(SessionState& state, std::string_view name, pc::Str255* failu
   CloseNameFiles(state, &trouble);
   state.baseName = name;
 
-  state.nameLogOpen = OpenAppending(state, state.nameLog, WithExtension(name, ".LOG"));
+  OpenAppending(state, state.nameLog, WithExtension(name, ".LOG"));
 
   // A fresh file that could not be made has been reported; it is not looked for again.
   const std::string names = WithExtension(name, ".NAM");
   const bool namesThere = FileExists(names) || CreateWithLine(state, names, "");
-  state.namesOpen = namesThere && OpenReading(state.namesFile, names, trouble);
+  if (namesThere) OpenReading(state.namesFile, names, trouble);
 
-  state.sentArchiveOpen = OpenAppending(state, state.sentArchive, WithExtension(name, ".OLD"));
+  OpenAppending(state, state.sentArchive, WithExtension(name, ".OLD"));
 
   const std::string queue = WithExtension(name, ".SND");
   state.sendLinesRead = 0;
   const bool queueThere = FileExists(queue) || CreateWithLine(state, queue, "@@@");
-  state.sendQueueOpen = queueThere && OpenReading(state.sendQueue, queue, trouble);
+  if (queueThere) OpenReading(state.sendQueue, queue, trouble);
 
   Deliver(state, trouble, failure);
 }

@@ -1,3 +1,4 @@
+#include "velmora/session/address_lookup.h"
 #include "velmora/session/name_files.h"
 
 #include <gmock/gmock.h>
@@ -27,8 +28,8 @@ protected:
 
 TEST_F(NameFilesTest, SetNameInAnEmptyDirectoryCreatesTheFourFiles) {
   OpenNameFiles(*state, "anna");
-  EXPECT_TRUE(state->nameLogOpen && state->namesOpen && state->sendQueueOpen &&
-              state->sentArchiveOpen);
+  EXPECT_TRUE(state->nameLog.IsOpen() && state->namesFile.IsOpen() && state->sendQueue.IsOpen() &&
+              state->sentArchive.IsOpen());
   CloseNameFiles(*state);
   EXPECT_EQ(Get("anna.LOG"), "");
   EXPECT_EQ(Get("anna.OLD"), "");
@@ -37,8 +38,8 @@ TEST_F(NameFilesTest, SetNameInAnEmptyDirectoryCreatesTheFourFiles) {
   // The queue was not used: no generations.
   EXPECT_FALSE(Exists("anna.ALT"));
   EXPECT_FALSE(Exists("anna.AL2"));
-  EXPECT_FALSE(state->nameLogOpen || state->namesOpen || state->sendQueueOpen ||
-               state->sentArchiveOpen);
+  EXPECT_FALSE(state->nameLog.IsOpen() || state->namesFile.IsOpen() || state->sendQueue.IsOpen() ||
+               state->sentArchive.IsOpen());
 }
 
 TEST_F(NameFilesTest, ClosingAUsedQueueTurnsItOver) {
@@ -92,7 +93,7 @@ TEST_F(NameFilesTest, TurnOverThatCannotDeleteStopsAndKeepsEveryFile) {
   EXPECT_EQ(Get("anna.SND"), "queue\r\n");
   EXPECT_EQ(Get("anna.ALT"), "previous\r\n");
   EXPECT_EQ(Get("anna.AL2/keep"), "x");
-  EXPECT_FALSE(state->sendQueueOpen);
+  EXPECT_FALSE(state->sendQueue.IsOpen());
 }
 
 TEST_F(NameFilesTest, FailureWithoutACallerIsShownOnTheConsole) {
@@ -111,8 +112,8 @@ TEST_F(NameFilesTest, AQueueThatIsADirectoryIsReportedAndLeftAlone) {
   pc::Str255 failure;
   OpenNameFiles(*state, "anna", &failure);
   EXPECT_EQ(failure.str(), "Kann anna.SND nicht oeffnen");
-  EXPECT_FALSE(state->sendQueueOpen);
-  EXPECT_TRUE(state->namesOpen);
+  EXPECT_FALSE(state->sendQueue.IsOpen());
+  EXPECT_TRUE(state->namesFile.IsOpen());
   CloseNameFiles(*state, &failure);
   EXPECT_FALSE(Exists("anna.ALT"));
   EXPECT_EQ(Get("anna.SND/inside"), "x");
@@ -216,7 +217,7 @@ TEST_F(LookupTest, WithoutNamesFileAsksUntilOneExists) {
   TypeLine("bob");
   EXPECT_EQ(Resolve("B"), "bob@example.org");
   EXPECT_EQ(state->baseName.str(), "bob");
-  EXPECT_TRUE(state->sendQueueOpen);
+  EXPECT_TRUE(state->sendQueue.IsOpen());
   const std::string screen = Screen();
   EXPECT_THAT(screen, HasSubstr("Gebe Namesdateiname ein (ohne Erweiterung):fehlt\n"
                                 "Gebe Namesdateiname ein (ohne Erweiterung):bob\n"));

@@ -12,7 +12,7 @@ bool TakeQueueLine(SessionState& state, pc::Str255& line) {
 }
 
 void ArchiveLine(SessionState& state, std::string_view line) {
-  if (state.sentArchiveOpen) state.sentArchive.WriteLine(line);
+  if (state.sentArchive.IsOpen()) state.sentArchive.WriteLine(line);
 }
 
 }  // namespace velmora

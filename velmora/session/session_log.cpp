@@ -16,13 +16,11 @@ constexpr std::string_view kNewSessionSeparator = "\r\n--------  New Session  --
 }  // namespace
 
 void CloseSessionLog(SessionState& s) {
-  if (!s.sessionLogOpen) return;
   s.sessionLog.Close();
-  s.sessionLogOpen = false;
 }
 
 void OpenSessionLog(SessionState& s, SessionLogStart start) {
-  bool wasOpen = s.sessionLogOpen;
+  bool wasOpen = s.sessionLog.IsOpen();
   CloseSessionLog(s);
   bool opened = false;
   if (FileExists(kSessionLogName) && (wasOpen || start != SessionLogStart::Fresh)) {
@@ -32,7 +30,6 @@ void OpenSessionLog(SessionState& s, SessionLogStart start) {
     opened = s.sessionLog.Create(kSessionLogName);
   }
   if (!opened) ReportFileTrouble(s, kSessionLogName, kCannotCreate);
-  s.sessionLogOpen = true;
 }
 
 }  // namespace velmora

@@ -2,9 +2,10 @@
 """Bots for SivoIRC's recorded sessions: three users on a local IRC server who send numbered
 messages to #kanal once the reader has joined: bursts of one to eight lines from one bot, lines
 long enough to wrap, umlauts. Each message starts with its number, "Nr 0001", so that a test can
-find the first screen row of every message. Prints "ready" once the bots are in the channel.
+find the first screen row of every message. Prints "ready" once the bots are in the channel and
+"sent N" after each burst; with SENT_LIST, writes every message sent there, one a line.
 
-    python3 irc_bots.py HOST PORT READER COUNT
+    python3 irc_bots.py HOST PORT READER COUNT [SENT_LIST]
 """
 import random
 import socket
@@ -12,6 +13,7 @@ import sys
 import time
 
 HOST, PORT, READER, COUNT = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
+SENT = open(sys.argv[5], "w", encoding="utf-8") if len(sys.argv) > 5 else None
 NICKS = ["anna", "bert", "carla"]
 WORDS = ("hat jemand die neue Version schon ausprobiert bei mir laeuft sie gut nur das Modem "
          "Grüße aus Köln Bäckerei Übermut Straße müde Käse Öfen").split()
@@ -67,9 +69,15 @@ def main():
         bot = rng.choice(bots)
         burst = min(rng.randint(1, 8), COUNT - n + 1)
         for _ in range(burst):
-            bot.send("PRIVMSG #kanal :" + message(n, rng))
+            text = message(n, rng)
+            bot.send("PRIVMSG #kanal :" + text)
+            if SENT:
+                SENT.write(text + "\n")
             n += 1
+        print("sent %d" % (n - 1), flush=True)
         time.sleep(rng.choice([0.15, 0.3, 0.6]))
+    if SENT:
+        SENT.close()
     time.sleep(3)
     for bot in bots:
         bot.send("QUIT :fertig")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "platform/types/ascii_case.h"
 
@@ -31,6 +32,32 @@ int ConnectCode(int baud) {
   }
 }
 
+// What ATI0 to ATI7 answer besides the settings (4): product code, checksum, ROM test, firmware,
+// country code, chip set, built-in options.
+constexpr const char* kInfoTexts[] = {
+    "9600",
+    "107",
+    "OK",
+    "PC-Modem ueber TCP/IP Version 1.0",
+    nullptr,
+    "49",
+    "Software-Datenpumpe TCP/IP",
+    "Telefonbuch\nTelnet\nAnrufannahme (listen=)",
+};
+
+// "B0 E1 ..." from the settings' digits, in the order of ModemSettingNames().
+std::string SettingsLine(const std::vector<int>& digits) {
+  std::string line;
+  std::span<const ModemSettingName> names = ModemSettingNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!line.empty()) line += ' ';
+    if (names[i].prefix) line += names[i].prefix;
+    line += names[i].letter;
+    line += std::to_string(digits[i]);
+  }
+  return line;
+}
+
 }  // namespace
 
 void HayesModem::Defaults() {
@@ -38,7 +65,41 @@ void HayesModem::Defaults() {
   echo_ = verbose_ = true;
   quiet_ = false;
   selectedRegister_ = 0;
+  settings_.clear();
+  for (const ModemSettingName& name : ModemSettingNames()) settings_.push_back(name.initial);
 }
+
+
+std::string HayesModem::ActiveSettings() const {
+  std::vector<int> digits = settings_;
+  std::span<const ModemSettingName> names = ModemSettingNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].prefix) continue;
+    if (names[i].letter == 'E') digits[i] = echo_;
+    if (names[i].letter == 'Q') digits[i] = quiet_;
+    if (names[i].letter == 'V') digits[i] = verbose_;
+  }
+  return SettingsLine(digits);
+}
+
+// "S00:000 S01:000 ..." eight to a line.
+std::string HayesModem::RegisterLines() const {
+  std::string lines;
+  int onLine = 0;
+  for (int number : ModemRegisters::Meaningful()) {
+    char cell[16];
+    std::snprintf(cell, sizeof cell, "S%02d:%03d", number, registers_.Get(number));
+    if (onLine == 8) {
+      lines += '\n';
+      onLine = 0;
+    }
+    if (onLine++ > 0) lines += ' ';
+    lines += cell;
+  }
+  return lines;
+}
+
+void HayesModem::ShowInfo(int number) { EmitText(number == 4 ? ActiveSettings() : kInfoTexts[number]); }
 
 void HayesModem::Out(std::string_view bytes) { out_.append(bytes); }
 
@@ -61,7 +122,12 @@ void HayesModem::Emit(Result result) {
 
 void HayesModem::EmitText(std::string_view text) {
   std::string crlf{registers_.Cr(), registers_.Lf()};
-  Out(crlf + std::string(text) + crlf);
+  Out(crlf);
+  for (char c : text) {
+    if (c == '\n') Out(crlf);
+    else Out(std::string_view(&c, 1));
+  }
+  Out(crlf);
 }
 
 void HayesModem::Advance(Ms now) {
@@ -83,7 +149,7 @@ void HayesModem::Advance(Ms now) {
 
 void HayesModem::CheckDial(Ms now) {
   switch (call_->Poll(now)) {
-    case ModemCall::State::kConnected: GoOnLine(now); return;
+    case ModemCall::State::kConnected: Connected(now); return;
     case ModemCall::State::kRefused: EndCall(Result::kBusy); return;
     case ModemCall::State::kUnreachable:
     case ModemCall::State::kEnded: EndCall(Result::kNoCarrier); return;
@@ -179,7 +245,7 @@ void HayesModem::FlushEscapes() {
 
 void HayesModem::CommandByte(char c, Ms now) {
   if (echo_ && out_.size() - outTaken_ < kMaxPendingEcho) Out(std::string_view(&c, 1));
-  if (c == registers_.Lf()) return;
+  // The line end first: with S3 and S4 the same character, it still ends the line.
   if (c == registers_.Cr()) {
     std::string line = std::move(line_);
     line_.clear();
@@ -191,6 +257,7 @@ void HayesModem::CommandByte(char c, Ms now) {
     RunLine(line, now);
     return;
   }
+  if (c == registers_.Lf()) return;
   if (c == registers_.Bs()) {
     if (!line_.empty()) line_.pop_back();
     return;
@@ -242,17 +309,23 @@ bool HayesModem::Execute(const ModemCommand& command, Ms now) {
       Defaults();
       return true;
     case Kind::kFactory: Defaults(); return true;
+    case Kind::kSetting: settings_[static_cast<std::size_t>(command.reg)] = command.value; return true;
+    case Kind::kShowSettings:
+      EmitText("ACTIVE PROFILE:\n" + ActiveSettings() + "\n" + RegisterLines());
+      return true;
     case Kind::kHangUp:
       if (command.value != 0) return true;
       caller_.reset();
-      if (call_) EndCall(Result::kNoCarrier);
+      call_.reset();  // a held call ends quietly: the line's result is OK
+      mode_ = Mode::kCommand;
+      escapes_ = 0;
       return true;
     case Kind::kOnLine:
       if (call_) GoOnLine(now);
       else Emit(Result::kNoCarrier);
       return false;
     case Kind::kAnswer: Answer(now); return false;
-    case Kind::kInfo: EmitText(command.value == 0 ? "PC-Modem ueber TCP/IP" : "Version 1.0"); return true;
+    case Kind::kInfo: ShowInfo(command.value); return true;
     case Kind::kSetRegister: registers_.Set(command.reg, command.value); return true;
     case Kind::kShowRegister: {
       char digits[8];
@@ -272,6 +345,8 @@ bool HayesModem::Execute(const ModemCommand& command, Ms now) {
 }
 
 void HayesModem::Dial(std::string_view dial, Ms now) {
+  holdWhenAnswered_ = dial.ends_with(';');
+  if (holdWhenAnswered_) dial.remove_suffix(1);
   DialRequest request = ParseDialString(dial);
   DialTarget target = request.target;
   if (request.kind == DialRequest::Kind::kInvalid) {
@@ -300,6 +375,19 @@ void HayesModem::Answer(Ms now) {
   }
   call_ = std::move(caller_);
   GoOnLine(now);
+}
+
+// The far end answered a dial: on line, or with ';' back in command mode with the call held.
+void HayesModem::Connected(Ms now) {
+  if (!holdWhenAnswered_) {
+    GoOnLine(now);
+    return;
+  }
+  holdWhenAnswered_ = false;
+  mode_ = Mode::kOnLineCommand;
+  call_->Hold(true);
+  escapes_ = 0;
+  Emit(Result::kOk);
 }
 
 void HayesModem::GoOnLine(Ms now) {

@@ -159,8 +159,9 @@ TEST_F(Modem, CommandLineForms) {
   const Case cases[] = {
       {"at\r", "at\r\r\nOK\r\n"},
       {"a t e 1 v 1\r\n", "a t e 1 v 1\r\r\nOK\r\n\n"},
-      {"AT&F&C1&D2&K3X4M1L2B0\\N3&V&W\r", "AT&F&C1&D2&K3X4M1L2B0\\N3&V&W\r\r\nOK\r\n"},
-      {"ATI\r", "ATI\r\r\nPC-Modem ueber TCP/IP\r\n\r\nOK\r\n"},
+      {"AT&F&C1&D2&K3X4M1L2B0\\N3&W\r", "AT&F&C1&D2&K3X4M1L2B0\\N3&W\r\r\nOK\r\n"},
+      {"ATI\r", "ATI\r\r\n9600\r\n\r\nOK\r\n"},
+      {"ATI8\r", "ATI8\r\r\nERROR\r\n"},
       {"ATX\bZ\r", "ATX\bZ\r\r\nOK\r\n"},  // backspace takes the X back
       {"hello\r", "hello\r\r\nERROR\r\n"},
       {"A\r", "A\r\r\nERROR\r\n"},
@@ -186,6 +187,72 @@ TEST_F(Modem, CommandLineForms) {
     EXPECT_EQ(out, c.answer);
     EXPECT_TRUE(ex.dialled.empty());
   }
+}
+
+TEST_F(Modem, InformationAsCommonModemsGiveIt) {
+  struct Case { const char* typed; const char* answer; };
+  const Case cases[] = {
+      {"ATI0\r", "9600"},
+      {"ATI1\r", "107"},
+      {"ATI2\r", "OK"},
+      {"ATI3\r", "PC-Modem ueber TCP/IP Version 1.0"},
+      {"ATI4\r", "B0 E0 L2 M1 Q0 V1 X4 &C1 &D2 &K3 \\N3"},
+      {"ATX3&C0I4\r", "B0 E0 L2 M1 Q0 V1 X3 &C0 &D2 &K3 \\N3"},  // the settings as set
+      {"ATI5\r", "49"},
+      {"ATI6\r", "Software-Datenpumpe TCP/IP"},
+      {"ATI7\r", "Telefonbuch\r\nTelnet\r\nAnrufannahme (listen=)"},
+      {"ATS7=30&V\r", "ACTIVE PROFILE:\r\nB0 E0 L2 M1 Q0 V1 X4 &C1 &D2 &K3 \\N3\r\n"
+                      "S00:000 S01:000 S02:043 S03:013 S04:010 S05:008 S06:002 S07:030\r\n"
+                      "S08:002 S10:014 S12:050"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    HayesModem m(exchange, TestBook());
+    for (char ch : "ATE0\r" + std::string(c.typed)) m.Receive(static_cast<std::uint8_t>(ch), 0);
+    std::uint8_t buf[512];
+    std::string out(reinterpret_cast<char*>(buf), m.Take(buf, sizeof buf, 0));
+    EXPECT_EQ(out, "ATE0\r\r\nOK\r\n\r\n" + std::string(c.answer) + "\r\n\r\nOK\r\n");
+  }
+}
+
+TEST_F(Modem, LineEndsAtS3WhateverS4Holds) {
+  EXPECT_EQ(Type("ATE0S3=10\r"), "ATE0S3=10\r\n\nOK\n\n");  // the result already with the new S3
+  EXPECT_EQ(Type("AT\n"), "\n\nOK\n\n");  // S3 = S4 = LF: the line still ends
+  EXPECT_EQ(Type("ATS4=13\n"), "\n\rOK\n\r");
+  EXPECT_EQ(Type("AT\r\n"), "\n\rOK\n\r");  // swapped: LF ends, CR ignored
+  EXPECT_EQ(Type("ATZ\n"), "\r\nOK\r\n");
+  EXPECT_EQ(Type("AT\r"), "AT\r\r\nOK\r\n");  // after ATZ the echo and the registers are back
+}
+
+TEST_F(Modem, ASemicolonDialsAndHoldsTheCallInCommandMode) {
+  Type("ATE0\r");
+  EXPECT_EQ(Type("ATDT555;\r"), "\r\nOK\r\n");
+  ASSERT_EQ(exchange.dialled.size(), 1u);
+  EXPECT_EQ(exchange.dialled[0], (DialTarget{"mail.example.org", 2323, true}));
+  auto call = exchange.calls.back();
+  EXPECT_TRUE(call->held);
+  EXPECT_TRUE(modem.Carrier());
+  EXPECT_FALSE(modem.OnLine());
+  call->toPc = "welcome";
+  EXPECT_EQ(Type("AT\r"), "\r\nOK\r\n");  // held: the far end's bytes wait
+  EXPECT_EQ(Type("ATO\r"), "\r\nCONNECT 9600\r\nwelcome");
+  EXPECT_FALSE(call->held);
+
+  EXPECT_EQ(Type("ATDbbs.example.org:23;\r"), "");  // on line: data, not a command
+  call->fromPc.clear();
+  now += 1000;
+  Type("+++");
+  now += 1000;
+  EXPECT_EQ(Take(), "\r\nOK\r\n");
+  EXPECT_EQ(Type("ATH\r"), "\r\nOK\r\n");
+  EXPECT_TRUE(call->gone);
+  EXPECT_FALSE(modem.Carrier());
+
+  EXPECT_EQ(Type("ATDbbs.example.org:23;\r"), "\r\nOK\r\n");  // a name too
+  EXPECT_EQ(exchange.dialled.back(), (DialTarget{"bbs.example.org", 23, true}));
+  EXPECT_EQ(Type("ATH\r"), "\r\nOK\r\n");
+  exchange.answer = ModemCall::State::kRefused;
+  EXPECT_EQ(Type("ATD555;\r"), "\r\nBUSY\r\n");  // a call that fails says so as any dial
 }
 
 TEST_F(Modem, EchoQuietRepeatAndReset) {
@@ -299,7 +366,7 @@ TEST_F(Modem, HangingUpByCommandByDtrAndByTheFarEnd) {
   Type("+++");
   now += 1000;
   Take();
-  EXPECT_EQ(Type("ATH\r"), "\r\nNO CARRIER\r\n\r\nOK\r\n");
+  EXPECT_EQ(Type("ATH\r"), "\r\nOK\r\n");
   EXPECT_TRUE(call->gone);
   EXPECT_FALSE(modem.Carrier());
 

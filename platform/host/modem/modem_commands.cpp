@@ -21,12 +21,23 @@ struct Letter {
 constexpr Letter kLetters[] = {
     {0, 'E', 1, Kind::kEcho},      {0, 'V', 1, Kind::kVerbose},   {0, 'Q', 1, Kind::kQuiet},
     {0, 'Z', 1, Kind::kReset},     {0, 'H', 1, Kind::kHangUp},    {0, 'O', 1, Kind::kOnLine},
-    {0, 'A', -1, Kind::kAnswer},   {0, 'I', 9, Kind::kInfo},      {0, 'X', 7, Kind::kNoEffect},
-    {0, 'M', 3, Kind::kNoEffect},  {0, 'L', 3, Kind::kNoEffect},  {0, 'B', 1, Kind::kNoEffect},
+    {0, 'A', -1, Kind::kAnswer},   {0, 'I', 7, Kind::kInfo},      {0, 'X', 7, Kind::kSetting},
+    {0, 'M', 3, Kind::kSetting},   {0, 'L', 3, Kind::kSetting},   {0, 'B', 1, Kind::kSetting},
     {0, 'T', -1, Kind::kNoEffect}, {0, 'P', -1, Kind::kNoEffect}, {'&', 'F', 0, Kind::kFactory},
-    {'&', 'C', 1, Kind::kNoEffect}, {'&', 'D', 3, Kind::kNoEffect}, {'&', 'K', 6, Kind::kNoEffect},
-    {'&', 'V', 1, Kind::kNoEffect}, {'&', 'W', 1, Kind::kNoEffect}, {'\\', 'N', 7, Kind::kNoEffect},
+    {'&', 'C', 1, Kind::kSetting}, {'&', 'D', 3, Kind::kSetting}, {'&', 'K', 6, Kind::kSetting},
+    {'&', 'V', 1, Kind::kShowSettings}, {'&', 'W', 1, Kind::kNoEffect}, {'\\', 'N', 7, Kind::kSetting},
 };
+
+constexpr ModemSettingName kSettingNames[] = {
+    {0, 'B', 0},   {0, 'E', 1},   {0, 'L', 2},   {0, 'M', 1},   {0, 'Q', 0},    {0, 'V', 1},
+    {0, 'X', 4},   {'&', 'C', 1}, {'&', 'D', 2}, {'&', 'K', 3}, {'\\', 'N', 3},
+};
+
+int SettingIndex(char prefix, char letter) {
+  for (std::size_t i = 0; i < std::size(kSettingNames); ++i)
+    if (kSettingNames[i].prefix == prefix && kSettingNames[i].letter == letter) return static_cast<int>(i);
+  return -1;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -58,6 +69,8 @@ bool Register(std::string_view text, std::size_t& pos, int& selected, std::vecto
 
 }  // namespace
 
+std::span<const ModemSettingName> ModemSettingNames() { return kSettingNames; }
+
 std::optional<std::vector<ModemCommand>> ParseModemCommands(std::string_view text, int& selected) {
   std::vector<ModemCommand> out;
   std::size_t pos = 0;
@@ -86,7 +99,7 @@ std::optional<std::vector<ModemCommand>> ParseModemCommands(std::string_view tex
     int digit = 0;
     if (found->highest >= 0) digit = Number(text, pos).value_or(0);
     if (digit > found->highest && found->highest >= 0) return std::nullopt;
-    out.push_back({found->kind, digit, 0, {}});
+    out.push_back({found->kind, digit, found->kind == Kind::kSetting ? SettingIndex(prefix, c) : 0, {}});
   }
   return out;
 }

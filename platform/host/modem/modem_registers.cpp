@@ -36,6 +36,12 @@ void ModemRegisters::Reset() {
   for (const Register& r : kRegisters) values_[static_cast<std::size_t>(r.number)] = static_cast<std::uint8_t>(r.initial);
 }
 
+std::vector<int> ModemRegisters::Meaningful() {
+  std::vector<int> numbers;
+  for (const Register& r : kRegisters) numbers.push_back(r.number);
+  return numbers;
+}
+
 bool ModemRegisters::Valid(int number, int value) {
   if (!Exists(number)) return false;
   const Register* r = Find(number);

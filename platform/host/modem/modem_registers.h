@@ -6,6 +6,7 @@
 // that init strings written for other modems are taken.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/types/units.h"
 
@@ -25,6 +26,8 @@ public:
   // False for a register that does not exist.
   static bool Exists(int number) { return number >= 0 && number < kCount; }
   static bool Valid(int number, int value);
+  // The registers that have a meaning, in ascending order (what AT&V lists).
+  static std::vector<int> Meaningful();
   int Get(int number) const { return values_[static_cast<std::size_t>(number)]; }
   // The ring count, which only the modem itself sets.
   void SetRings(int rings) { values_[kRingCount] = static_cast<std::uint8_t>(rings > 255 ? 255 : rings); }

@@ -1,5 +1,6 @@
 #include "platform/host/start/host_setup.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,10 +158,20 @@ void ConfigurePrinter(Machine& machine) {
   });
 }
 
+// A pipe behind standard output takes a megabyte at a time instead of 64 KB (where the system
+// allows it): a program that writes large blocks (Quernel) then wakes its reader and waits for it
+// a sixteenth as often. Nothing changes for the reader but fewer, larger reads.
+void WidenPipe(int fd) {
+  constexpr int kPipeBytes = 1 << 20;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) (void)fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
+}
+
 }  // namespace
 
 void ConfigureHost(Machine& machine, const HostOptions& options) {
   if (!isatty(STDOUT_FILENO)) {
+    WidenPipe(STDOUT_FILENO);
     machine.standardOutput.SetTarget(StandardOutput::Target::HostFd, STDOUT_FILENO);
     machine.AddSource(&machine.standardOutput);  // flushed within a frame, before long waits
   }

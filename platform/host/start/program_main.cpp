@@ -1,11 +1,14 @@
 #include "platform/host/start/program_main.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "platform/host/display/console_font.h"
 #include "platform/host/display/fatal_signals.h"
+#include "platform/host/lines/child_process.h"
 #include "platform/host/start/host_setup.h"
 #include "platform/host/start/signals.h"
 #include "platform/machine/machine.h"
@@ -40,6 +43,8 @@ int RunProgram(int argc, char** argv, const std::function<void(Machine&)>& body,
   Machine machine(std::make_unique<RealClock>());
   machine.SetTerminationNotice(&host::TerminationSignals());
   machine.args = std::move(line.args);
+  machine.environment = ProgramEnvironment::FromBlock(environ);
+  machine.SetProgramStarter(MakeHostProgramStarter());
   try {
     if (options.title.empty() && argc > 0) {
       std::string_view name = argv[0];

@@ -18,7 +18,7 @@ TEST_F(StringTermTest, LiteralsVariablesAndEscapes) {
   struct Case {
     const char* rest;
     const char* value;
-    const char* left;  // restOfLine afterwards, blanks at both ends removed
+    const char* left;  // statement.restOfLine afterwards, blanks at both ends removed
   } const cases[] = {
       {"\"abc\" ECHO", "abc", "ECHO"},
       {"  \"a b <=> c\"", "a b <=> c", ""},
@@ -39,28 +39,28 @@ TEST_F(StringTermTest, LiteralsVariablesAndEscapes) {
   state->stringVars[2] = std::string_view("^M");
   state->stringVars[3] = std::string_view("$A");
   for (const Case& c : cases) {
-    runner->restOfLine = std::string_view(c.rest);
+    runner->statement.restOfLine = std::string_view(c.rest);
     pc::Str255 value = runner->ReadStringTerm();
     EXPECT_EQ(value, c.value) << c.rest;
-    EXPECT_EQ(TrimmedView(runner->restOfLine.view()), c.left) << c.rest;
+    EXPECT_EQ(TrimmedView(runner->statement.restOfLine.view()), c.left) << c.rest;
   }
 }
 
 TEST_F(StringTermTest, ControlAtSignGivesCodeZero) {
-  runner->restOfLine = std::string_view("\"a^@b\"");
+  runner->statement.restOfLine = std::string_view("\"a^@b\"");
   EXPECT_EQ(runner->ReadStringTerm().view(), std::string_view("a\0b", 3));
 }
 
 TEST_F(StringTermTest, SubstitutionKeepsTheFirst255Characters) {
   state->stringVars[0] = std::string(200, 'x');
-  runner->restOfLine = std::string_view("\"$A$A\"");
+  runner->statement.restOfLine = std::string_view("\"$A$A\"");
   EXPECT_EQ(runner->ReadStringTerm().size(), 255u);
 }
 
 TEST_F(StringTermTest, NextWordCutsAtOneBlank) {
-  runner->restOfLine = std::string_view("   one  two");
+  runner->statement.restOfLine = std::string_view("   one  two");
   EXPECT_EQ(runner->NextWord(), "one");
-  EXPECT_EQ(runner->restOfLine, " two ");
+  EXPECT_EQ(runner->statement.restOfLine, " two ");
   EXPECT_EQ(runner->NextWord(), "two");
   EXPECT_EQ(runner->NextWord(), "");
 }
@@ -69,10 +69,10 @@ TEST_F(StringTermTest, ReadConShowsThePromptAndReadsALine) {
   machine->keyboard.Push('j');
   machine->keyboard.Push('a');
   machine->keyboard.Push(pc::key::kEnter);
-  runner->restOfLine = std::string_view("READCON \"Weiter? \" ECHO");
+  runner->statement.restOfLine = std::string_view("READCON \"Weiter? \" ECHO");
   EXPECT_EQ(runner->ReadStringTerm(), "ja");
   EXPECT_TRUE(ScreenHas("Weiter? ja"));
-  EXPECT_EQ(TrimmedView(runner->restOfLine.view()), "ECHO");
+  EXPECT_EQ(TrimmedView(runner->statement.restOfLine.view()), "ECHO");
 }
 
 // Each fault is reported; when the run goes on the term has the value shown and the rest of
@@ -95,27 +95,27 @@ TEST_F(StringTermTest, FaultsAndWhatFollowsThem) {
   for (const Case& c : cases) {
     MakeRunner(1);
     state->stringVars[0] = std::string_view("hi");
-    runner->currentLine = std::string_view("ECHO \"abc");
-    runner->restOfLine = std::string_view(c.rest);
+    runner->statement.currentLine = std::string_view("ECHO \"abc");
+    runner->statement.restOfLine = std::string_view(c.rest);
     EXPECT_EQ(runner->ReadStringTerm(), c.value) << c.rest;
-    EXPECT_EQ(TrimmedView(runner->restOfLine.view()), c.left) << c.rest;
+    EXPECT_EQ(TrimmedView(runner->statement.restOfLine.view()), c.left) << c.rest;
     EXPECT_TRUE(ScreenHas(c.message)) << c.rest << "\n" << Screen();
   }
 }
 
 TEST_F(StringTermTest, VariableNameReaders) {
-  runner->restOfLine = std::string_view("$q k");
+  runner->statement.restOfLine = std::string_view("$q k");
   EXPECT_EQ(runner->ReadStringVarName(), 'Q' - 'A');
   EXPECT_EQ(runner->ReadIntVarName(), 'K' - 'A');
   for (const char* bad : {"$", "$AB", "A", ""}) {
     MakeRunner(1);
-    runner->restOfLine = std::string_view(bad);
+    runner->statement.restOfLine = std::string_view(bad);
     EXPECT_EQ(runner->ReadStringVarName(), 25) << bad;
     EXPECT_TRUE(ScreenHas("Keine StringVariable")) << bad;
   }
   for (const char* bad : {"AB", "$A", "1", ""}) {
     MakeRunner(1);
-    runner->restOfLine = std::string_view(bad);
+    runner->statement.restOfLine = std::string_view(bad);
     EXPECT_EQ(runner->ReadIntVarName(), 25) << bad;
     EXPECT_TRUE(ScreenHas("Keine IntegerVariable")) << bad;
   }
@@ -134,7 +134,7 @@ TEST_F(StringTermTest, PosFindsTheFirstExactOccurrence) {
   state->stringVars[0] = std::string_view("hi");
   for (const Case& c : cases) {
     state->intVars[15] = -1;
-    runner->restOfLine = std::string_view(c.rest);
+    runner->statement.restOfLine = std::string_view(c.rest);
     runner->CmdPos();
     EXPECT_EQ(state->intVars[15], c.expected) << c.rest;
   }

@@ -33,7 +33,7 @@ void ScriptState::SetUp(std::uint8_t index, std::uint8_t lineParams, std::uint8_
 }
 
 void ScriptState::SendString(std::string_view s) {
-  if (sessionLogOpen) {
+  if (sessionLog.IsOpen()) {
     sessionLog.Write(">>>");
     sessionLog.Write(s);
     sessionLog.Write("<<<");
@@ -51,15 +51,22 @@ void ScriptState::SendChar(char c) {
 
 void ScriptState::ReceiveChar(char& c, std::uint8_t& status) {
   SerialPort::ReceiveChar(c, status);
+  if (status & 0x80) {
+    machine_.console.SetTextColor(kColorReceived);
+    return;
+  }
+  ShowReceived(c);
+}
+
+void ScriptState::ShowReceived(char c) {
   machine_.console.SetTextColor(kColorReceived);
-  if (status & 0x80) return;
   FilterReceived(c);
-  if (sessionLogOpen) sessionLog.Write(std::string_view(&c, 1));
+  if (sessionLog.IsOpen()) sessionLog.Write(std::string_view(&c, 1));
 }
 
 void ScriptState::EchoLocal(char c) {
   machine_.console.WriteChar(c);
-  if (sessionLogOpen) sessionLog.Write(std::string_view(&c, 1));
+  if (sessionLog.IsOpen()) sessionLog.Write(std::string_view(&c, 1));
 }
 
 void ScriptState::FilterReceived(char c) {

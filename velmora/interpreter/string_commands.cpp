@@ -56,7 +56,9 @@ pc::Str255 SubstituteVariables(ScriptRunner& r, std::string_view literal) {
 
 }  // namespace
 
-pc::Str255 ScriptRunner::NextWord() {
+pc::Str255 ScriptRunner::NextWord() { return TakeWord(statement.restOfLine); }
+
+pc::Str255 TakeWord(pc::Str255& restOfLine) {
   std::string_view rest = restOfLine.view();
   std::size_t start = rest.find_first_not_of(' ');
   pc::Str255 line(start == std::string_view::npos ? std::string_view() : rest.substr(start));
@@ -75,28 +77,28 @@ pc::Str255 ScriptRunner::NextWord() {
 }
 
 pc::Str255 ScriptRunner::ReadStringTerm() {
-  TrimBlanks(restOfLine);
-  if (!restOfLine.empty() && restOfLine[0] == '$') {
-    char letter = restOfLine.size() > 1 ? restOfLine[1] : ' ';
-    bool named = restOfLine.size() > 1 && pc::IsAsciiLetter(letter);
-    restOfLine.Erase(0, 2);
+  TrimBlanks(statement.restOfLine);
+  if (!statement.restOfLine.empty() && statement.restOfLine[0] == '$') {
+    char letter = statement.restOfLine.size() > 1 ? statement.restOfLine[1] : ' ';
+    bool named = statement.restOfLine.size() > 1 && pc::IsAsciiLetter(letter);
+    statement.restOfLine.Erase(0, 2);
     if (!named) {
       ReportError("Fehlerhafte Variable");
       return {};
     }
     return state.stringVars[static_cast<std::size_t>(LetterIndex(letter))];
   }
-  if (!restOfLine.empty() && restOfLine[0] == '"') {
-    pc::Str255 afterQuote(restOfLine.view().substr(1));
+  if (!statement.restOfLine.empty() && statement.restOfLine[0] == '"') {
+    pc::Str255 afterQuote(statement.restOfLine.view().substr(1));
     std::size_t close = afterQuote.view().find('"');
     pc::Str255 literal;
     if (close == std::string_view::npos) {
-      ReportError("Kein 2.\" in: " + currentLine.str());
+      ReportError("Kein 2.\" in: " + statement.currentLine.str());
       literal = afterQuote;
-      restOfLine = afterQuote;
+      statement.restOfLine = afterQuote;
     } else {
       literal = afterQuote.view().substr(0, close);
-      restOfLine = afterQuote.view().substr(close + 1);
+      statement.restOfLine = afterQuote.view().substr(close + 1);
     }
     return ApplyControlEscapes(SubstituteVariables(*this, literal));
   }
@@ -110,7 +112,7 @@ pc::Str255 ScriptRunner::ReadStringTerm() {
   }
   if (keyword == "READCOM") return state.ReadLine();
   if (keyword == "READSND") return ReadSendLine();
-  ReportError("Kein \" oder $ in: " + currentLine.str());
+  ReportError("Kein \" oder $ in: " + statement.currentLine.str());
   return {};
 }
 
