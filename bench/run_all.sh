@@ -158,12 +158,18 @@ cat "$SCRATCH/sivo.txt" >> "$LOG"
 sivo_s() { after "$SCRATCH/sivo.txt" "^$1 +"; }
 speak() { grep "^$1 " "$SCRATCH/sivo.txt" | grep -oE 'peak +[0-9.]+' | grep -oE '[0-9.]+$'; }
 file_mb=$(after "$SCRATCH/sivo.txt" 'text: ')
-row "sivo 1.1 GB Blockread to the end vs vim -R (s)" "$(sivo_s 'sivo Blockread')" "$(sivo_s 'vim -R')" time "0.4 s"
+row "sivo 1.1 GB Blockread open+End vs wc -l (s)" "$(sivo_s 'sivo Blockread')" "$(sivo_s 'wc -l')" ratio 1.5
+row "sivo Blockread vs vim -R (s)" "$(sivo_s 'sivo Blockread')" "$(sivo_s 'vim -R')" time "0.4 s"
 row "sivo Blockread vs less -N (s)" "$(sivo_s 'sivo Blockread')" "$(sivo_s 'less -N')" - -
 row "sivo Blockread vs most (s)" "$(sivo_s 'sivo Blockread')" "$(sivo_s most)" - -
-row "sivo Blockread peak vs the file (MB)" "$(speak 'sivo Blockread')" "$file_mb" ratio 1.2
-row "sivo 1.1 GB Readln to the end vs vim -R (s)" "$(sivo_s 'sivo Readln')" "$(sivo_s 'vim -R')" time "1.5 s"
-row "sivo Readln peak vs the file (MB)" "$(speak 'sivo Readln')" "$file_mb" ratio 1.5
+row "sivo Blockread peak vs the file (MB)" "$(speak 'sivo Blockread')" "$file_mb" ratio 0.15
+row "sivo 1.1 GB Readln open+End vs Blockread (s)" "$(sivo_s 'sivo Readln')" "$(sivo_s 'sivo Blockread')" ratio 1.2
+row "sivo Readln peak vs the file (MB)" "$(speak 'sivo Readln')" "$file_mb" ratio 0.15
+
+rounds bench_sivo_first_screen "$DATA/sivo-text.txt" "$DATA"
+row "sivo first screen of 1.1 GB (ms)" "$(med bench_sivo_first_screen 'first screen of [0-9]+ MB: ')" "" time "50 ms"
+row "sivo first screen of 20 GB (ms)" "$(med bench_sivo_first_screen 'first screen of 20 GB: ')" "" time "50 ms"
+row "sivo last screen after End, 1.1 GB (ms)" "$(med bench_sivo_first_screen 'last screen after End: ')" "" time "50 ms"
 
 bash "$HERE/sivo_scroll.sh" "$BIN" 8 > "$SCRATCH/scroll.txt"
 cat "$SCRATCH/scroll.txt" >> "$LOG"
@@ -191,8 +197,8 @@ row "ZMODEM 1 MiB at 115200 baud, program and rz (s CPU)" \
 declare -A known
 for n in bench_script_loop bench_received_megabyte bench_uart_receive bench_modem_receive bench_telnet_flood \
          bench_vga_frame bench_received_program bench_text_load bench_quernel_convert bench_startup \
-         bench_sivo_search bench_sivo_start bench_zmodem_receive script_loop_program.sh quernel_folder.sh \
-         sivoirc_replay.sh sivo_load.sh sivo_scroll.sh script_delay.sh timing.sh run_all.sh; do
+         bench_sivo_search bench_sivo_start bench_sivo_first_screen bench_zmodem_receive script_loop_program.sh \
+         quernel_folder.sh sivoirc_replay.sh sivo_load.sh sivo_scroll.sh script_delay.sh timing.sh run_all.sh; do
   known[$n]=1
 done
 others=()

@@ -1,11 +1,8 @@
 // Sivo's search through a text of 1.1 GB and 12.5 million lines that does not hold the search
 // text (the search goes once around and reports "not found"), beside grep -c and grep -ic on the
-// same file, in one run. The file is made once and kept in the data directory.
+// same file, in one run; the text is shown from its file. The file is made once and kept in the data directory.
 //
 //   bench_sivo_search [DATA_DIR]     (default: $TMPDIR or /tmp)
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,8 +13,8 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
-#include "viewer/loaders.h"
 #include "viewer/search.h"
+#include "viewer/shown_text.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -56,24 +53,6 @@ void Generate(const std::string& path) {
   }
   out << buffer;
 }
-
-class FileReader final : public sivo::ByteReader {
-public:
-  explicit FileReader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY)) {}
-  ~FileReader() override { ::close(fd_); }
-  std::size_t Read(void* buffer, std::size_t count) override {
-    std::size_t got = 0;
-    while (got < count) {
-      ssize_t n = ::read(fd_, static_cast<char*>(buffer) + got, count - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    return got;
-  }
-
-private:
-  int fd_;
-};
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -115,11 +94,12 @@ int main(int argc, char** argv) {
   for (sivo::ReadMode mode : {sivo::ReadMode::Blockread, sivo::ReadMode::Readln}) {
     const char* modeName = mode == sivo::ReadMode::Blockread ? "Blockread" : "Readln";
     sivo::ReleaseText(viewer.store);
-    FileReader reader(path);
-    sivo::MemoryBudget budget(std::uint64_t{1} << 40);
+    options.readMode = mode;
     auto start = Clock::now();
-    sivo::LoadText(mode, viewer.store, reader, budget);
-    std::printf("text: %.0f MB, %d lines, loaded (%s) in %.2f s\n", mb, viewer.store.lineCount, modeName, Seconds(start));
+    if (!sivo::ShowFromFile(viewer, path)) return 1;
+    sivo::WaitForWholeText(viewer);
+    std::printf("text: %.0f MB, %d lines, indexed on its file (%s) in %.2f s\n", mb, viewer.store.lineCount, modeName,
+                Seconds(start));
     std::printf("%-40s %8s\n", "  search for \"Tageszeitung\" (not found)", "median s");
     for (const Kind& k : kinds) {
       viewer.search.caseSensitive = k.caseSensitive;

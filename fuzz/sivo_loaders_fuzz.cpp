@@ -1,7 +1,8 @@
 // Sivo's two loaders and the store's lookup on arbitrary bytes. The first byte picks the Readln
 // read size, whether the memory budget is small, and whether the rest is repeated past the end of
 // the first 65000-byte piece, so that lines cut by a piece's end are reached from small inputs.
-// Blockread must load the same lines whether it reads the pieces ahead or one by one.
+// Blockread must load the same lines whether it reads the pieces ahead or one by one, and the
+// store on the text's file must give the loaders' lines, line by line, in both modes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/file_text.h"
 #include "viewer/loaders.h"
 
 namespace {
@@ -45,7 +47,7 @@ std::vector<std::string> Check(sivo::ReadMode mode, const std::string& text, std
   std::size_t chars = 0;
   std::vector<std::string> lines;
   sivo::LinePlace place = sivo::LineAt(store, 0);
-  for (std::int32_t n = 0; n < store.lineCount; ++n, place = sivo::NextPlace(place)) {
+  for (std::int32_t n = 0; n < store.lineCount; ++n, place = sivo::NextPlace(store, place)) {
     if (!place.block) std::abort();
     std::string_view line = place.Text();
     if (line.size() > most || (n >= real && !line.empty())) std::abort();
@@ -57,6 +59,32 @@ std::vector<std::string> Check(sivo::ReadMode mode, const std::string& text, std
   sivo::LineAt(store, store.lineCount + 16000);
   sivo::ReleaseText(store);
   return lines;
+}
+
+// The lines of the store on the text as a file, in stretches of the given size.
+std::vector<std::string> FromFile(sivo::ReadMode mode, const std::string& text, std::uint64_t stretchBytes) {
+  sivo::TextStore store;
+  sivo::FileText::Settings settings;
+  settings.mode = mode;
+  settings.threads = 2;
+  settings.stretchBytes = stretchBytes;
+  settings.cursorBytes = 4096;
+  store.file.reset(new sivo::FileText(std::make_unique<sivo::BytesSource>(text), settings));
+  store.file->WaitIndexed();
+  sivo::RefreshText(store);
+  std::vector<std::string> lines;
+  sivo::LinePlace place = sivo::LineAt(store, 0);
+  for (std::int32_t n = 0; n < store.lineCount; ++n, place = sivo::NextPlace(store, place)) lines.emplace_back(place.Text());
+  return lines;
+}
+
+// The loaders convert a text before they cut it, so that a UTF-8 character whose CP437 glyph is a
+// CR, an LF or a Ctrl-Z (U+266A, U+25D9, U+2192) ends a line there; the store finds line ends in
+// the bytes as they are. The loaders judge the encoding on their first piece, the store on 64 KB
+// from the first non-ASCII byte: the same for texts of one piece.
+bool Comparable(const std::string& text) {
+  return text.size() <= 65000 && text.find("\xE2\x99\xAA") == std::string::npos &&
+         text.find("\xE2\x97\x99") == std::string::npos && text.find("\xE2\x86\x92") == std::string::npos;
 }
 
 }  // namespace
@@ -73,5 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(sivo::ReadMode::Readln, text, chunk, budget, false);
   std::vector<std::string> ahead = Check(sivo::ReadMode::Blockread, text, chunk, budget, true);
   if (ahead != Check(sivo::ReadMode::Blockread, text, chunk, budget, false)) std::abort();
+  if ((control & 0x40) == 0 && Comparable(text)) {
+    const std::uint64_t stretch = 1 + chunk * 37;
+    // (Readln judges the encoding on its first read: the comparison takes reads of 64 KB.)
+    std::vector<std::string> readln = Check(sivo::ReadMode::Readln, text, 65536, budget, false);
+    if (readln != FromFile(sivo::ReadMode::Readln, text, stretch)) std::abort();
+    if (ahead != FromFile(sivo::ReadMode::Blockread, text, stretch)) std::abort();
+  }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "viewer/display/text_window.h"
 #include "viewer/input/steering.h"
 #include "viewer/keys.h"
+#include "viewer/shown_text.h"
 
 namespace sivo {
 
@@ -35,11 +36,13 @@ void ApplyMotion(Viewer& v, MotionState& motion) {
     } else {
       view.fineOffset = kEndFineOffset;
       motion.direction = direction::kStopped;
+      view.following = true;
     }
   } else {
     while (view.fineOffset < 0) {
       if (view.topLine > 0) {
         --view.topLine;
+        view.following = false;
         view.fineOffset = static_cast<std::int16_t>(view.fineOffset + height);
         if (PauseEachLine(v)) motion.direction = direction::kStopped;
         ScrollRowsUp(v, 1);
@@ -71,6 +74,7 @@ void MovePass(Viewer& v, MotionState& motion) {
 }
 
 void GoToStart(Viewer& v) {
+  v.view.following = false;
   v.view.topLine = 0;
   v.view.fineOffset = 0;
   v.view.panOffset = 0;
@@ -78,6 +82,8 @@ void GoToStart(Viewer& v) {
 }
 
 void GoToEnd(Viewer& v) {
+  ShowEndOfText(v);
+  v.view.following = true;
   v.view.topLine = v.store.lineCount - kPageLines;
   v.view.fineOffset = 0;
   v.view.panOffset = 0;
@@ -85,6 +91,7 @@ void GoToEnd(Viewer& v) {
 }
 
 void MoveUp(Viewer& v, std::int32_t lines) {
+  v.view.following = false;
   v.view.topLine = v.view.topLine > lines ? v.view.topLine - lines : 0;
   RenderWindow(v);
 }
@@ -93,6 +100,7 @@ void MoveDown(Viewer& v, std::int32_t lines) {
   std::int32_t last = v.store.lineCount - kPageLines;
   if (std::int64_t{v.view.topLine} + lines > last) {
     v.view.topLine = last;
+    v.view.following = true;
     RenderLines(v, v.view.topLine, v.store.lineCount, true);
   } else {
     v.view.topLine += lines;
@@ -106,12 +114,23 @@ bool ExtendedKey(Viewer& v, MotionState& motion, std::uint8_t scanCode) {
 
 bool NormalKey(Viewer& v, MotionState& motion, std::uint8_t key) { return DispatchKey(v, motion, {false, key}); }
 
+void FollowText(Viewer& v, MotionState& motion) {
+  if (RefreshShownText(v)) {
+    RenderWindow(v);
+    ShowStatusLine(v);
+  }
+  if (v.view.following && motion.direction == direction::kStopped &&
+      std::int64_t{v.view.topLine} + kPageLines + 1 < v.store.lineCount)
+    motion.direction = direction::kDown;
+}
+
 void RunControlLoop(Viewer& v) {
   v.view.fineOffset = 0;
   v.view.panOffset = 0;
   MotionState motion;
   pc::Keyboard& keyboard = v.machine.keyboard;
   for (;;) {
+    FollowText(v, motion);
     MovePass(v, motion);
     ShowPosition(v);
     JoystickSteering(v, motion);

@@ -28,6 +28,10 @@ void RunControlLoop(Viewer& v);
 void MovePass(Viewer& v, MotionState& motion);
 void ApplyMotion(Viewer& v, MotionState& motion);
 
+// Takes in what the index of a text shown from its file found since the last frame; a view at the
+// end of a text that grew scrolls on to its new end at the chosen speed.
+void FollowText(Viewer& v, MotionState& motion);
+
 void GoToStart(Viewer& v);
 void GoToEnd(Viewer& v);
 void MoveUp(Viewer& v, std::int32_t lines);

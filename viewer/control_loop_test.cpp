@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/console/keyboard.h"
 #include "viewer/testing/viewer_fixture.h"
 
@@ -131,6 +134,46 @@ TEST_F(ControlLoop, KeysInTheLoop) {
   Type(std::move(steps));
   EXPECT_EQ(Run([&] { RunControlLoop(viewer); }), -1);
   EXPECT_TRUE(machine->keyboard.Empty());
+}
+
+// A file that grows while the view stands at its end scrolls on to the new end by itself, at the
+// chosen speed; once the view has moved back from the end it stays where it is.
+TEST_F(ControlLoop, AViewAtTheEndFollowsAGrowingFile) {
+  Put("log.txt", testing::NumberedLines(30));
+  ShowFile("log.txt");
+  auto grow = [&](int from, int to) {
+    std::string more;
+    for (int i = from; i < to; ++i) more += "Zeile " + std::to_string(i) + "\n";
+    std::FILE* f = std::fopen("log.txt", "ab");
+    std::fwrite(more.data(), 1, more.size(), f);
+    std::fclose(f);
+    WaitForWholeText(viewer);  // the index takes in what came (on its own threads)
+  };
+  std::vector<Step> steps = {Typed('9'), Extended(pc::scan::kEnd),  // a line a frame
+                             [&] {
+                               EXPECT_EQ(viewer.view.topLine, 6);
+                               EXPECT_TRUE(viewer.view.following);
+                               grow(30, 40);
+                             }};
+  std::vector<std::int32_t> tops;
+  for (int frame = 0; frame < 16; ++frame) steps.emplace_back([&] { tops.push_back(viewer.view.topLine); });
+  steps.emplace_back([&] {
+    EXPECT_EQ(viewer.view.topLine, 15);  // the new end: line 39 on the window's last row
+    EXPECT_EQ(WindowText(24, 0, 8), "Zeile 39");
+  });
+  steps.emplace_back(Extended(pc::scan::kPgUp));
+  steps.emplace_back([&] {
+    EXPECT_FALSE(viewer.view.following);
+    grow(40, 60);
+  });
+  for (int frame = 0; frame < 12; ++frame) steps.emplace_back([] {});
+  steps.emplace_back([&] { EXPECT_EQ(viewer.view.topLine, 0); });
+  steps.emplace_back(Typed(27));
+  Type(std::move(steps));
+  EXPECT_EQ(Run([&] { RunControlLoop(viewer); }), -1);
+  // It scrolled there smoothly, a line or more a frame, never back.
+  EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
+  EXPECT_GE(std::count_if(tops.begin(), tops.end(), [](std::int32_t t) { return t > 6 && t < 15; }), 5);
 }
 
 TEST_F(ControlLoop, TheWheelMovesThreeLinesANotch) {

@@ -11,6 +11,7 @@
 #include "platform/machine/machine.h"
 #include "viewer/fatal_error.h"
 #include "viewer/loaders.h"
+#include "viewer/shown_text.h"
 #include "viewer/text_encoding.h"
 
 namespace sivo {
@@ -29,30 +30,18 @@ private:
   pc::ByteFile& file_;
 };
 
-// A FIFO, a pipe or a device by name, read as standard input is: on the program's own thread, so
-// that a termination signal while it waits for more ends the program at the poll point.
+// A FIFO, a pipe or a device by name, read as standard input is, as its bytes come.
 class StreamReader final : public ByteReader {
 public:
-  StreamReader(pc::Machine& machine, pc::ByteFile& file) : machine_(machine), file_(file) {}
+  explicit StreamReader(std::unique_ptr<pc::ByteFile> file) : file_(std::move(file)) {}
   std::size_t Read(void* buffer, std::size_t count) override {
-    auto* p = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-      long n = file_.ReadAvailable(p + done, count - done);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        machine_.Poll();
-      } else {
-        break;
-      }
-    }
-    return done;
+    long n = file_->ReadAvailable(buffer, count);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
+  long ReadSome(void* buffer, std::size_t count) override { return file_->ReadAvailable(buffer, count); }
 
 private:
-  pc::Machine& machine_;
-  pc::ByteFile& file_;
+  std::unique_ptr<pc::ByteFile> file_;
 };
 
 // Counts what passes, for the size of a text that comes in, and sees whether its end was read
@@ -125,7 +114,7 @@ std::uint64_t TrueSize(const std::string& path, std::uint32_t entrySize) {
 std::uint64_t HeldCharacters(const TextStore& store, std::int32_t lines) {
   std::uint64_t held = 0;
   LinePlace place = LineAt(store, 0);
-  for (std::int32_t n = 0; n < lines && place.block; ++n, place = NextPlace(place)) held += place.Text().size();
+  for (std::int32_t n = 0; n < lines && place.block; ++n, place = NextPlace(store, place)) held += place.Text().size();
   return held;
 }
 
@@ -172,11 +161,9 @@ bool LoadStandardInput(Viewer& v, PatternWalk& walk) {
   walk.firstMatch = false;
   v.file = FileInfo();
   v.file.name = std::string(kStandardInputName);
-  static EmptyReader empty;
-  CountingReader reader(v.standardInput ? *v.standardInput : empty);
-  Load(v, reader, 0);
-  v.file.size = reader.bytes;
   v.file.time = v.machine.clock().Wall();
+  static EmptyReader empty;
+  ShowFromStream(v, v.standardInput ? *v.standardInput : empty, nullptr);
   return true;
 }
 
@@ -196,13 +183,11 @@ bool LoadStream(Viewer& v, PatternWalk& walk) {
   v.file = FileInfo();
   v.file.name = NameForScreen(path.substr(path.rfind('/') + 1));
   v.file.time = v.machine.clock().Wall();
-  pc::ByteFile file;
-  if (!file.OpenRead(path)) return ShowReadFailure(v, errno);
-  StreamReader source(v.machine, file);
-  CountingReader reader(source);
-  Load(v, reader, 0);
-  v.file.size = reader.bytes;
-  file.Close();
+  auto file = std::make_unique<pc::ByteFile>();
+  if (!file->OpenRead(path)) return ShowReadFailure(v, errno);
+  auto reader = std::make_unique<StreamReader>(std::move(file));
+  ByteReader& source = *reader;
+  ShowFromStream(v, source, std::move(reader));
   return true;
 }
 
@@ -231,6 +216,7 @@ bool LoadNextFile(Viewer& v, PatternWalk& walk) {
   v.file.name = NameForScreen(entry.name);
   v.file.size = TrueSize(path, entry.size);
   v.file.time = pc::UnpackDateTime(entry.packedTime);
+  if (ShowFromFile(v, path)) return true;
   pc::ByteFile file;
   if (!file.OpenRead(path)) return ShowReadFailure(v, errno);
   FileReader reader(file);

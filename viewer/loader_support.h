@@ -20,6 +20,9 @@ public:
   // True when Read may be called on another thread than the loader's (one thread at a time): it
   // touches nothing but its own source.
   virtual bool MayReadOnAnyThread() const { return false; }
+  // One read of what is there now: at least one byte, 0 at the end, -1 on an error or a signal
+  // (errno says which). On a thread of the caller's, which keeps the reader for itself.
+  virtual long ReadSome(void* buffer, std::size_t count) { return static_cast<long>(Read(buffer, count)); }
 };
 
 class EmptyReader final : public ByteReader {

@@ -42,6 +42,10 @@ struct LoadOptions {
   std::size_t tabStop = 0;  // Readln: tab stops every this many columns; 0: a tab is eight spaces
 };
 
+// A Readln line's characters with every tab expanded (eight blanks, or with tab stops every
+// tabStop columns the blanks up to the next), cut at 255: into out (room for 255), the count.
+std::size_t ExpandTabs(const std::uint8_t* chars, std::size_t length, std::size_t tabStop, std::uint8_t* out);
+
 // Each loads into an empty store and finishes it; returns the number of lines actually read.
 std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budget,
                         const LoadOptions& options = {});

@@ -33,7 +33,7 @@ Loaded Load(ReadMode mode, const std::string& bytes, std::size_t readlnChunk = 6
   options.readAheadFloor = readAheadFloor;
   std::int32_t real = LoadText(mode, store, reader, budget, options);
   Loaded out{{}, store.lineCount};
-  for (LinePlace p = LineAt(store, 0); out.lines.size() < static_cast<std::size_t>(real); p = NextPlace(p))
+  for (LinePlace p = LineAt(store, 0); out.lines.size() < static_cast<std::size_t>(real); p = NextPlace(store, p))
     out.lines.emplace_back(p.Text());
   for (std::int32_t n = real; n < store.lineCount; ++n) EXPECT_EQ(LineAt(store, n).Text(), "") << n;
   ReleaseText(store);

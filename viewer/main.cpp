@@ -16,6 +16,7 @@ public:
   std::size_t Read(void* buffer, std::size_t count) override {
     return pc::host::ReadStandardInput(machine_, buffer, count);
   }
+  long ReadSome(void* buffer, std::size_t count) override { return pc::host::ReadStandardInputOnce(buffer, count); }
 
 private:
   pc::Machine& machine_;
@@ -32,7 +33,8 @@ sivo::SettingsPlaces SettingsPlaces() {
 }
 
 void Run(pc::Machine& machine) {
-  StandardInputText input(machine);
+  // Read on a thread of the viewer's that may still wait in a read when the program ends.
+  static StandardInputText input(machine);
   sivo::HostAccess host;
   host.standardInputHoldsText = pc::host::StandardInputHoldsText();
   host.standardInput = &input;

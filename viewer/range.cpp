@@ -43,7 +43,7 @@ void PrintRange(Viewer& v) {
       v.printer.Write(line);
     }
     if (l == mark.markEnd) return;
-    place = NextPlace(place);
+    place = NextPlace(v.store, place);
   }
 }
 

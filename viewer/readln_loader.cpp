@@ -24,40 +24,42 @@ struct PendingLine {
   }
 };
 
-// The blanks a tab at column n becomes: eight, or with tab stops up to the next stop.
-std::size_t TabWidth(std::size_t column, std::size_t tabStop) {
-  return tabStop == 0 ? kTabSpaces : tabStop - column % tabStop;
-}
-
 // The line with its tabs expanded, cut at 255, as a length-prefixed copy; null when the copy is
 // not in the budget.
 std::uint8_t* CopyLine(const std::uint8_t* chars, std::size_t length, bool hasTab, std::size_t tabStop,
                        CopyArena& arena) {
-  if (!hasTab) {
-    std::uint8_t* copy = arena.Take(length + 1);
-    if (!copy) return nullptr;
-    copy[0] = static_cast<std::uint8_t>(length);
-    std::memcpy(copy + 1, chars, length);
-    return copy;
-  }
   std::uint8_t expanded[kMaxLineChars];
+  if (hasTab) {
+    length = ExpandTabs(chars, length, tabStop, expanded);
+    chars = expanded;
+  }
+  std::uint8_t* copy = arena.Take(length + 1);
+  if (!copy) return nullptr;
+  copy[0] = static_cast<std::uint8_t>(length);
+  std::memcpy(copy + 1, chars, length);
+  return copy;
+}
+
+}  // namespace
+
+std::size_t ExpandTabs(const std::uint8_t* chars, std::size_t length, std::size_t tabStop, std::uint8_t* out) {
   std::size_t n = 0;
   for (const std::uint8_t *p = chars, *end = chars + length; p < end && n < kMaxLineChars;) {
     const auto* tab = static_cast<const std::uint8_t*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
     std::size_t run = static_cast<std::size_t>((tab ? tab : end) - p);
-    run = run < kMaxLineChars - n ? run : kMaxLineChars - n;
-    std::memcpy(expanded + n, p, run);
+    run = std::min(run, kMaxLineChars - n);
+    std::memcpy(out + n, p, run);
     n += run;
     if (!tab) break;
-    std::size_t spaces = std::min(TabWidth(n, tabStop), kMaxLineChars - n);
-    std::memset(expanded + n, ' ', spaces);
+    // Eight blanks, or with tab stops those up to the next stop.
+    std::size_t width = tabStop == 0 ? kTabSpaces : tabStop - n % tabStop;
+    std::size_t spaces = std::min(width, kMaxLineChars - n);
+    std::memset(out + n, ' ', spaces);
     n += spaces;
     p = tab + 1;
   }
-  return CopyLine(expanded, n, false, tabStop, arena);
+  return n;
 }
-
-}  // namespace
 
 std::int32_t LoadReadln(TextStore& store, ByteReader& reader, MemoryBudget& budget,
                         const LoadOptions& options) {

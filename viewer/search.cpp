@@ -5,8 +5,10 @@
 
 #include "platform/types/ascii_case.h"
 #include "viewer/display/text_window.h"
+#include "viewer/file_text.h"
 #include "viewer/fatal_error.h"
 #include "viewer/line_scan.h"
+#include "viewer/shown_text.h"
 #include "viewer/viewer.h"
 
 namespace sivo {
@@ -105,6 +107,7 @@ int FindInLine(std::string_view line, std::string_view pattern, bool caseSensiti
 // edge, the text's end where the search wraps, the line it started from), each run scanned in a
 // tight loop.
 bool SearchStep(Viewer& v, SearchPass& pass) {
+  WaitForWholeText(v);
   SearchSettings& s = v.search;
   const std::int32_t last = v.store.lineCount - 1;
   Walk walk{pass.nextLine, LineAt(v.store, pass.nextLine)};
@@ -122,6 +125,7 @@ bool SearchStep(Viewer& v, SearchPass& pass) {
       end = blockFirst;
       if (stopLine < walk.line) end = std::max(end, stopLine + 1);
     }
+    if (v.store.file) v.store.file->ReadAhead(walk.place.block->blockNumber, step);
     int column = 0;
     if (std::int32_t hit = ScanRun(walk, end, s.forward, pattern, s.caseSensitive, column); hit >= 0) {
       ++s.hitCount;
@@ -139,7 +143,7 @@ bool SearchStep(Viewer& v, SearchPass& pass) {
       walk = {last, LineAt(v.store, last)};
       if (!walk.place.block) FatalError(v.machine, "Falsche Textstelle 5");
     } else if (s.forward && end == blockFirst + kSlotsPerBlock - 1) {
-      walk = {end + 1, {walk.place.block->next, 0}};
+      walk = {end + 1, LineAt(v.store, end + 1)};
       if (!walk.place.block) FatalError(v.machine, "Falsche Textstelle 2");
     } else if (!s.forward && end == blockFirst) {
       // The chain links forwards only: the block before is looked up from the first.

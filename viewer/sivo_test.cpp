@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "platform/console/keyboard.h"
+#include "viewer/file_text.h"
+#include "viewer/shown_text.h"
 #include "viewer/testing/viewer_fixture.h"
 
 namespace sivo {
@@ -143,20 +145,43 @@ TEST_F(Program, ATextCutShortForMemoryIsMarked) {
   std::string big;
   for (int i = 0; big.size() < (std::size_t{4} << 20); ++i) big += "Zeile " + std::to_string(i) + "\n";
   Put("gross.txt", big);
-  viewer.memoryAvailable = [] { return std::uint64_t{1} << 20; };
+  // The index of a text shown from its file is what grows with it: an entry for every 256 lines.
+  viewer.memoryAvailable = [] { return std::uint64_t{4} << 10; };
   std::vector<std::string> reported;
   viewer.reportAfterEnd = [&](std::string_view line) { reported.emplace_back(line); };
   std::string name, note;
   Type({Look([&] {
+          WaitForWholeText(viewer);  // the index is built behind the first screen
           name = StatusText().substr(18, 12);
           note = viewer.file.cutNote;
         }),
         Typed(kEsc), Look([&] { name += "|" + StatusText().substr(18, 12); }), Typed(kEsc)});
-  EXPECT_EQ(Run([&] { RunViewer(viewer, {"gross.txt", "/dev/null"}); }), -1);
-  EXPECT_EQ(name, "gross.txt*  |null        ");
+  Put("leer.txt", "");
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"gross.txt", "leer.txt"}); }), -1);
+  EXPECT_EQ(name, "gross.txt*  |leer.txt    ");
   EXPECT_TRUE(note.starts_with("nur ")) << note;
   EXPECT_TRUE(note.ends_with(" von " + std::to_string(big.size()) + " Bytes gelesen: Speicher voll")) << note;
   EXPECT_EQ(reported, std::vector<std::string>{"gross.txt: " + note});
+}
+
+// A large file's first screen is there while its index is still held back, and the line count in
+// F1 grows to the whole text once it is let go.
+TEST_F(Program, TheFirstScreenComesBeforeTheIndex) {
+  Put("gross.txt", testing::NumberedLines(100000));
+  viewer.holdIndexer = true;
+  std::string first, last, count;
+  Type({Look([&] {
+          first = WindowText(0, 0, 7);
+          last = WindowText(25, 0, 8);
+          EXPECT_TRUE(viewer.store.file->indexing());
+          viewer.store.file->ReleaseIndexer();
+          WaitForWholeText(viewer);
+        }),
+        Extended(pc::scan::kF1), Look([&] { count = WindowText(5, 62, 6); }), Typed(kEsc), Typed(kEsc)});
+  EXPECT_EQ(Run([&] { RunViewer(viewer, {"gross.txt"}); }), -1);
+  EXPECT_EQ(first, "Zeile 0");
+  EXPECT_EQ(last, "Zeile 25");
+  EXPECT_EQ(count, "100000");
 }
 
 }  // namespace

@@ -240,6 +240,18 @@ std::size_t ToCp437(TextEncoding encoding, const char* in, std::size_t n, char* 
   return n;
 }
 
+std::size_t BytesOfCharacters(TextEncoding encoding, const char* in, std::size_t n, std::size_t characters) {
+  if (encoding != TextEncoding::Utf8) return characters < n ? characters : n;
+  const auto* p = reinterpret_cast<const Byte*>(in);
+  std::size_t i = 0;
+  for (std::size_t c = 0; c < characters && i < n; ++c) {
+    char32_t ch;
+    std::size_t length = p[i] < 0x80 ? 1 : Utf8Sequence(p + i, n - i, ch);
+    i += length ? length : 1;  // a stray byte is one character
+  }
+  return i;
+}
+
 std::string NameForScreen(std::string_view name) {
   return pc::IsUtf8WithNonAscii(name) ? pc::Utf8ToCp437(name) : std::string(name);
 }

@@ -52,6 +52,10 @@ inline std::string ToCp437(TextEncoding encoding, std::string_view bytes) {
   return out;
 }
 
+// How many of the n bytes the first `characters` CP437 characters of their conversion take (all n
+// when they hold fewer): where a line of a text in the encoding is cut after that many characters.
+std::size_t BytesOfCharacters(TextEncoding encoding, const char* in, std::size_t n, std::size_t characters);
+
 // A host's file name as the screen shows it: valid UTF-8 in CP437 ('?' for a character CP437
 // lacks), any other name byte by byte.
 std::string NameForScreen(std::string_view name);

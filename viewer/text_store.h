@@ -6,6 +6,7 @@
 // n % 16000.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "viewer/options.h"
@@ -31,6 +32,10 @@ struct RawBuffer {
 };
 
 struct StoreRegion;
+class FileText;
+struct FileTextDeleter {
+  void operator()(FileText* text) const;
+};
 
 struct TextStore {
   LineBlock* firstBlock = nullptr;
@@ -38,6 +43,9 @@ struct TextStore {
   RawBuffer* rawBuffers = nullptr;  // Blockread mode: the buffer filled last
   StoreRegion* regions = nullptr;   // where blocks, buffers and copies live (see store_memory.h)
   ReadMode loadedMode = ReadMode::Blockread;
+  // A text shown from its file (file_text.h) instead of the chain: its blocks are made as they
+  // are looked up, and lineCount follows its index (RefreshText).
+  std::unique_ptr<FileText, FileTextDeleter> file;
 };
 
 // The characters of a slot's string; empty for an empty slot.
@@ -56,7 +64,11 @@ struct LinePlace {
 // Walks the chain from the first block to the block of line n.
 LinePlace LineAt(const TextStore& store, std::int32_t n);
 // The next line's place, stepping to the next block when the slot index reaches 16000.
-LinePlace NextPlace(LinePlace place);
+LinePlace NextPlace(const TextStore& store, LinePlace place);
+
+// A text shown from its file: takes in what its index found since the last call into lineCount
+// (with the filling up to a page); true when the count or the text's size changed.
+bool RefreshText(TextStore& store);
 
 // Frees the current text: its blocks, its raw buffers and its copies; the store is then empty.
 void ReleaseText(TextStore& store);

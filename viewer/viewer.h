@@ -41,6 +41,8 @@ struct FileInfo {
   // Set when the load stopped at the memory budget: the line the F1 window shows (and standard
   // error gets after the end); the status line marks the name with a '*'.
   std::string cutNote;
+  // Set when the file became shorter while it was shown: the line the F1 window shows.
+  std::string changedNote;
 };
 
 struct ViewState {
@@ -50,6 +52,8 @@ struct ViewState {
   std::uint8_t ringTop = 0;
   std::uint16_t charHeight = 16;
   std::uint16_t maxPan = 720;
+  // The view follows a text that grows: set at its end, cleared when the view moves back.
+  bool following = false;
 };
 
 // The 26 rows of the text window off screen; window row r is ring row (ringTop + r) mod 26.
@@ -103,6 +107,8 @@ struct Viewer {
   // code 1.
   std::vector<std::string> walkNotes;
   bool walkFailed = false;
+  // A test's hook: a text shown from its file is not indexed until the test lets it.
+  bool holdIndexer = false;
   std::function<void(std::string_view line)> reportAfterEnd;
 };
 

@@ -78,6 +78,28 @@ std::size_t ReadSome(int fd, void* buffer, std::size_t count) {
   return done;
 }
 
+std::uint64_t NextData(int fd, std::uint64_t offset) {
+  off_t at = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+  if (at >= 0) return static_cast<std::uint64_t>(at);
+  if (errno != ENXIO) return offset;
+  struct stat st {};
+  return fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > offset ? static_cast<std::uint64_t>(st.st_size)
+                                                                                 : offset;
+}
+
+std::size_t ReadSomeAt(int fd, void* buffer, std::size_t count, std::uint64_t offset) {
+  auto* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(fd, p + done, count - done, static_cast<off_t>(offset + done));
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return done;
+}
 long ReadOnce(int fd, void* buffer, std::size_t count) { return ::read(fd, buffer, count); }
 
 std::size_t WriteAll(int fd, const void* bytes, std::size_t count) {

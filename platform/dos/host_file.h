@@ -20,6 +20,13 @@ int DuplicateStandardInput();
 bool ReadAll(int fd, std::string& out);
 // Reads up to count bytes (fewer only at the end or on an error); the count read.
 std::size_t ReadSome(int fd, void* buffer, std::size_t count);
+// Where the file's data goes on at or after offset: past a hole (bytes the file does not hold,
+// which read as zeros) the offset of the next data, the file's size when only a hole follows, and
+// offset itself where the file system cannot tell.
+std::uint64_t NextData(int fd, std::uint64_t offset);
+// Reads up to count bytes from a file offset without moving the file position (threads may read at
+// once); fewer only at the end or on an error.
+std::size_t ReadSomeAt(int fd, void* buffer, std::size_t count, std::uint64_t offset);
 // One read: what is there now (at least one byte), 0 at the end, -1 on an error or a signal
 // (errno says which).
 long ReadOnce(int fd, void* buffer, std::size_t count);

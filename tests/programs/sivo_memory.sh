@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sivo on a 2 GB file and on /dev/zero under a 600 MB address-space limit: the load stops with
-# what fits, the text is shown marked as cut short (a '*' after the name, the note in F1 and on
-# standard error after the end) and the program ends normally. (An address-space limit does not
+# Sivo on a 2 GB and a 20 GB file and on /dev/zero under an address-space limit: a file is shown
+# from the file itself, whole; /dev/zero stops with what fits, shown marked as cut short (a '*'
+# after the name, the note in F1 and on standard error after the end) and the program ends normally. (An address-space limit does not
 # work under the sanitizers, so their build skips this.) Arguments: the bin directory and the
 # source directory.
 set -euo pipefail
@@ -16,7 +16,18 @@ printf '<End><Esc>' > end.keys
 rc=0
 (ulimit -v 600000; PC_KEYS=end.keys "$BIN/sivo" zeros.txt < /dev/null > out.txt) || rc=$?
 [[ $rc -eq 0 ]] || fail "Blockread: exit code $rc"
-printf '<screen s.txt><F1><screen f1.txt><Esc><Esc>' > zero.keys
+# A 20 GB sparse file under a 3 GB address-space limit is shown from the file itself: End shows its
+# last line (134217728 lines of 160 zeros), nothing is cut.
+truncate -s 20G sparse.txt
+printf '<End><screen e.txt><Esc>' > e.keys
+rc=0
+(ulimit -v 3000000; PC_KEYS=e.keys "$BIN/sivo" sparse.txt < /dev/null > out.txt 2> err.txt) || rc=$?
+[[ $rc -eq 0 ]] || fail "20 GB: exit code $rc"
+grep -q 'Name: sparse.txt   Größe:  21474M Zeile:134217k' e.txt || fail "20 GB: not at the end: $(sed -n 25p e.txt)"
+[[ ! -s err.txt ]] || fail "20 GB: standard error: $(cat err.txt)"
+
+# /dev/zero is shown as it comes in, until the memory for it runs out (in well under a second).
+printf '<wait 2000><screen s.txt><F1><screen f1.txt><Esc><Esc>' > zero.keys
 rc=0
 (ulimit -v 600000; PC_KEYS=zero.keys "$BIN/sivo" /dev/zero < /dev/null > out.txt 2> err.txt) || rc=$?
 [[ $rc -eq 0 ]] || fail "/dev/zero: exit code $rc"

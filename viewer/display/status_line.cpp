@@ -4,6 +4,7 @@
 
 #include "viewer/display/fields.h"
 #include "viewer/display/text_window.h"
+#include "viewer/file_text.h"
 #include "viewer/keys.h"
 
 namespace sivo {
@@ -64,7 +65,9 @@ void ShowStatusLine(Viewer& v) {
 
 void ShowPosition(Viewer& v) {
   StatusNumber(v, 68, 3, Column(v));
-  StatusNumber(v, 53, 6, Line(v));
+  // The last lines of a text found from its end have no number until the index counts to them.
+  if (v.store.file && v.store.file->estimated()) WriteStatus(v, 53, v.options.infoColour, "     ?");
+  else StatusNumber(v, 53, 6, Line(v));
 }
 
 void ShowInfoWindow(Viewer& v) {
@@ -83,7 +86,8 @@ void ShowInfoWindow(Viewer& v) {
   WindowNumber(v, a + 66, 6, 2, static_cast<std::uint64_t>(t.minute));
   WindowNumber(v, a + 31, 8, 6, Line(v));
   WindowNumber(v, a + 45, 8, 3, Column(v));
-  if (!v.file.cutNote.empty()) WriteAt(v, a + 12, 16, v.options.infoColour, v.file.cutNote.substr(0, kNoteWidth));
+  const std::string& note = v.file.cutNote.empty() ? v.file.changedNote : v.file.cutNote;
+  if (!note.empty()) WriteAt(v, a + 12, 16, v.options.infoColour, note.substr(0, kNoteWidth));
   WaitForKeyPress(v.machine);
 }
 

@@ -57,7 +57,7 @@ void RenderLines(Viewer& v, std::int32_t first, std::int32_t last, bool show) {
         if (!place.block) FatalError(v.machine, "Falsche Textstelle 3");
         placed = true;
       } else {
-        place = NextPlace(place);
+        place = NextPlace(v.store, place);
         if (!place.block) FatalError(v.machine, "Falsche Textstelle 4");
       }
       text = place.Text();

@@ -15,8 +15,10 @@
 
 #include "platform/machine/machine.h"
 #include "platform/testing/scratch_dir.h"
+#include "viewer/display/text_window.h"
 #include "viewer/loaders.h"
 #include "viewer/options.h"
+#include "viewer/shown_text.h"
 #include "viewer/viewer.h"
 
 namespace sivo::testing {
@@ -132,6 +134,17 @@ protected:
     SetLineCompare(*machine, kSplitScanLine);
     viewer.appliedMenuColour = options.menuColour;
     viewer.appliedInfoColour = options.infoColour;
+  }
+
+  // Shows a file of the scratch directory from the file itself, as the file walk does.
+  void ShowFile(const std::string& name) {
+    ReleaseText(viewer.store);
+    viewer.file = FileInfo();
+    viewer.file.name = name;
+    ASSERT_TRUE(ShowFromFile(viewer, name));
+    ASSERT_TRUE(InitVirtualScreen(*machine, viewer.vga, 160, 26, 160));
+    SetLineCompare(*machine, kSplitScanLine);
+    RenderLines(viewer, 0, kWindowRows - 1, true);
   }
 
   // Runs fn until it returns or the program ends; the exit code, or -1 when it returned.

@@ -60,6 +60,8 @@ std::size_t ReadStandardInput(Machine& machine, void* buffer, std::size_t count)
   return done;
 }
 
+long ReadStandardInputOnce(void* buffer, std::size_t count) { return ::read(STDIN_FILENO, buffer, count); }
+
 std::uint64_t AvailableMemory() { return std::min({MemAvailable(), AddressSpaceLeft(), ControlGroupMemoryLeft()}); }
 
 }  // namespace pc::host

@@ -18,6 +18,10 @@ bool StandardInputHoldsText();
 // signal while it waits ends the program through the machine's exit chain.
 std::size_t ReadStandardInput(Machine& machine, void* buffer, std::size_t count);
 
+// One read of standard input: what is there now (at least one byte), 0 at its end, -1 on an error
+// or a signal (errno says which). Any thread may wait in it.
+long ReadStandardInputOnce(void* buffer, std::size_t count);
+
 // The least of the memory the host has available, what the address-space limit leaves and what
 // the limits of the process's control groups leave (control_group.h), in bytes.
 std::uint64_t AvailableMemory();
