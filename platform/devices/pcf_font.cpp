@@ -1,6 +1,7 @@
 // The X11 portable compiled font (PCF) as a character generator: a bitmap font in an 8-bit
 // encoding (such as a font for code page 437), whose glyph for each code is found through its
 // encoding table and placed in the 16-line cell by its ascent.
+#include <array>
 #include <cstring>
 
 #include "platform/devices/vga_font.h"
@@ -156,6 +157,17 @@ bool PlaceGlyph(std::span<const std::uint8_t> b, std::size_t bitmaps, int glyph,
   return true;
 }
 
+// Glyphs of our own for the CP437 codes an 8-bit font may lack (the terminal font for DOS
+// encodings has no bullet at 07h and no beamed notes at 0Eh).
+struct FallbackGlyph {
+  int code;
+  std::array<std::uint8_t, VgaFont::kHeight> rows;
+};
+constexpr FallbackGlyph kFallbackGlyphs[] = {
+    {0x07, {0, 0, 0, 0, 0, 0, 0x18, 0x3C, 0x3C, 0x18, 0, 0, 0, 0, 0, 0}},
+    {0x0E, {0, 0, 0x7F, 0x63, 0x7F, 0x63, 0x63, 0x63, 0x63, 0x67, 0xE7, 0xE6, 0xC0, 0, 0, 0}},
+};
+
 }  // namespace
 
 bool ParsePcfFont(std::span<const std::uint8_t> bytes, VgaFont& font, std::string& error) {
@@ -166,9 +178,15 @@ bool ParsePcfFont(std::span<const std::uint8_t> bytes, VgaFont& font, std::strin
   }
   const int ascent = FontAscent(bytes, dir.accelerators);
   font.glyphs.fill(0);
-  for (int code = 0; code < 256; ++code) {
+  // Code 0 shows nothing, as on the PC, whatever the font holds there (often its default box).
+  for (int code = 1; code < 256; ++code) {
     int glyph = GlyphIndex(bytes, dir.encodings, code);
-    if (glyph < 0) continue;
+    if (glyph < 0) {
+      for (const FallbackGlyph& fallback : kFallbackGlyphs)
+        if (fallback.code == code)
+          std::memcpy(font.glyphs.data() + code * VgaFont::kHeight, fallback.rows.data(), VgaFont::kHeight);
+      continue;
+    }
     bool ok = false;
     GlyphMetrics m = MetricsOf(bytes, dir.metrics, glyph, ok);
     if (!ok || m.right - m.left > 8 || m.ascent + m.descent > VgaFont::kHeight ||

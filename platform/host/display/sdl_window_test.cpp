@@ -34,6 +34,12 @@ TEST(ConsoleFont, PackageFontHasThePcGlyphsInCp437Order) {
     EXPECT_EQ(font.Row(' ', 8), 0x00) << file.path;
     EXPECT_NE(font.Row('A', 8), 0x00) << file.path;
     EXPECT_NE(font.Row(0x81, 10), 0x00) << file.path;  // u with diaeresis
+    for (int code : {0x07, 0x0E, 0x01, 0x0F, 0xFB}) {   // bullet, notes, face, sun, root
+      int dots = 0;
+      for (int s = 0; s < 16; ++s) dots |= font.Row(static_cast<std::uint8_t>(code), s);
+      EXPECT_NE(dots, 0) << file.path << " has no glyph for " << code;
+    }
+    for (int s = 0; s < 16; ++s) EXPECT_EQ(font.Row(0x00, s), 0x00) << file.path;  // NUL shows nothing
   }
   std::string loaded;
   ASSERT_TRUE(LoadVgaFont(font, loaded, error)) << error;
