@@ -15,10 +15,7 @@ constexpr std::int64_t kHoleLook = 1 << 12;  // lines between looks for a hole o
 }  // namespace
 
 Indexer::Indexer(const TextSource& source, ReadMode mode, EncodingJudge& judge, LineIndex& index, Settings settings)
-    : source_(source), mode_(mode), judge_(judge), index_(index), settings_(settings), held_(settings.held) {
-  unsigned n = settings.threads ? settings.threads : 1;
-  for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { Work(); });
-}
+    : source_(source), mode_(mode), judge_(judge), index_(index), settings_(settings), held_(settings.held) {}
 
 Indexer::~Indexer() {
   {
@@ -45,6 +42,9 @@ void Indexer::Start(std::uint64_t dataEnd) {
   nextStretch_ = published_ = 0;
   ++job_;
   results_.assign(stretches_, std::nullopt);
+  // Threads are started as the jobs need them: a short text costs none of their start-up.
+  const std::size_t wanted = std::min<std::size_t>(settings_.threads ? settings_.threads : 1, stretches_);
+  while (threads_.size() < wanted) threads_.emplace_back([this] { Work(); });
   wake_.notify_all();
 }
 

@@ -122,7 +122,11 @@ std::uint8_t Vga::ReadInputStatus() {
     bit = true;
   }
   if (haveLastRead_ && bit == lastRetraceBit_) {
-    machine_.WaitUntil(NextRetraceChange(now));
+    // A wait for the retrace to begin sleeps to its last instant: what a program does after
+    // seeing it begin shows from the same frame on either way (the display was taken at its
+    // start), and "until set, then until clear" then costs one wake a frame, not two.
+    Ns change = NextRetraceChange(now);
+    machine_.WaitUntil(bit ? change : change + kRetrace - Ns{1});
     bit = !bit;
   }
   haveLastRead_ = true;

@@ -16,7 +16,9 @@
 //   program no frame). A read that
 //   finds the same bit as the read just before it first waits, through the machine's wait and so
 //   without CPU, until the bit changes: "read until set, then until clear" returns at the end of
-//   the next retrace in two or three reads, on the real clock as on the virtual one.
+//   the next retrace in two or three reads, on the real clock as on the virtual one. A read that
+//   waits for the retrace to begin returns in the retrace's last nanosecond, so the read after it
+//   finds the retrace over without waiting again: one wake a frame.
 // - What the display shows is taken at the start of each retrace: registers written after that
 //   moment show from the frame after the next (start address, offset, row scan, panning, split,
 //   cursor alike), as a program that writes after the end of the retrace expects.
