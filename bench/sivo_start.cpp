@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_support.h"
+
 extern char** environ;
 
 namespace {
@@ -95,21 +97,13 @@ double Run(const Program& p) {
   return failed == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  std::size_t n = values.size();
-  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
   fs::path bin = fs::canonical("/proc/self/exe").parent_path();
-  fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  std::string dirTemplate = (base / "bench-sivo-start-XXXXXX").string();
-  if (::mkdtemp(dirTemplate.data()) == nullptr) return 1;
-  fs::path dir = dirTemplate;
+  fs::path dir = bench::MakeScratchDirectory("bench-sivo-start");
+  if (dir.empty()) return 1;
   if (::chdir(dir.c_str()) != 0) return 1;
   std::ofstream("one.txt") << "eine Zeile\n";
   std::ofstream("esc.keys") << "<Esc>";
@@ -139,7 +133,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("sivo on a one-line text to Esc, median of %d runs\n", rounds);
-  for (const Program& p : programs) std::printf("%-20s %7.2f ms\n", (p.name + ":").c_str(), Median(p.ms));
+  for (const Program& p : programs) std::printf("%-20s %7.2f ms\n", (p.name + ":").c_str(), bench::Median(p.ms));
   fs::remove_all(dir);
   return status;
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_support.h"
+
 extern char** environ;
 
 namespace {
@@ -60,22 +62,13 @@ double Run(const std::vector<std::string>& argv) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  std::size_t n = values.size();
-  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::atoi(argv[1]) : 300;
   fs::path bin = fs::canonical("/proc/self/exe").parent_path();
-  // In memory where the machine has it: the time to start, not the disk's, is measured.
-  fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  std::string dirTemplate = (base / "bench-startup-XXXXXX").string();
-  if (::mkdtemp(dirTemplate.data()) == nullptr) return 1;
-  fs::path dir = dirTemplate;
+  fs::path dir = bench::MakeScratchDirectory("bench-startup");
+  if (dir.empty()) return 1;
   WriteFolder(dir / "folder");
   std::ofstream(dir / "empty.tcl").flush();
   ::setenv("PC_DISPLAY", "none", 1);
@@ -99,7 +92,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("%s, 10 KB folder, median of %d runs\n", "start-up", rounds);
-  for (const Program& p : programs) std::printf("%-10s %7.2f ms\n", (p.name + ":").c_str(), Median(p.ms));
+  for (const Program& p : programs) std::printf("%-10s %7.2f ms\n", (p.name + ":").c_str(), bench::Median(p.ms));
   fs::remove_all(dir);
   return status;
 }
