@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/com2_receiver.h"
+#include "bench/run_support.h"
 #include "platform/host/modem/internet_exchange.h"
 #include "platform/host/modem/modem_line.h"
 #include "platform/machine/machine.h"
@@ -28,11 +29,7 @@ namespace {
 
 using pc::host::UniqueFd;
 
-double Seconds(clockid_t id) {
-  timespec t{};
-  clock_gettime(id, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::Seconds;
 double ThreadCpu() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
 double Wall() { return Seconds(CLOCK_MONOTONIC); }
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the benchmarks that time whole processes share: the median of their rounds and a scratch
+// What the benchmarks share: a clock read in seconds, the median of their rounds and a scratch
 // directory in memory where the machine has one (the time to start is measured, not the disk's).
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,13 @@
 #include <vector>
 
 namespace bench {
+
+// The clock (CLOCK_MONOTONIC, a CPU time clock) in seconds.
+inline double Seconds(clockid_t id) {
+  timespec t{};
+  clock_gettime(id, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

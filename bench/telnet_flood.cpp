@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "bench/com2_receiver.h"
+#include "bench/run_support.h"
 #include "platform/host/lines/tcp_line.h"
 #include "platform/machine/machine.h"
 
@@ -25,11 +26,7 @@ namespace {
 
 using pc::host::UniqueFd;
 
-double Seconds(clockid_t id) {
-  timespec t{};
-  clock_gettime(id, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::Seconds;
 
 struct Sink {
   pc::Machine* machine;

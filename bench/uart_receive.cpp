@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/com2_receiver.h"
+#include "bench/run_support.h"
 #include "platform/bios/serial_services.h"
 #include "platform/devices/uart8250.h"
 #include "platform/testing/scripted_line.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-double Seconds(clockid_t id) {
-  timespec t{};
-  clock_gettime(id, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::Seconds;
 double Cpu() { return Seconds(CLOCK_PROCESS_CPUTIME_ID); }
 double Wall() { return Seconds(CLOCK_MONOTONIC); }
 
