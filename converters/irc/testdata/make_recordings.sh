@@ -12,6 +12,7 @@ set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 COUNT=${1:-1500}
 WORK=$(mktemp -d)
+source "$HERE/recording_end.sh"
 TMUX_SOCKET=sivoirc-rec
 cleanup() {
   tmux -L $TMUX_SOCKET kill-server 2>/dev/null || true
@@ -37,20 +38,7 @@ record() {
   if [[ -n $join ]]; then tmux -L $TMUX_SOCKET send-keys "$join" Enter; fi
   wait $bots
   sleep 3
-  # The client is ended without its farewell to the screen: the cut ends before it.
-  kill -KILL "$(cat "$WORK/client.pid")"
-  for _ in $(seq 50); do tmux -L $TMUX_SOCKET has-session 2>/dev/null || break; sleep 0.1; done
-  tmux -L $TMUX_SOCKET kill-server 2>/dev/null || true
-  python3 - "$WORK/rec" "$HERE/$name.log" <<'PY'
-import sys
-data = open(sys.argv[1], "rb").read()
-start = data.find(b"\x1b")
-end = data.rfind(b"Script done on")  # script's own trailer
-if end < 0:
-    end = len(data)
-open(sys.argv[2], "wb").write(data[start:end].rstrip(b"\r\n"))
-PY
-  xz -9 -f "$HERE/$name.log"
+  end_recording "$WORK/rec" "$HERE/$name.log"
 }
 
 # The DOS user's terminal: code page 437, as a locale of its own so that the client shows its

@@ -15,6 +15,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 OUT=$HERE/sessions
 WORK=$(mktemp -d)
 chmod 755 "$WORK"
+source "$HERE/recording_end.sh"
 TMUX_SOCKET=sivoirc-rec-$$
 cleanup() {
   tmux -L $TMUX_SOCKET kill-server 2>/dev/null || true
@@ -55,20 +56,7 @@ record() {
   done
   wait $bots
   sleep 3
-  # The client is ended without its farewell to the screen: the cut ends before it.
-  kill -KILL "$(cat "$WORK/client.pid")"
-  for _ in $(seq 50); do tmux -L $TMUX_SOCKET has-session 2>/dev/null || break; sleep 0.1; done
-  tmux -L $TMUX_SOCKET kill-server 2>/dev/null || true
-  python3 - "$WORK/rec" "$OUT/$name.log" <<'PY'
-import sys
-data = open(sys.argv[1], "rb").read()
-start = data.find(b"\x1b")
-end = data.rfind(b"Script done on")  # script's own trailer
-if end < 0:
-    end = len(data)
-open(sys.argv[2], "wb").write(data[start:end].rstrip(b"\r\n"))
-PY
-  xz -9 -f "$OUT/$name.log"
+  end_recording "$WORK/rec" "$OUT/$name.log"
 }
 
 # client ENV... -- COMMAND...: the client of the next recording, as user nobody (one client
