@@ -132,7 +132,7 @@ std::size_t FileText::Convert(const RawLine& line, std::uint8_t* out) const {
   std::size_t n;
   const bool readln = settings_.mode == ReadMode::Readln;
   std::size_t take = readln ? std::min(line.size, 4 * kMaxLineChars + 4) : line.size;
-  if (judge_.AsTheyStand() || LineIsAscii(line.bytes, take)) {
+  if (judge_.AsTheyStand() || IsAscii(std::string_view(reinterpret_cast<const char*>(line.bytes), take))) {
     n = readln ? std::min(take, kMaxLineChars) : take;
     std::memcpy(chars, line.bytes, n);
   } else {

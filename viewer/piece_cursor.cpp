@@ -1,7 +1,6 @@
 #include "viewer/piece_cursor.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "viewer/loaders.h"
@@ -18,19 +17,6 @@ constexpr std::size_t kReadlnHead = 4 * kMaxLineChars + 4;
 constexpr std::size_t kJudgeBlock = std::size_t{1} << 20;
 
 }  // namespace
-
-bool LineIsAscii(const std::uint8_t* p, std::size_t n) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  std::uint64_t seen = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    seen |= word;
-  }
-  for (; i < n; ++i) seen |= p[i];
-  return (seen & kHighBits) == 0;
-}
 
 EncodingJudge::EncodingJudge(const TextSource& source, ReadMode mode, bool convert)
     : source_(source), mode_(mode), convert_(convert) {}
@@ -198,7 +184,7 @@ bool PieceCursor::NextBlockread(RawLine& line) {
     std::size_t look = std::min(length, 4 * kBlockreadLineChars);
     std::size_t cut = kBlockreadLineChars;
     bool full = true;
-    if (!LineIsAscii(p, look)) {
+    if (!IsAscii(std::string_view(reinterpret_cast<const char*>(p), look))) {
       const TextEncoding encoding = judge_.Get();
       const char* chars = reinterpret_cast<const char*>(p);
       cut = BytesOfCharacters(encoding, chars, look, kBlockreadLineChars);

@@ -51,9 +51,6 @@ private:
   TextEncoding encoding_ = TextEncoding::Ascii;
 };
 
-// True when every byte is below 0x80; for the few bytes of a line, eight at a time.
-bool LineIsAscii(const std::uint8_t* p, std::size_t n);
-
 // One line's raw bytes: all of a Blockread line, at least the first 255 characters of a Readln line.
 struct RawLine {
   const std::uint8_t* bytes;

@@ -177,10 +177,18 @@ std::size_t Utf8ToCp437(const Byte* in, std::size_t n, Byte* out) {
   return w;
 }
 
+// Eight bytes at a time: the whole of a short line, the tail of a long block.
 bool RestIsAscii(const Byte* p, std::size_t n) {
-  Byte seen = 0;
-  for (std::size_t i = 0; i < n; ++i) seen |= p[i];
-  return seen < 0x80;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::uint64_t seen = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    seen |= word;
+  }
+  for (; i < n; ++i) seen |= p[i];
+  return (seen & kHighBits) == 0;
 }
 
 __attribute__((target("avx2"))) bool IsAsciiAvx2(const Byte* p, std::size_t n) {
@@ -258,6 +266,7 @@ std::string NameForScreen(std::string_view name) {
 
 bool IsAscii(std::string_view bytes) {
   const auto* p = reinterpret_cast<const Byte*>(bytes.data());
+  if (bytes.size() < 64) return RestIsAscii(p, bytes.size());  // a line: no vector step
   return HaveAvx2() ? IsAsciiAvx2(p, bytes.size()) : IsAsciiSse2(p, bytes.size());
 }
 

@@ -60,7 +60,7 @@ std::size_t BytesOfCharacters(TextEncoding encoding, const char* in, std::size_t
 // lacks), any other name byte by byte.
 std::string NameForScreen(std::string_view name);
 
-// True when every byte is below 0x80.
+// True when every byte is below 0x80; as cheap for a line's few bytes as for a large block.
 bool IsAscii(std::string_view bytes);
 
 // The number of bytes at the end of the view that start a UTF-8 character not finished in it.
