@@ -4,10 +4,6 @@
 
 namespace pc {
 
-namespace {
-constexpr char kEsc = 27;
-}  // namespace
-
 void TeletypeCopy::Put(char c) {
   if (!sink_) return;
   switch (static_cast<unsigned char>(c)) {
@@ -24,25 +20,10 @@ void TeletypeCopy::Put(char c) {
 }
 
 void TeletypeCopy::PutStream(std::string_view bytes) {
-  if (!sink_) return;
-  for (char c : bytes) {
-    if (inSequence_) {
-      // Parameters and intermediates run up to the final byte, a letter or one of @[\]^_`{|}~.
-      if (c >= 0x40 && c <= 0x7E) inSequence_ = false;
-      continue;
-    }
-    if (inEscape_) {
-      inEscape_ = false;
-      inSequence_ = c == '[';
-      continue;
-    }
-    if (c == kEsc) {
-      inEscape_ = true;
-      continue;
-    }
-    Put(c);
-  }
+  if (sink_) parser_.Write(bytes, actions_);
 }
+
+void TeletypeCopy::StreamActions::PrintUnicode(char32_t ch) { AppendUtf8(copy_.line_, ch); }
 
 void TeletypeCopy::EndLine() {
   line_ += '\n';

@@ -46,8 +46,9 @@ TEST(TeletypeCopy, LinesAsTheScreenShowsThem) {
 TEST(TeletypeCopy, StandardOutputLosesItsEscapeSequences) {
   EXPECT_EQ(Copied([](TeletypeCopy& copy) {
               copy.PutStream("\x1B[31mrot\x1B[0m \x1B[2;5H\x1B" "cweiter\r\n");
+              copy.PutStream("\x1B(Bsatz\x1B]0;Titel\x07 ende\x1B[?25l\r\n");  // designation, title string
             }),
-            std::vector<std::string>{"rot weiter\n"});
+            (std::vector<std::string>{"rot weiter\n", "satz ende\n"}));
 }
 
 // On the machine: the console's writes and ECHO-like lines are copied, cells placed straight into
