@@ -141,12 +141,14 @@ bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view 
                   unsigned threads, Counter& counter) {
   pc::StandardOutput& standardOutput = machine.standardOutput;
   standardOutput.Flush();
-  ByteSink sink = [output, &standardOutput](std::string_view bytes) {
+  GatherSink sink = [output, &standardOutput](std::span<const std::string_view> parts) {
     if (output == nullptr) {
-      standardOutput.WriteThrough(bytes);
+      standardOutput.WriteThrough(parts);
       return true;
     }
-    return output->Write(bytes.data(), bytes.size()) == bytes.size();
+    std::size_t size = 0;
+    for (std::string_view part : parts) size += part.size();
+    return output->WriteGathered(parts) == size;
   };
   ParallelConversion conversion(folder, std::move(sink), threads);
   while (conversion.Step()) {

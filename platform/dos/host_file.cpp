@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,6 +113,37 @@ std::size_t WriteAll(int fd, const void* bytes, std::size_t count) {
     } else if (n == 0 || errno != EINTR) {
       break;
     }
+  }
+  return done;
+}
+
+std::size_t WriteAllGathered(int fd, std::span<const std::string_view> parts) {
+  constexpr std::size_t kMaxParts = 64;  // far below the host's limit; more go in further calls
+  std::size_t done = 0;
+  std::size_t first = 0;  // parts[first], from byte `skip` on, is the next still to go out
+  std::size_t skip = 0;
+  // Steps past n bytes that went out (and past empty parts).
+  auto advance = [&](std::size_t n) {
+    while (first < parts.size() && n >= parts[first].size() - skip) {
+      n -= parts[first].size() - skip;
+      ++first;
+      skip = 0;
+    }
+    skip += n;
+  };
+  advance(0);
+  while (first < parts.size()) {
+    iovec vectors[kMaxParts];
+    int count = 0;
+    for (std::size_t i = first; i < parts.size() && count < static_cast<int>(kMaxParts); ++i, ++count) {
+      const std::size_t from = i == first ? skip : 0;
+      vectors[count] = {const_cast<char*>(parts[i].data() + from), parts[i].size() - from};
+    }
+    ssize_t n = ::writev(fd, vectors, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+    advance(static_cast<std::size_t>(n));
   }
   return done;
 }

@@ -4,7 +4,9 @@
 // here are host paths (already resolved).
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace pc::hostfile {
 
@@ -32,6 +34,9 @@ std::size_t ReadSomeAt(int fd, void* buffer, std::size_t count, std::uint64_t of
 long ReadOnce(int fd, void* buffer, std::size_t count);
 // Writes all bytes unless an error stops it (a signal does not); the count written.
 std::size_t WriteAll(int fd, const void* bytes, std::size_t count);
+// The parts one after the other, as one write where the host takes them so (its file offset moves
+// once, by their sum); the count written.
+std::size_t WriteAllGathered(int fd, std::span<const std::string_view> parts);
 // The same at a file offset, leaving the file position alone (several threads may write at once).
 std::size_t WriteAllAt(int fd, const void* bytes, std::size_t count, std::uint64_t offset);
 // An append leaves off a Ctrl-Z that ends the text in the file's last 128 bytes, so that what
