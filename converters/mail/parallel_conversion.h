@@ -35,9 +35,9 @@ using GatherSink = std::function<bool(std::span<const std::string_view>)>;
 class ParallelConversion {
 public:
   static constexpr std::size_t kStretch = std::size_t{1} << 20;
-  // Large, yet a quarter of a stretch (a megabyte a write made the kernel clear larger pages of
-  // the file's cache, at times at several times the cost).
-  static constexpr std::size_t kWritePiece = std::size_t{1} << 18;
+  // Larger writes make the kernel take larger pages for the file's cache, which are not always
+  // at hand: at 128 KB and more a write took several times as long at times, at 64 KB it never did.
+  static constexpr std::size_t kWritePiece = std::size_t{1} << 16;
 
   // `threads` counts the calling thread; 1 converts on it alone. A folder of fewer stretches
   // than threads starts only as many (a small folder none but the caller). The sink is called by
