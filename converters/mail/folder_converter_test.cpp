@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <random>
 #include <string>
 #include <span>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "converters/mail/letter_start.h"
@@ -166,6 +169,8 @@ TEST(ParallelConversion, AgreesWithTheLineByLineConversion) {
       std::vector<std::size_t> writes;
       const std::thread::id caller = std::this_thread::get_id();
       bool onCaller = true;
+      std::mutex convertedMutex;
+      std::vector<std::pair<std::ptrdiff_t, std::size_t>> stretches;  // told as converted
       ParallelConversion conversion(
           folder,
           [&](std::span<const std::string_view> parts) {
@@ -175,7 +180,10 @@ TEST(ParallelConversion, AgreesWithTheLineByLineConversion) {
             writes.back() = streamed.size() - writes.back();
             return true;
           },
-          threads, stretch, piece);
+          threads, stretch, piece, [&](std::string_view done) {
+            std::lock_guard lock(convertedMutex);
+            stretches.emplace_back(done.data() - folder.data(), done.size());
+          });
       std::size_t steps = 0;
       while (conversion.Step()) ++steps;
       conversion.Finish();
@@ -187,7 +195,14 @@ TEST(ParallelConversion, AgreesWithTheLineByLineConversion) {
         ASSERT_EQ(writes[i], piece) << run << ", write " << i;
       EXPECT_TRUE(onCaller);
       EXPECT_EQ(conversion.letters(), letters);
-      EXPECT_EQ(conversion.doneWith(), folder.size());
+      // Every byte was told as converted, once.
+      std::sort(stretches.begin(), stretches.end());
+      std::size_t covered = 0;
+      for (auto [at, size] : stretches) {
+        ASSERT_EQ(at, static_cast<std::ptrdiff_t>(covered)) << run;
+        covered += size;
+      }
+      EXPECT_EQ(covered, folder.size()) << run;
       EXPECT_FALSE(conversion.failed());
       if (threads == 1) {
         EXPECT_GT(steps, 1u);

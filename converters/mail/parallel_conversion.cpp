@@ -17,11 +17,13 @@ constexpr std::size_t kSlotsPerThread = 2;
 }  // namespace
 
 ParallelConversion::ParallelConversion(std::string_view folder, GatherSink sink, unsigned threads,
-                                       std::size_t stretch, std::size_t writePiece)
+                                       std::size_t stretch, std::size_t writePiece,
+                                       std::function<void(std::string_view)> converted)
     : folder_(folder),
       sink_(std::move(sink)),
       stretchSize_(stretch == 0 ? 1 : stretch),
       writePiece_(writePiece == 0 ? 1 : writePiece),
+      converted_(std::move(converted)),
       rest_(folder) {
   // A stretch is at least stretchSize_ long but for the last, so no more threads can have one.
   const std::size_t stretches = folder.size() / stretchSize_ + 1;
@@ -57,11 +59,6 @@ bool ParallelConversion::failed() const {
   return failed_;
 }
 
-std::size_t ParallelConversion::doneWith() const {
-  std::lock_guard lock(mutex_);
-  return doneWith_;
-}
-
 bool ParallelConversion::CanTake() const {
   return !rest_.empty() && !stopping_ && !failed_ && taken_ < written_ + slots_.size();
 }
@@ -74,9 +71,8 @@ ParallelConversion::Stretch ParallelConversion::TakeLocked() {
     const void* lf = std::memchr(rest_.data() + stretchSize_, '\n', rest_.size() - stretchSize_);
     if (lf != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(lf) - rest_.data()) + 1;
   }
-  Stretch stretch{rest_.substr(0, n), taken_++, 0};
+  Stretch stretch{rest_.substr(0, n), taken_++};
   rest_.remove_prefix(n);
-  stretch.end = folder_.size() - rest_.size();
   return stretch;
 }
 
@@ -89,7 +85,7 @@ void ParallelConversion::Convert(const Stretch& stretch) {
   converter.Feed(stretch.bytes);
   converter.FinishLines();
   slot.letters = converter.letters();
-  slot.end = stretch.end;
+  if (converted_) converted_(stretch.bytes);
   {
     std::lock_guard lock(mutex_);
     slot.ready = true;
@@ -114,7 +110,6 @@ void ParallelConversion::WriteNext(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   if (!ok) failed_ = true;
   letters_ += slot.letters;
-  doneWith_ = slot.end;  // handed over in order: all before it is converted
   FreeWritten(lock);
 }
 

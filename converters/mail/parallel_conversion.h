@@ -42,8 +42,10 @@ public:
   // `threads` counts the calling thread; 1 converts on it alone. A folder of fewer stretches
   // than threads starts only as many (a small folder none but the caller). The sink is called by
   // the calling thread only, with the output in order.
+  // `converted` is told of each stretch, on the thread that converted it, once nothing reads it
+  // any more.
   ParallelConversion(std::string_view folder, GatherSink sink, unsigned threads, std::size_t stretch = kStretch,
-                     std::size_t writePiece = kWritePiece);
+                     std::size_t writePiece = kWritePiece, std::function<void(std::string_view)> converted = {});
   // Lets every helper finish the stretch it is on, then waits for them.
   ~ParallelConversion();
   ParallelConversion(const ParallelConversion&) = delete;
@@ -57,14 +59,11 @@ public:
   // The letters of the stretches written so far.
   std::uint64_t letters() const;
   bool failed() const;
-  // How much of the folder, from its start, no thread reads any more.
-  std::size_t doneWith() const;
 
 private:
   struct Stretch {
     std::string_view bytes;
     std::uint64_t index = 0;
-    std::size_t end = 0;  // where it ends in the folder
   };
   // A stretch's output is converted into the slot's buffer, large enough for the usual stretch,
   // and written from there; only what does not fit goes on, in order, to `overflow`.
@@ -73,7 +72,6 @@ private:
     std::string overflow;
     OutputBuffer buffer;
     std::uint64_t letters = 0;
-    std::size_t end = 0;
     bool ready = false;
   };
   // Output handed to the writer and not yet written (less than a piece), in the slot it lies in.
@@ -101,6 +99,7 @@ private:
   GatherSink sink_;
   std::size_t stretchSize_;
   std::size_t writePiece_;
+  std::function<void(std::string_view)> converted_;
   std::vector<Unwritten> unwritten_;  // the writer's own
   std::size_t unwrittenBytes_ = 0;
   std::vector<std::string_view> parts_;  // of the write being put together
@@ -114,7 +113,6 @@ private:
   std::uint64_t handed_ = 0;          // stretches handed to the writer, in order (under mutex_)
   std::uint64_t written_ = 0;         // stretches written whole, their slots free (under mutex_)
   std::uint64_t letters_ = 0;         // (under mutex_)
-  std::size_t doneWith_ = 0;          // (under mutex_)
   bool stopping_ = false;             // (under mutex_)
   bool failed_ = false;               // (under mutex_)
   std::vector<std::thread> helpers_;

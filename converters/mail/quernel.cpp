@@ -150,9 +150,11 @@ bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view 
     for (std::string_view part : parts) size += part.size();
     return output->WriteGathered(parts) == size;
   };
-  ParallelConversion conversion(folder, std::move(sink), threads);
+  // Each thread gives up the memory behind the stretch it converted, so that a huge folder
+  // does not stay resident, and the writer is not held up doing it.
+  ParallelConversion conversion(folder, std::move(sink), threads, ParallelConversion::kStretch,
+                                ParallelConversion::kWritePiece, [&input](std::string_view done) { input.Release(done); });
   while (conversion.Step()) {
-    input.Release(conversion.doneWith());
     counter.Show(conversion.letters());
     machine.Poll();
   }
