@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "converters/mail/folder_converter.h"
 #include "converters/mail/output_buffer.h"
 #include "converters/mail/parallel_conversion.h"
+#include "converters/mail/reserving_writer.h"
 #include "platform/dos/byte_file.h"
 #include "platform/dos/dir_search.h"
 #include "platform/dos/file_ops.h"
@@ -137,7 +139,7 @@ bool ConvertInPieces(pc::Machine& machine, pc::MappedFile& input, ByteSink sink,
 
 // A folder mapped whole, converted by several threads and written in the folder's order by this
 // one, to the opened output file (from where it stands) or to redirected standard output.
-bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view folder, pc::ByteFile* output,
+bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view folder, ReservingWriter* output,
                   unsigned threads, Counter& counter) {
   pc::StandardOutput& standardOutput = machine.standardOutput;
   standardOutput.Flush();
@@ -146,9 +148,7 @@ bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view 
       standardOutput.WriteThrough(parts);
       return true;
     }
-    std::size_t size = 0;
-    for (std::string_view part : parts) size += part.size();
-    return output->WriteGathered(parts) == size;
+    return output->Write(parts);
   };
   // Each thread gives up the memory behind the stretch it converted, so that a huge folder
   // does not stay resident, and the writer is not held up doing it.
@@ -206,15 +206,14 @@ void RunQuernel(pc::Machine& machine, const QuernelHost& host) {
   Counter counter(machine);
   EnvelopeCheck check(host, inputName);
   bool written;
+  std::optional<ReservingWriter> fileWriter;
+  if (toFile) fileWriter.emplace(outputFile);
   if (std::string_view whole = shared ? input.Whole() : std::string_view(); !whole.empty()) {
     check.See(whole);
-    written = ConvertWhole(machine, input, whole, toFile ? &outputFile : nullptr, threads, counter);
+    written = ConvertWhole(machine, input, whole, toFile ? &*fileWriter : nullptr, threads, counter);
   } else if (toFile) {
-    pc::WriteBehind behind(
-        [&outputFile](std::string_view bytes) {
-          return outputFile.Write(bytes.data(), bytes.size()) == bytes.size();
-        },
-        kWriteBlockSize);
+    pc::WriteBehind behind([&fileWriter](std::string_view bytes) { return fileWriter->Write(bytes); },
+                           kWriteBlockSize);
     written = ConvertInPieces(machine, input, [&behind](std::string_view b) { return behind.Write(b); }, counter,
                               check) &&
               behind.Finish();
@@ -228,6 +227,7 @@ void RunQuernel(pc::Machine& machine, const QuernelHost& host) {
         counter, check);
     machine.standardOutput.Flush();
   }
+  fileWriter.reset();  // gives back the room reserved past the end
   input.Close();
   check.Finish();
   // A failed write leaves the old file as it was; only a whole conversion takes its place.

@@ -203,6 +203,16 @@ bool IsOpenFile(int fd, const std::string& path) {
          open.st_ino == named.st_ino;
 }
 
+bool ReserveRoom(int fd, std::uint64_t offset, std::uint64_t length) {
+  return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length)) == 0;
+}
+
+// Cutting a file to the length it has drops what was allocated past it.
+void GiveBackRoomPastEnd(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)::ftruncate(fd, st.st_size);
+}
+
 bool SeekTo(int fd, std::uint64_t offset) {
   return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }

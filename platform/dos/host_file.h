@@ -57,6 +57,11 @@ void ReleaseView(const char* part, std::size_t length);
 bool IsOpenFile(int fd, const std::string& path);
 // Whether an open file's read position is past its start (never for a pipe or a device).
 bool PastStart(int fd);
+// Has the file system allocate room for bytes still to be written to a regular file, past its end
+// without moving the end; false where it cannot (not a regular file, no room, not supported).
+bool ReserveRoom(int fd, std::uint64_t offset, std::uint64_t length);
+// Gives back room reserved past the end of a regular file.
+void GiveBackRoomPastEnd(int fd);
 // Moves the read position of an open file; false when it cannot.
 bool SeekTo(int fd, std::uint64_t offset);
 
