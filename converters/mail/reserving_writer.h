@@ -16,7 +16,8 @@ class ReservingWriter {
 public:
   static constexpr std::uint64_t kStep = std::uint64_t{64} << 20;
 
-  // The file is empty, its position at its start.
+  // Room is reserved from the file's start: for a file written from further on (standard output
+  // appended to) the first steps lie over bytes that are there already and cost nothing.
   explicit ReservingWriter(pc::ByteFile& file) : file_(file) {}
   ~ReservingWriter();
   ReservingWriter(const ReservingWriter&) = delete;

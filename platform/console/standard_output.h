@@ -27,6 +27,8 @@ public:
 
   void SetTarget(Target target, int fd = 1) { Flush(); target_ = target; fd_ = fd; }
   Target target() const { return target_; }
+  // The host descriptor it goes to, when the target is one.
+  int descriptor() const { return fd_; }
 
   void Write(std::string_view bytes);
   void Put(char c) { Write(std::string_view(&c, 1)); }

@@ -38,7 +38,9 @@ void CloseFd(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
-int DuplicateStandardInput() { return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0); }
+int DuplicateStandardInput() { return Duplicate(STDIN_FILENO); }
+
+int Duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 bool PastStart(int fd) { return ::lseek(fd, 0, SEEK_CUR) > 0; }
 

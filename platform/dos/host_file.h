@@ -18,6 +18,8 @@ int Open(const std::string& path, Mode mode);
 void CloseFd(int fd);
 // A descriptor of its own for the process's standard input, or -1.
 int DuplicateStandardInput();
+// A second descriptor of the same open file (its position shared), closed on exec; -1 on failure.
+int Duplicate(int fd);
 // The whole content of an open descriptor from its current position; false on a read error.
 bool ReadAll(int fd, std::string& out);
 // Reads up to count bytes (fewer only at the end or on an error); the count read.
