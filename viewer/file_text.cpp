@@ -168,7 +168,7 @@ void FileText::CutInto(CachedBlock& c, std::int64_t from, std::int64_t to, std::
       ++piece;
       used = 0;
     }
-    if (piece == c.chars.size()) c.chars.push_back(std::make_unique<std::uint8_t[]>(kCharsPiece));
+    if (piece == c.chars.size()) c.chars.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kCharsPiece));
     std::uint8_t* out = c.chars[piece].get() + used;
     c.block->lines[n - first] = out;
     used += Convert(line, out);
@@ -176,7 +176,7 @@ void FileText::CutInto(CachedBlock& c, std::int64_t from, std::int64_t to, std::
 }
 
 void FileText::Make(CachedBlock& c, std::int32_t number, const Shape& shape) const {
-  if (!c.block) c.block = std::make_unique<LineBlock>();
+  if (!c.block) c.block = std::make_unique_for_overwrite<LineBlock>();  // its slots are cleared below
   LineBlock& block = *c.block;
   const std::int64_t first = std::int64_t{number} * kSlotsPerBlock;
   const std::int64_t end = std::min(first + kSlotsPerBlock, shape.lines);
