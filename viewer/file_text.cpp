@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "platform/dos/host_processors.h"
@@ -176,14 +177,18 @@ void FileText::CutInto(CachedBlock& c, std::int64_t from, std::int64_t to, std::
 }
 
 void FileText::Make(CachedBlock& c, std::int32_t number, const Shape& shape) const {
-  if (!c.block) c.block = std::make_unique_for_overwrite<LineBlock>();  // its slots are cleared below
+  if (c.block) {
+    std::fill(std::begin(c.block->lines), std::end(c.block->lines), nullptr);
+  } else {
+    c.block.reset(static_cast<LineBlock*>(std::calloc(1, sizeof(LineBlock))));  // every slot empty
+    if (!c.block) throw std::bad_alloc();
+  }
   LineBlock& block = *c.block;
   const std::int64_t first = std::int64_t{number} * kSlotsPerBlock;
   const std::int64_t end = std::min(first + kSlotsPerBlock, shape.lines);
   block.blockNumber = static_cast<std::uint16_t>(number);
   block.lastSlot = static_cast<std::uint16_t>(std::max<std::int64_t>(end - first, kMinPageLines) - 1);
   block.next = nullptr;
-  std::fill(std::begin(block.lines), std::end(block.lines), nullptr);
   c.number = number;
   c.generation = shape.generation;
   c.stable = first + kSlotsPerBlock <= shape.confirmed && shape.tailLines == 0;

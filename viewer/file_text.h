@@ -8,6 +8,7 @@
 // Everything but the indexing runs on the viewer's thread: Refresh takes in what the index found
 // since the last call, and the line count and size stay as they were between two calls.
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -78,8 +79,12 @@ public:
   void ReadAhead(std::int32_t number, int direction);
 
 private:
+  // A block comes zeroed from the system: a new one touches only the pages of the slots it fills.
+  struct FreeBlock {
+    void operator()(LineBlock* block) const { std::free(block); }
+  };
   struct CachedBlock {
-    std::unique_ptr<LineBlock> block;
+    std::unique_ptr<LineBlock, FreeBlock> block;
     std::vector<std::unique_ptr<std::uint8_t[]>> chars;  // the lines' strings, in pieces
     std::int32_t number = -1;
     std::uint64_t generation = 0;
