@@ -153,7 +153,9 @@ void Machine::DeliverInterrupts() {
   delivering_ = false;
 }
 
-void Machine::Exit(int code) {
+void Machine::Exit(int code) { throw ProgramExit{Finish(code)}; }
+
+int Machine::Finish(int code) {
   if (!exiting_) {
     exiting_ = true;
     // A handler or step that itself ends the program (a key read with no key left) must not cut
@@ -174,7 +176,7 @@ void Machine::Exit(int code) {
       }
     }
   }
-  throw ProgramExit{code == 0 ? failedExitCode_ : code};
+  return code == 0 ? failedExitCode_ : code;
 }
 
 void Machine::SetDisplay(std::unique_ptr<Display> display) {
