@@ -359,6 +359,13 @@ std::unique_ptr<TerminalDisplay> OpenTerminalDisplay(std::string& error) {
   ColourMode mode = CursesSurface::StartColours();
   const char* mouseKey = tigetstr("kmous");  // the terminal reports mouse events
   bool hasMouse = mouseKey != nullptr && mouseKey != reinterpret_cast<char*>(-1) && *mouseKey != '\0';
+  // Each frame goes out whole, in one write: curses looks for typed keys in the middle of an update
+  // otherwise, and until a screen has once been left and taken back it flushes at every cursor
+  // move (a write for each row). Leaving it and taking it back now, before anything is drawn,
+  // shows nothing.
+  typeahead(-1);
+  endwin();
+  doupdate();
   if (haveBefore) HoldTerminalForFatalSignals(fd, before, LeavingSequence(hasMouse));
   return std::make_unique<CursesTerminal>(fd, file, screen, mode, hasMouse);
 }
