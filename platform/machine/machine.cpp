@@ -206,7 +206,7 @@ void Machine::RenderNow(bool final) {
   bool blinkMoved = display_->ShowsBlinking() && now.blinks && number / kBlinkFrames != shownFrame_ / kBlinkFrames;
   bool pixelsMoved = shownVideo_ && (registers != shownRegisters_ || video.bytes != shownVideo_->bytes);
   if (shownValid_ && now == shown_ && !blinkMoved && !pixelsMoved) return;
-  display_->Render(DisplayFrame{now, video, registers, number, vga.FrameTakenAt(number)});
+  display_->Render(DisplayFrame{now, video, registers, number, vga.FrameTakenAt(number), final});
   shown_ = now;
   shownValid_ = true;
   shownFrame_ = number;
