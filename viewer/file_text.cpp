@@ -1,5 +1,7 @@
 #include "viewer/file_text.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -55,6 +57,8 @@ void FileText::TryStart() {
 }
 
 FileText::~FileText() = default;
+
+void FileText::FreeBlock::operator()(LineBlock* block) const { ::munmap(block, sizeof(LineBlock)); }
 
 bool FileText::Refresh() {
   if (!started_) {
@@ -180,8 +184,9 @@ void FileText::Make(CachedBlock& c, std::int32_t number, const Shape& shape) con
   if (c.block) {
     std::fill(std::begin(c.block->lines), std::end(c.block->lines), nullptr);
   } else {
-    c.block.reset(static_cast<LineBlock*>(std::calloc(1, sizeof(LineBlock))));  // every slot empty
-    if (!c.block) throw std::bad_alloc();
+    void* pages = ::mmap(nullptr, sizeof(LineBlock), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    c.block.reset(static_cast<LineBlock*>(pages));  // every slot empty
   }
   LineBlock& block = *c.block;
   const std::int64_t first = std::int64_t{number} * kSlotsPerBlock;

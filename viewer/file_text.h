@@ -8,7 +8,6 @@
 // Everything but the indexing runs on the viewer's thread: Refresh takes in what the index found
 // since the last call, and the line count and size stay as they were between two calls.
 #include <array>
-#include <cstdlib>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -79,9 +78,10 @@ public:
   void ReadAhead(std::int32_t number, int direction);
 
 private:
-  // A block comes zeroed from the system: a new one touches only the pages of the slots it fills.
+  // A block is pages of its own, zero until written: a new one touches only the pages of the slots
+  // it fills (the heap would clear all of its 125 KB first).
   struct FreeBlock {
-    void operator()(LineBlock* block) const { std::free(block); }
+    void operator()(LineBlock* block) const;
   };
   struct CachedBlock {
     std::unique_ptr<LineBlock, FreeBlock> block;
