@@ -30,11 +30,11 @@ std::string ConvertInStretches(std::string_view folder, std::size_t stretch) {
   std::string output;
   quernel::ParallelConversion conversion(
       folder,
-      [&output](std::string_view b) {
-        output.append(b);
+      [&output](std::span<const std::string_view> parts) {
+        for (std::string_view part : parts) output.append(part);
         return true;
       },
-      1, stretch);
+      1, stretch, 1 + stretch % 300);
   conversion.Finish();
   return output;
 }

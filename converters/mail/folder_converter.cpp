@@ -136,18 +136,44 @@ void FolderConverter::Feed(std::string_view chunk) {
   }
 }
 
+FolderConverter::Room FolderConverter::OpenRoom() {
+  char* start = out_.Reserve(kFastRoom);
+  return {start, start, start == nullptr ? nullptr : start + out_.room()};
+}
+
+void FolderConverter::CloseRoom(const Room& room) {
+  if (room.start != nullptr) out_.Commit(static_cast<std::size_t>(room.at - room.start));
+}
+
 // The bulk of a folder: the LFs of 64 bytes at a time are found at once, and every whole line
 // between them is copied with its line end made CR LF. Works from a line start p; stops near the
-// end of the chunk and returns the start of the first line it left to the general path.
+// end of the chunk and returns the start of the first line it left to the general path. The
+// common line (short, not starting with the letter word) is copied straight into room held open
+// in the output buffer; any other goes through CopyLine.
 const char* FolderConverter::CopyWholeLines(const char* p, const char* end) {
   const char* line = p;
+  Room room = OpenRoom();
   for (const char* block = p; end - block >= static_cast<std::ptrdiff_t>(kScanMargin); block += kBlock) {
     for (std::uint64_t mask = LineFeedMask(block); mask != 0; mask &= mask - 1) {
       const char* lf = block + std::countr_zero(mask);
-      CopyLine(line, lf);
+      std::size_t n = static_cast<std::size_t>(lf - line);
+      if (n != 0 && line[n - 1] == '\r') --n;  // CR LF in: the CR belongs to the line end
+      if (n <= kFastLine && *line != kLetterWord.front() && room.end - room.at >= static_cast<std::ptrdiff_t>(kFastRoom)) {
+        // Most lines are shorter than a block: one fixed-size copy, no loop whose length varies.
+        if (n <= kBlock) std::memcpy(room.at, line, kBlock);
+        else CopyOver(room.at, line, n);
+        room.at[n] = '\r';
+        room.at[n + 1] = '\n';
+        room.at += n + 2;
+      } else {
+        CloseRoom(room);
+        CopyLine(line, lf);
+        room = OpenRoom();
+      }
       line = lf + 1;
     }
   }
+  CloseRoom(room);
   return line;
 }
 

@@ -33,6 +33,14 @@ public:
   std::uint64_t letters() const { return letters_; }
 
 private:
+  // Reserved room in the output buffer that whole lines are copied into, committed when closed.
+  struct Room {
+    char* start;
+    char* at;
+    char* end;
+  };
+  Room OpenRoom();
+  void CloseRoom(const Room& room);
   const char* CopyWholeLines(const char* p, const char* end);
   void CopyLine(const char* line, const char* lf);
   void WholeLine(std::string_view line);

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <random>
 #include <string>
+#include <span>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "converters/mail/letter_start.h"
@@ -150,36 +155,57 @@ TEST(FolderConverter, AgreesWithTheLineByLineConversion) {
 }
 
 // Cut into stretches of any size and converted on several threads, the folder gives the same
-// output and count, written in order by the calling thread alone.
+// output and count, written in order by the calling thread alone; in whole pieces but the last
+// where a stretch is at least a piece.
 TEST(ParallelConversion, AgreesWithTheLineByLineConversion) {
   for (unsigned seed = 1; seed <= 2; ++seed) {
     const std::string folder = MixedFolder(seed, 3000) + (seed % 2 ? "From last\r" : "");
     const std::string expected = ConvertLineByLine(folder);
     const std::uint64_t letters = Convert(folder).counts.size();
-    for (unsigned threads : {1, 3}) {
-      for (std::size_t stretch : {1, 100, 4096}) {
-        std::string streamed;
-        const std::thread::id caller = std::this_thread::get_id();
-        bool onCaller = true;
-        ParallelConversion conversion(
-            folder,
-            [&](std::string_view b) {
-              onCaller = onCaller && std::this_thread::get_id() == caller;
-              streamed.append(b);
-              return true;
-            },
-            threads, stretch);
-        std::size_t steps = 0;
-        while (conversion.Step()) ++steps;
-        conversion.Finish();
-        EXPECT_EQ(streamed, expected) << threads << " threads, stretches of " << stretch;
-        EXPECT_TRUE(onCaller);
-        EXPECT_EQ(conversion.letters(), letters);
-        EXPECT_EQ(conversion.doneWith(), folder.size());
-        EXPECT_FALSE(conversion.failed());
-        if (threads == 1) {
-          EXPECT_GT(steps, 1u);
-        }
+    for (auto [threads, stretch, piece] : {std::tuple{1u, 1u, 7u}, {1u, 100u, 4096u}, {1u, 4096u, 100u},
+                                           {3u, 1u, 4096u}, {3u, 100u, 7u}, {3u, 4096u, 4096u},
+                                           {3u, 4096u, 1u << 18}}) {
+      std::string streamed;
+      std::vector<std::size_t> writes;
+      const std::thread::id caller = std::this_thread::get_id();
+      bool onCaller = true;
+      std::mutex convertedMutex;
+      std::vector<std::pair<std::ptrdiff_t, std::size_t>> stretches;  // told as converted
+      ParallelConversion conversion(
+          folder,
+          [&](std::span<const std::string_view> parts) {
+            onCaller = onCaller && std::this_thread::get_id() == caller;
+            writes.push_back(streamed.size());
+            for (std::string_view part : parts) streamed.append(part);
+            writes.back() = streamed.size() - writes.back();
+            return true;
+          },
+          threads, stretch, piece, [&](std::string_view done) {
+            std::lock_guard lock(convertedMutex);
+            stretches.emplace_back(done.data() - folder.data(), done.size());
+          });
+      std::size_t steps = 0;
+      while (conversion.Step()) ++steps;
+      conversion.Finish();
+      const std::string run = std::to_string(threads) + " threads, stretches of " + std::to_string(stretch) +
+                              ", pieces of " + std::to_string(piece);
+      EXPECT_EQ(streamed, expected) << run;
+      ASSERT_FALSE(writes.empty()) << run;
+      for (std::size_t i = 0; stretch >= piece && i + 1 < writes.size(); ++i)
+        ASSERT_EQ(writes[i], piece) << run << ", write " << i;
+      EXPECT_TRUE(onCaller);
+      EXPECT_EQ(conversion.letters(), letters);
+      // Every byte was told as converted, once.
+      std::sort(stretches.begin(), stretches.end());
+      std::size_t covered = 0;
+      for (auto [at, size] : stretches) {
+        ASSERT_EQ(at, static_cast<std::ptrdiff_t>(covered)) << run;
+        covered += size;
+      }
+      EXPECT_EQ(covered, folder.size()) << run;
+      EXPECT_FALSE(conversion.failed());
+      if (threads == 1) {
+        EXPECT_GT(steps, 1u);
       }
     }
   }
@@ -192,7 +218,7 @@ TEST(ParallelConversion, StopsAtAFailedWrite) {
   for (unsigned threads : {1, 3}) {
     std::atomic<int> calls{0};
     ParallelConversion conversion(
-        folder, [&calls](std::string_view) { ++calls; return false; }, threads, 100);
+        folder, [&calls](std::span<const std::string_view>) { ++calls; return false; }, threads, 100, 64);
     while (conversion.Step()) {
     }
     conversion.Finish();

@@ -42,6 +42,8 @@ public:
     return buffer_.data() + used_;
   }
   void Commit(std::size_t n) { used_ += n; }
+  // The free room at the end of the buffer (all of it may be filled before a commit).
+  std::size_t room() const { return capacity_ - used_; }
   // Hands everything buffered to the sink (at the end of the run).
   void Flush();
   // What is buffered and not yet handed to the sink; Drop forgets it, for a caller that writes

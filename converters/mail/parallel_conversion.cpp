@@ -12,16 +12,19 @@ namespace {
 // line, a separator in front of each letter) fits, and nothing is copied between converting and
 // writing; what does not fit goes on through the slot's overflow.
 constexpr std::size_t kSlotNumerator = 5, kSlotDenominator = 4;
-// The writer's calls: large, yet a quarter of a stretch (a megabyte a call made the kernel clear
-// larger pages of the file's cache, at times at several times the cost).
-constexpr std::size_t kWritePiece = std::size_t{1} << 18;
 // Finished stretches that may wait for the writer, per converting thread.
 constexpr std::size_t kSlotsPerThread = 2;
 }  // namespace
 
-ParallelConversion::ParallelConversion(std::string_view folder, ByteSink sink, unsigned threads,
-                                       std::size_t stretch)
-    : folder_(folder), sink_(std::move(sink)), stretchSize_(stretch == 0 ? 1 : stretch), rest_(folder) {
+ParallelConversion::ParallelConversion(std::string_view folder, GatherSink sink, unsigned threads,
+                                       std::size_t stretch, std::size_t writePiece,
+                                       std::function<void(std::string_view)> converted)
+    : folder_(folder),
+      sink_(std::move(sink)),
+      stretchSize_(stretch == 0 ? 1 : stretch),
+      writePiece_(writePiece == 0 ? 1 : writePiece),
+      converted_(std::move(converted)),
+      rest_(folder) {
   // A stretch is at least stretchSize_ long but for the last, so no more threads can have one.
   const std::size_t stretches = folder.size() / stretchSize_ + 1;
   const std::size_t helpers = std::min<std::size_t>(threads == 0 ? 0 : threads - 1, stretches - 1);
@@ -56,11 +59,6 @@ bool ParallelConversion::failed() const {
   return failed_;
 }
 
-std::size_t ParallelConversion::doneWith() const {
-  std::lock_guard lock(mutex_);
-  return doneWith_;
-}
-
 bool ParallelConversion::CanTake() const {
   return !rest_.empty() && !stopping_ && !failed_ && taken_ < written_ + slots_.size();
 }
@@ -73,9 +71,8 @@ ParallelConversion::Stretch ParallelConversion::TakeLocked() {
     const void* lf = std::memchr(rest_.data() + stretchSize_, '\n', rest_.size() - stretchSize_);
     if (lf != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(lf) - rest_.data()) + 1;
   }
-  Stretch stretch{rest_.substr(0, n), taken_++, 0};
+  Stretch stretch{rest_.substr(0, n), taken_++};
   rest_.remove_prefix(n);
-  stretch.end = folder_.size() - rest_.size();
   return stretch;
 }
 
@@ -88,7 +85,7 @@ void ParallelConversion::Convert(const Stretch& stretch) {
   converter.Feed(stretch.bytes);
   converter.FinishLines();
   slot.letters = converter.letters();
-  slot.end = stretch.end;
+  if (converted_) converted_(stretch.bytes);
   {
     std::lock_guard lock(mutex_);
     slot.ready = true;
@@ -96,23 +93,72 @@ void ParallelConversion::Convert(const Stretch& stretch) {
   ready_.notify_one();
 }
 
-// Writes the stretch next in turn, which is ready; the lock is let go during the write. After a
-// failure the rest is dropped, but still counted as written, so that every helper can finish.
+// Hands the stretch next in turn, which is ready, to the writer and writes the whole pieces there
+// are; the lock is let go during the writes. After a failure the rest is dropped, but still
+// counted as written, so that every helper can finish.
 void ParallelConversion::WriteNext(std::unique_lock<std::mutex>& lock) {
-  Slot& slot = *slots_[written_ % slots_.size()];
+  const std::uint64_t index = handed_++;
+  Slot& slot = *slots_[index % slots_.size()];
   const bool write = !failed_;
   lock.unlock();
-  bool ok = true;
   for (std::string_view part : {std::string_view(slot.overflow), slot.buffer.Buffered()}) {
-    for (; write && ok && !part.empty(); part.remove_prefix(std::min(part.size(), kWritePiece)))
-      ok = sink_(part.substr(0, kWritePiece));
+    if (part.empty()) continue;
+    unwritten_.push_back({part, index});
+    unwrittenBytes_ += part.size();
   }
+  const bool ok = !write || WritePieces(false);
   lock.lock();
   if (!ok) failed_ = true;
   letters_ += slot.letters;
-  doneWith_ = slot.end;  // written in order: all before it is converted
-  slot.ready = false;
-  ++written_;
+  FreeWritten(lock);
+}
+
+bool ParallelConversion::WritePieces(bool all) {
+  std::size_t first = 0;  // unwritten_[first] is the first part not yet written whole
+  while (unwrittenBytes_ >= writePiece_ || (all && unwrittenBytes_ > 0)) {
+    parts_.clear();
+    for (std::size_t left = std::min(writePiece_, unwrittenBytes_); left > 0;) {
+      std::string_view& part = unwritten_[first].bytes;
+      const std::size_t n = std::min(left, part.size());
+      parts_.push_back(part.substr(0, n));
+      part.remove_prefix(n);
+      left -= n;
+      unwrittenBytes_ -= n;
+      if (part.empty()) ++first;
+    }
+    if (!sink_(parts_)) {
+      unwritten_.clear();
+      unwrittenBytes_ = 0;
+      return false;
+    }
+  }
+  unwritten_.erase(unwritten_.begin(), unwritten_.begin() + static_cast<std::ptrdiff_t>(first));
+  return true;
+}
+
+void ParallelConversion::WriteRest(std::unique_lock<std::mutex>& lock) {
+  const bool write = !failed_;
+  lock.unlock();
+  bool ok = true;
+  if (write) {
+    ok = WritePieces(true);
+  } else {
+    unwritten_.clear();
+    unwrittenBytes_ = 0;
+  }
+  lock.lock();
+  if (!ok) failed_ = true;
+  FreeWritten(lock);
+}
+
+void ParallelConversion::FreeWritten(std::unique_lock<std::mutex>& lock) {
+  if (failed_) {
+    unwritten_.clear();
+    unwrittenBytes_ = 0;
+  }
+  const std::uint64_t upTo = unwritten_.empty() ? handed_ : unwritten_.front().slot;
+  if (upTo == written_) return;
+  for (; written_ < upTo; ++written_) slots_[written_ % slots_.size()]->ready = false;
   lock.unlock();
   slotFree_.notify_all();
   lock.lock();
@@ -121,7 +167,7 @@ void ParallelConversion::WriteNext(std::unique_lock<std::mutex>& lock) {
 bool ParallelConversion::Step() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (written_ < taken_ && slots_[written_ % slots_.size()]->ready) {
+    if (handed_ < taken_ && slots_[handed_ % slots_.size()]->ready) {
       WriteNext(lock);
       return true;
     }
@@ -131,8 +177,15 @@ bool ParallelConversion::Step() {
       Convert(stretch);
       return true;
     }
-    // All written, and nothing left to take (or a failure stops the run).
-    if (written_ == taken_ && (rest_.empty() || failed_ || stopping_)) return false;
+    if (handed_ == taken_) {
+      // Every slot taken is with the writer: at the end, or when small stretches have filled the
+      // ring without making up a piece, what is unwritten goes out now.
+      if (!unwritten_.empty()) {
+        WriteRest(lock);
+        return true;
+      }
+      if (rest_.empty() || failed_ || stopping_) return false;
+    }
     ready_.wait(lock);
   }
 }

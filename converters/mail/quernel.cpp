@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "converters/mail/folder_converter.h"
 #include "converters/mail/output_buffer.h"
 #include "converters/mail/parallel_conversion.h"
+#include "converters/mail/reserving_writer.h"
 #include "platform/dos/byte_file.h"
 #include "platform/dos/dir_search.h"
 #include "platform/dos/file_ops.h"
+#include "platform/dos/host_file.h"
 #include "platform/dos/host_processors.h"
 #include "platform/dos/mapped_file.h"
 #include "platform/dos/replacing_output.h"
@@ -136,27 +139,54 @@ bool ConvertInPieces(pc::Machine& machine, pc::MappedFile& input, ByteSink sink,
 }
 
 // A folder mapped whole, converted by several threads and written in the folder's order by this
-// one, to the opened output file (from where it stands) or to redirected standard output.
-bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view folder, pc::ByteFile* output,
+// one, into the sink.
+bool ConvertWhole(pc::Machine& machine, pc::MappedFile& input, std::string_view folder, GatherSink sink,
                   unsigned threads, Counter& counter) {
-  pc::StandardOutput& standardOutput = machine.standardOutput;
-  standardOutput.Flush();
-  ByteSink sink = [output, &standardOutput](std::string_view bytes) {
-    if (output == nullptr) {
-      standardOutput.WriteThrough(bytes);
-      return true;
-    }
-    return output->Write(bytes.data(), bytes.size()) == bytes.size();
-  };
-  ParallelConversion conversion(folder, std::move(sink), threads);
+  // Each thread gives up the memory behind the stretch it converted, so that a huge folder
+  // does not stay resident, and the writer is not held up doing it.
+  ParallelConversion conversion(folder, std::move(sink), threads, ParallelConversion::kStretch,
+                                ParallelConversion::kWritePiece, [&input](std::string_view done) { input.Release(done); });
   while (conversion.Step()) {
-    input.Release(conversion.doneWith());
     counter.Show(conversion.letters());
     machine.Poll();
   }
   conversion.Finish();
   counter.Finish(conversion.letters());
   return !conversion.failed();
+}
+
+// The folder mapped whole, into the output file (from where it stands) or redirected standard
+// output. Standard output on a host descriptor (a file, a pipe) is written through a descriptor of
+// its own, with room reserved as for an output file; a write there that fails (a closed pipe)
+// loses the rest, as under DOS.
+bool ConvertWholeInto(pc::Machine& machine, pc::MappedFile& input, std::string_view folder, ReservingWriter* file,
+                      unsigned threads, Counter& counter) {
+  if (file != nullptr) {
+    return ConvertWhole(machine, input, folder, [file](std::span<const std::string_view> parts) { return file->Write(parts); },
+                        threads, counter);
+  }
+  pc::StandardOutput& standardOutput = machine.standardOutput;
+  standardOutput.Flush();
+  pc::ByteFile copy;
+  if (standardOutput.target() == pc::StandardOutput::Target::HostFd)
+    copy.Adopt(pc::hostfile::Duplicate(standardOutput.descriptor()));
+  if (!copy.IsOpen()) {
+    return ConvertWhole(
+        machine, input, folder,
+        [&standardOutput](std::span<const std::string_view> parts) {
+          standardOutput.WriteThrough(parts);
+          return true;
+        },
+        threads, counter);
+  }
+  ReservingWriter writer(copy);
+  return ConvertWhole(
+      machine, input, folder,
+      [&writer](std::span<const std::string_view> parts) {
+        writer.Write(parts);
+        return true;
+      },
+      threads, counter);
 }
 
 // Opens the folder named by the parameters; ends the program when it cannot be had.
@@ -202,15 +232,14 @@ void RunQuernel(pc::Machine& machine, const QuernelHost& host) {
   Counter counter(machine);
   EnvelopeCheck check(host, inputName);
   bool written;
+  std::optional<ReservingWriter> fileWriter;
+  if (toFile) fileWriter.emplace(outputFile);
   if (std::string_view whole = shared ? input.Whole() : std::string_view(); !whole.empty()) {
     check.See(whole);
-    written = ConvertWhole(machine, input, whole, toFile ? &outputFile : nullptr, threads, counter);
+    written = ConvertWholeInto(machine, input, whole, toFile ? &*fileWriter : nullptr, threads, counter);
   } else if (toFile) {
-    pc::WriteBehind behind(
-        [&outputFile](std::string_view bytes) {
-          return outputFile.Write(bytes.data(), bytes.size()) == bytes.size();
-        },
-        kWriteBlockSize);
+    pc::WriteBehind behind([&fileWriter](std::string_view bytes) { return fileWriter->Write(bytes); },
+                           kWriteBlockSize);
     written = ConvertInPieces(machine, input, [&behind](std::string_view b) { return behind.Write(b); }, counter,
                               check) &&
               behind.Finish();
@@ -224,6 +253,7 @@ void RunQuernel(pc::Machine& machine, const QuernelHost& host) {
         counter, check);
     machine.standardOutput.Flush();
   }
+  fileWriter.reset();  // gives back the room reserved past the end
   input.Close();
   check.Finish();
   // A failed write leaves the old file as it was; only a whole conversion takes its place.

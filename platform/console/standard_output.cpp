@@ -43,6 +43,14 @@ void StandardOutput::WriteThrough(std::string_view bytes) {
   }
 }
 
+void StandardOutput::WriteThrough(std::span<const std::string_view> parts) {
+  if (target_ == Target::HostFd) {
+    hostfile::WriteAllGathered(fd_, parts);
+    return;
+  }
+  for (std::string_view part : parts) WriteThrough(part);
+}
+
 void StandardOutput::Flush() {
   deadline_.Done();
   if (pending_.empty()) return;

@@ -4,6 +4,7 @@
 // pipe, it gets the bytes unchanged and the screen never sees them; they are buffered and go out
 // within a frame of being written, once a frame at most while a stream of them runs (as a source
 // of the machine), when the buffer is full, and at program end. Tests capture it.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ public:
 
   void SetTarget(Target target, int fd = 1) { Flush(); target_ = target; fd_ = fd; }
   Target target() const { return target_; }
+  // The host descriptor it goes to, when the target is one.
+  int descriptor() const { return fd_; }
 
   void Write(std::string_view bytes);
   void Put(char c) { Write(std::string_view(&c, 1)); }
@@ -34,6 +37,8 @@ public:
   // Straight to a redirected or captured target, behind what is pending. A worker thread may call
   // it (one call at a time) while the program's own thread only polls: it never touches the buffer.
   void WriteThrough(std::string_view bytes);
+  // The parts one after the other, to a host descriptor in as few writes as it takes.
+  void WriteThrough(std::span<const std::string_view> parts);
   void Gather(Machine& machine) override;
   void BeforeWait(Machine& machine, Ms until) override;
 

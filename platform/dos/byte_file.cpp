@@ -37,6 +37,18 @@ std::size_t ByteFile::Write(const void* bytes, std::size_t count) {
   return fd_ >= 0 && bytes ? hostfile::WriteAll(fd_, bytes, count) : 0;
 }
 
+std::size_t ByteFile::WriteGathered(std::span<const std::string_view> parts) {
+  return fd_ >= 0 ? hostfile::WriteAllGathered(fd_, parts) : 0;
+}
+
+bool ByteFile::ReserveRoom(std::uint64_t offset, std::uint64_t length) {
+  return fd_ >= 0 && hostfile::ReserveRoom(fd_, offset, length);
+}
+
+void ByteFile::GiveBackRoom() {
+  if (fd_ >= 0) hostfile::GiveBackRoomPastEnd(fd_);
+}
+
 std::size_t ByteFile::WriteAt(const void* bytes, std::size_t count, std::uint64_t offset) {
   return fd_ >= 0 && bytes ? hostfile::WriteAllAt(fd_, bytes, count, offset) : 0;
 }

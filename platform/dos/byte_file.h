@@ -2,6 +2,7 @@
 // DOS byte (untyped) files: counts of bytes moved, the count actually moved returned.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace pc {
@@ -23,6 +24,12 @@ public:
   // or a signal while it waits (errno says which).
   long ReadAvailable(void* buffer, std::size_t count);
   std::size_t Write(const void* bytes, std::size_t count);
+  // The parts one after the other, in as few host writes as it takes; the count written.
+  std::size_t WriteGathered(std::span<const std::string_view> parts);
+  // Room for bytes still to come, allocated by the file system now in one run (a file that cannot
+  // have it is written all the same); what is left over is given back with GiveBackRoom.
+  bool ReserveRoom(std::uint64_t offset, std::uint64_t length);
+  void GiveBackRoom();
   // Writes at a file offset without moving the file position; threads may do so at once.
   std::size_t WriteAt(const void* bytes, std::size_t count, std::uint64_t offset);
   void Close();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,7 +38,9 @@ void CloseFd(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
-int DuplicateStandardInput() { return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0); }
+int DuplicateStandardInput() { return Duplicate(STDIN_FILENO); }
+
+int Duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 bool PastStart(int fd) { return ::lseek(fd, 0, SEEK_CUR) > 0; }
 
@@ -116,6 +119,37 @@ std::size_t WriteAll(int fd, const void* bytes, std::size_t count) {
   return done;
 }
 
+std::size_t WriteAllGathered(int fd, std::span<const std::string_view> parts) {
+  constexpr std::size_t kMaxParts = 64;  // far below the host's limit; more go in further calls
+  std::size_t done = 0;
+  std::size_t first = 0;  // parts[first], from byte `skip` on, is the next still to go out
+  std::size_t skip = 0;
+  // Steps past n bytes that went out (and past empty parts).
+  auto advance = [&](std::size_t n) {
+    while (first < parts.size() && n >= parts[first].size() - skip) {
+      n -= parts[first].size() - skip;
+      ++first;
+      skip = 0;
+    }
+    skip += n;
+  };
+  advance(0);
+  while (first < parts.size()) {
+    iovec vectors[kMaxParts];
+    int count = 0;
+    for (std::size_t i = first; i < parts.size() && count < static_cast<int>(kMaxParts); ++i, ++count) {
+      const std::size_t from = i == first ? skip : 0;
+      vectors[count] = {const_cast<char*>(parts[i].data() + from), parts[i].size() - from};
+    }
+    ssize_t n = ::writev(fd, vectors, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+    advance(static_cast<std::size_t>(n));
+  }
+  return done;
+}
+
 std::size_t WriteAllAt(int fd, const void* bytes, std::size_t count, std::uint64_t offset) {
   const auto* p = static_cast<const char*>(bytes);
   std::size_t done = 0;
@@ -169,6 +203,16 @@ bool IsOpenFile(int fd, const std::string& path) {
   struct stat named {};
   return fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
          open.st_ino == named.st_ino;
+}
+
+bool ReserveRoom(int fd, std::uint64_t offset, std::uint64_t length) {
+  return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length)) == 0;
+}
+
+// Cutting a file to the length it has drops what was allocated past it.
+void GiveBackRoomPastEnd(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)::ftruncate(fd, st.st_size);
 }
 
 bool SeekTo(int fd, std::uint64_t offset) {

@@ -4,7 +4,9 @@
 // here are host paths (already resolved).
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace pc::hostfile {
 
@@ -16,6 +18,8 @@ int Open(const std::string& path, Mode mode);
 void CloseFd(int fd);
 // A descriptor of its own for the process's standard input, or -1.
 int DuplicateStandardInput();
+// A second descriptor of the same open file (its position shared), closed on exec; -1 on failure.
+int Duplicate(int fd);
 // The whole content of an open descriptor from its current position; false on a read error.
 bool ReadAll(int fd, std::string& out);
 // Reads up to count bytes (fewer only at the end or on an error); the count read.
@@ -32,6 +36,9 @@ std::size_t ReadSomeAt(int fd, void* buffer, std::size_t count, std::uint64_t of
 long ReadOnce(int fd, void* buffer, std::size_t count);
 // Writes all bytes unless an error stops it (a signal does not); the count written.
 std::size_t WriteAll(int fd, const void* bytes, std::size_t count);
+// The parts one after the other, as one write where the host takes them so (its file offset moves
+// once, by their sum); the count written.
+std::size_t WriteAllGathered(int fd, std::span<const std::string_view> parts);
 // The same at a file offset, leaving the file position alone (several threads may write at once).
 std::size_t WriteAllAt(int fd, const void* bytes, std::size_t count, std::uint64_t offset);
 // An append leaves off a Ctrl-Z that ends the text in the file's last 128 bytes, so that what
@@ -52,6 +59,11 @@ void ReleaseView(const char* part, std::size_t length);
 bool IsOpenFile(int fd, const std::string& path);
 // Whether an open file's read position is past its start (never for a pipe or a device).
 bool PastStart(int fd);
+// Has the file system allocate room for bytes still to be written to a regular file, past its end
+// without moving the end; false where it cannot (not a regular file, no room, not supported).
+bool ReserveRoom(int fd, std::uint64_t offset, std::uint64_t length);
+// Gives back room reserved past the end of a regular file.
+void GiveBackRoomPastEnd(int fd);
 // Moves the read position of an open file; false when it cannot.
 bool SeekTo(int fd, std::uint64_t offset);
 

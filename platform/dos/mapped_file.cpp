@@ -95,12 +95,13 @@ std::string_view MappedFile::Whole() {
   return {window_, windowLength_};
 }
 
-void MappedFile::Release(std::size_t upTo) {
-  if (!whole_) return;
-  std::size_t end = std::min(upTo, windowLength_) / kPageSize * kPageSize;
-  if (end <= released_) return;
-  hostfile::ReleaseView(window_ + released_, end - released_);
-  released_ = end;
+void MappedFile::Release(std::string_view part) const {
+  if (!whole_ || part.data() < window_ || part.data() + part.size() > window_ + windowLength_) return;
+  // The pages it touches, the first and last perhaps shared with its neighbours.
+  const auto at = static_cast<std::size_t>(part.data() - window_);
+  const std::size_t from = at / kPageSize * kPageSize;
+  const std::size_t to = (at + part.size() + kPageSize - 1) / kPageSize * kPageSize;
+  if (to > from) hostfile::ReleaseView(window_ + from, to - from);
 }
 
 bool MappedFile::Is(std::string_view name) const {
@@ -117,7 +118,6 @@ void MappedFile::Close() {
   stream_ = false;
   interrupted_ = false;
   whole_ = false;
-  released_ = 0;
 }
 
 }  // namespace pc

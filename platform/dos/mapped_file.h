@@ -39,9 +39,11 @@ public:
   // until the file is closed (Next() has nothing more after it). Empty otherwise. Such a window is
   // not populated up front but faulted in where it is read, so several threads can share the work.
   std::string_view Whole();
-  // The first `upTo` bytes of the whole view are done with: the memory behind them is given up, so
-  // that a huge file does not stay resident while it is worked through.
-  void Release(std::size_t upTo);
+  // A part of the whole view is done with: the memory behind its pages is given up, so that a huge
+  // file does not stay resident while it is worked through. Any thread may call it, for parts in
+  // any order; a page given up that is still read (one a neighbouring part shares) is read again
+  // from the file.
+  void Release(std::string_view part) const;
   // Whether the DOS name is the file being read, under whatever name or link.
   bool Is(std::string_view name) const;
   void Close();
@@ -64,7 +66,6 @@ private:
   bool stream_ = false;          // a pipe or a device: read as it comes
   bool interrupted_ = false;
   bool whole_ = false;           // handed out whole: the view stays until Close()
-  std::size_t released_ = 0;     // of the whole view
   PageBuffer buffer_;
 };
 

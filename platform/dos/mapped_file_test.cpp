@@ -23,6 +23,21 @@ std::string ReadAllPieces(MappedFile& file, std::size_t pieceSize, bool& allMapp
   return all;
 }
 
+// A part given up while the whole view is still read (pages shared with neighbours, the end of
+// the file) reads the same again.
+TEST_F(MappedFileTest, APartGivenUpReadsTheSameAgain) {
+  std::string content;
+  for (int i = 0; content.size() < 9 * 4096 + 77; ++i) content += "line " + std::to_string(i) + "\n";
+  Put("folder", content);
+  MappedFile file(1 << 20, MappedFile::kWindowSize);
+  ASSERT_TRUE(file.OpenRead("FOLDER"));
+  const std::string_view whole = file.Whole();
+  ASSERT_EQ(whole.size(), content.size());
+  file.Release(whole.substr(5000, 3 * 4096));
+  file.Release(whole.substr(whole.size() - 10));
+  EXPECT_EQ(whole, content);
+}
+
 // Windows of two pages and pieces that do not divide them: every byte comes once, in order, also
 // where a piece ends at a window border.
 TEST_F(MappedFileTest, GivesTheFileInPiecesAcrossWindows) {
