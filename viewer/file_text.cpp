@@ -1,7 +1,10 @@
 #include "viewer/file_text.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "platform/dos/host_processors.h"
@@ -54,6 +57,8 @@ void FileText::TryStart() {
 }
 
 FileText::~FileText() = default;
+
+void FileText::FreeBlock::operator()(LineBlock* block) const { ::munmap(block, sizeof(LineBlock)); }
 
 bool FileText::Refresh() {
   if (!started_) {
@@ -168,7 +173,7 @@ void FileText::CutInto(CachedBlock& c, std::int64_t from, std::int64_t to, std::
       ++piece;
       used = 0;
     }
-    if (piece == c.chars.size()) c.chars.push_back(std::make_unique<std::uint8_t[]>(kCharsPiece));
+    if (piece == c.chars.size()) c.chars.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kCharsPiece));
     std::uint8_t* out = c.chars[piece].get() + used;
     c.block->lines[n - first] = out;
     used += Convert(line, out);
@@ -176,14 +181,19 @@ void FileText::CutInto(CachedBlock& c, std::int64_t from, std::int64_t to, std::
 }
 
 void FileText::Make(CachedBlock& c, std::int32_t number, const Shape& shape) const {
-  if (!c.block) c.block = std::make_unique<LineBlock>();
+  if (c.block) {
+    std::fill(std::begin(c.block->lines), std::end(c.block->lines), nullptr);
+  } else {
+    void* pages = ::mmap(nullptr, sizeof(LineBlock), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    c.block.reset(static_cast<LineBlock*>(pages));  // every slot empty
+  }
   LineBlock& block = *c.block;
   const std::int64_t first = std::int64_t{number} * kSlotsPerBlock;
   const std::int64_t end = std::min(first + kSlotsPerBlock, shape.lines);
   block.blockNumber = static_cast<std::uint16_t>(number);
   block.lastSlot = static_cast<std::uint16_t>(std::max<std::int64_t>(end - first, kMinPageLines) - 1);
   block.next = nullptr;
-  std::fill(std::begin(block.lines), std::end(block.lines), nullptr);
   c.number = number;
   c.generation = shape.generation;
   c.stable = first + kSlotsPerBlock <= shape.confirmed && shape.tailLines == 0;

@@ -78,8 +78,13 @@ public:
   void ReadAhead(std::int32_t number, int direction);
 
 private:
+  // A block is pages of its own, zero until written: a new one touches only the pages of the slots
+  // it fills (the heap would clear all of its 125 KB first).
+  struct FreeBlock {
+    void operator()(LineBlock* block) const;
+  };
   struct CachedBlock {
-    std::unique_ptr<LineBlock> block;
+    std::unique_ptr<LineBlock, FreeBlock> block;
     std::vector<std::unique_ptr<std::uint8_t[]>> chars;  // the lines' strings, in pieces
     std::int32_t number = -1;
     std::uint64_t generation = 0;

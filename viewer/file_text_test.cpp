@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <random>
@@ -46,6 +47,15 @@ FileText::Settings Small(ReadMode mode, std::size_t tabStop = 0) {
   return s;
 }
 
+// The settings of a short text as the viewer opens it: one stretch, indexed at once on the
+// opening thread, through a cursor window as large as the text.
+FileText::Settings AtOnce(ReadMode mode, std::size_t tabStop = 0) {
+  FileText::Settings s;
+  s.mode = mode;
+  s.tabStop = tabStop;
+  return s;
+}
+
 // Every line the store on the text gives, once its index is done, looked up as the viewer does.
 Shown FromFile(TextStore& store, std::unique_ptr<TextSource> source, const FileText::Settings& settings) {
   store.file.reset(new FileText(std::move(source), settings));
@@ -68,11 +78,14 @@ void ExpectSameLines(const std::string& bytes, const std::string& what) {
   for (ReadMode mode : {ReadMode::Readln, ReadMode::Blockread}) {
     for (std::size_t tabStop : {std::size_t{0}, std::size_t{4}}) {
       Shown want = Loaded(mode, bytes, tabStop);
-      Shown got = FromFile(bytes, Small(mode, tabStop));
-      ASSERT_EQ(got.lineCount, want.lineCount) << what << ", mode " << int(mode) << ", tabs " << tabStop;
-      for (std::size_t n = 0; n < want.lines.size(); ++n)
-        ASSERT_EQ(got.lines[n], want.lines[n]) << what << ", line " << n << ", mode " << int(mode);
-      ASSERT_EQ(got.lines.size(), want.lines.size()) << what;
+      for (const FileText::Settings& settings : {Small(mode, tabStop), AtOnce(mode, tabStop)}) {
+        Shown got = FromFile(bytes, settings);
+        const std::string how = what + ", mode " + std::to_string(int(mode)) + ", tabs " + std::to_string(tabStop) +
+                                (settings.threads ? ", threads" : ", at once");
+        ASSERT_EQ(got.lineCount, want.lineCount) << how;
+        for (std::size_t n = 0; n < want.lines.size(); ++n) ASSERT_EQ(got.lines[n], want.lines[n]) << how << ", line " << n;
+        ASSERT_EQ(got.lines.size(), want.lines.size()) << how;
+      }
     }
   }
 }
@@ -137,6 +150,24 @@ TEST(FileText, GivesTheLoadersLinesOnRandomTexts) {
     }
     if (round % 7 == 3) text += X(170);  // ends in a long line without its line end
     ExpectSameLines(text, "round " + std::to_string(round));
+  }
+}
+
+// A short text is indexed whole while it is opened; one a byte longer is left to the threads.
+TEST(FileText, AShortTextIsIndexedAtOnce) {
+  std::string text = testing::NumberedLines(5000);
+  while (text.size() < Indexer::kAtOnceBytes) text += text.size() + 2 <= Indexer::kAtOnceBytes ? "z\n" : "\n";
+  const auto lines = static_cast<std::int32_t>(std::count(text.begin(), text.end(), '\n'));
+  for (std::int32_t extra : {0, 1}) {
+    TextStore store;
+    store.file.reset(new FileText(std::make_unique<BytesSource>(text + X(static_cast<std::size_t>(extra))),
+                                  AtOnce(ReadMode::Blockread)));
+    if (extra == 0) {
+      EXPECT_FALSE(store.file->indexing());
+    }
+    store.file->WaitIndexed();
+    RefreshText(store);
+    EXPECT_EQ(store.lineCount, lines + extra);
   }
 }
 

@@ -42,6 +42,13 @@ void Indexer::Start(std::uint64_t dataEnd) {
   nextStretch_ = published_ = 0;
   ++job_;
   results_.assign(stretches_, std::nullopt);
+  if (!held_ && stretches_ == 1 && jobEnd_ - jobStart_ <= kAtOnceBytes) {
+    // A short text is indexed at once on the caller's thread, quicker than a thread could start.
+    nextStretch_ = stretches_;
+    results_[0] = IndexStretch(0, jobStart_, jobEnd_, jobEnd_);
+    Publish();
+    return;
+  }
   // Threads are started as the jobs need them: a short text costs none of their start-up.
   const std::size_t wanted = std::min<std::size_t>(settings_.threads ? settings_.threads : 1, stretches_);
   while (threads_.size() < wanted) threads_.emplace_back([this] { Work(); });

@@ -18,6 +18,9 @@ namespace sivo {
 
 class Indexer {
 public:
+  // A job of at most this many bytes is indexed at once, on the thread that starts it.
+  static constexpr std::uint64_t kAtOnceBytes = std::uint64_t{64} << 10;
+
   struct Settings {
     unsigned threads = 1;
     std::uint64_t stretchBytes = std::uint64_t{16} << 20;

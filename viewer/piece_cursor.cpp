@@ -16,6 +16,13 @@ constexpr std::size_t kLookahead = 2048;
 constexpr std::size_t kReadlnHead = 4 * kMaxLineChars + 4;
 constexpr std::size_t kJudgeBlock = std::size_t{1} << 20;
 
+// A cursor's window: what is asked for, but no larger than the bytes it can read (a short text
+// then costs a few pages, not a megabyte to clear), and never below the lookahead a cut needs.
+std::size_t WindowBytes(std::size_t asked, std::uint64_t from, std::uint64_t dataEnd) {
+  const std::uint64_t left = dataEnd > from ? dataEnd - from : 0;
+  return std::max(static_cast<std::size_t>(std::min<std::uint64_t>(asked, left)), 2 * kLookahead);
+}
+
 }  // namespace
 
 EncodingJudge::EncodingJudge(const TextSource& source, ReadMode mode, bool convert)
@@ -47,9 +54,10 @@ TextEncoding EncodingJudge::Get() {
 // The first non-ASCII byte is looked for block by block; the judgement then reads from the byte
 // before it (the letter it belongs to).
 TextEncoding EncodingJudge::Judge() {
-  std::vector<char> block(kJudgeBlock + kJudgedBytes + 8);
+  const std::size_t blockBytes = static_cast<std::size_t>(std::clamp<std::uint64_t>(source_.Size(), 4096, kJudgeBlock));
+  std::vector<char> block(blockBytes + kJudgedBytes + 8);
   for (std::uint64_t at = 0;;) {
-    std::size_t n = source_.ReadAt(block.data(), kJudgeBlock, at);
+    std::size_t n = source_.ReadAt(block.data(), blockBytes, at);
     std::string_view bytes(block.data(), n);
     if (mode_ == ReadMode::Readln) bytes = bytes.substr(0, bytes.find(static_cast<char>(kCtrlZ)));
     std::size_t i = 0;
@@ -61,7 +69,7 @@ TextEncoding EncodingJudge::Judge() {
       if (mode_ == ReadMode::Readln) window = window.substr(0, window.find(static_cast<char>(kCtrlZ)));
       return JudgeEncoding(window);
     }
-    if (n < kJudgeBlock || bytes.size() < n) return TextEncoding::Ascii;
+    if (n < blockBytes || bytes.size() < n) return TextEncoding::Ascii;
     at += n;
   }
 }
@@ -69,7 +77,7 @@ TextEncoding EncodingJudge::Judge() {
 PieceCursor::PieceCursor(const TextSource& source, ReadMode mode, EncodingJudge& judge, std::uint64_t from,
                          std::uint64_t dataEnd, std::size_t bufferSize)
     : source_(source), mode_(mode), judge_(judge), dataEnd_(dataEnd),
-      buffer_(std::max(bufferSize, 2 * kLookahead)), bufferAt_(from),
+      buffer_(WindowBytes(bufferSize, from, dataEnd)), bufferAt_(from),
       scan_(buffer_.data(), buffer_.data(), kCr, kLf, kLf) {
   atDataEnd_ = from >= dataEnd;
 }

@@ -6,6 +6,7 @@
 #include "platform/machine/machine.h"
 #include "viewer/display/status_line.h"
 #include "viewer/file_text.h"
+#include "viewer/indexer.h"
 #include "viewer/text_source.h"
 
 namespace sivo {
@@ -38,7 +39,11 @@ void Show(Viewer& v, std::unique_ptr<TextSource> source) {
   FileText::Settings settings;
   settings.mode = v.options.readMode;
   settings.tabStop = v.tabStop;
-  settings.memoryBudget = Budget(v);
+  // A short file is indexed at once, into an index of a few entries: asking the system what memory
+  // is left would cost more than the whole text. (A file that grows later is indexed on without
+  // that limit; its index takes a few bytes for each 256 lines.)
+  const bool shortFile = !source->ComesIn() && source->Size() <= Indexer::kAtOnceBytes;
+  settings.memoryBudget = shortFile ? ~std::uint64_t{0} : Budget(v);
   settings.threads = IndexThreads(settings.memoryBudget);
   settings.holdIndexer = v.holdIndexer;
   v.store.loadedMode = settings.mode;

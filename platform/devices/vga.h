@@ -11,7 +11,7 @@
 //   0x3C1 reads the addressed register back. Registers 00h-14h are kept.
 // - Input Status 1 at 0x3DA: bit 3 (and bit 0) during the vertical retrace. Frames run at 70.08 a
 //   second on the program's clock, 14.269 ms apart to the nanosecond; the retrace is the last
-//   millisecond of each frame. The first read that would wait for the retrace to begin finds it
+//   two of each frame's 449 scan lines (64 us), as mode 3 times it. The first read that would wait for the retrace to begin finds it
 //   beginning (the phase of a free running display is anyone's guess; this one costs a starting
 //   program no frame). A read that
 //   finds the same bit as the read just before it first waits, through the machine's wait and so
@@ -44,7 +44,11 @@ public:
   static constexpr std::uint8_t kRetraceBits = 0x09;
   static constexpr int kCrtcCount = 0x19;
   static constexpr int kAttributeCount = 0x15;
-  static constexpr Ns kRetrace{kNsPerMs};
+  // The vertical retrace of mode 3: scan lines 412 to 414 of 449 (CRTC 10h, 11h and 06h as the
+  // mode set leaves them), two lines of 31.8 us.
+  static constexpr std::int64_t kFrameScanLines = 449, kRetraceScanLines = 2;
+  static constexpr Ns kRetrace{FramePeriod::Vga().numerator * kRetraceScanLines /
+                               (FramePeriod::Vga().denominator * kFrameScanLines)};
 
   explicit Vga(Machine& machine);
 

@@ -119,7 +119,7 @@ TEST(Vga, DisplayTakesTheRegistersAtTheStartOfTheRetrace) {
   std::int64_t frame = m->vga.FrameShown();
   m->WaitUntil(m->vga.NextFrameAt() - Ns{1});
   EXPECT_EQ(m->vga.Displayed().startAddress, 0);
-  m->WaitMs(1);
+  m->WaitUntil(m->NowNs() + Vga::kRetrace);  // the retrace's last nanosecond
   EXPECT_EQ(m->vga.FrameShown(), frame + 1);
   EXPECT_EQ(m->vga.Displayed().startAddress, 0x140);
   EXPECT_EQ(m->vga.Displayed().presetRowScan, 7);

@@ -19,6 +19,7 @@ struct DisplayFrame {
   const DisplayRegisters& registers;
   std::int64_t number;                   // frame count since the start (blinking)
   Ns takenAt{0};                         // when the machine took it, on the program's clock
+  bool last = false;                     // the program has ended: the frame it left
 };
 
 class Display {

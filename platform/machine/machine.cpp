@@ -153,7 +153,9 @@ void Machine::DeliverInterrupts() {
   delivering_ = false;
 }
 
-void Machine::Exit(int code) {
+void Machine::Exit(int code) { throw ProgramExit{Finish(code)}; }
+
+int Machine::Finish(int code) {
   if (!exiting_) {
     exiting_ = true;
     // A handler or step that itself ends the program (a key read with no key left) must not cut
@@ -174,7 +176,7 @@ void Machine::Exit(int code) {
       }
     }
   }
-  throw ProgramExit{code == 0 ? failedExitCode_ : code};
+  return code == 0 ? failedExitCode_ : code;
 }
 
 void Machine::SetDisplay(std::unique_ptr<Display> display) {
@@ -204,7 +206,7 @@ void Machine::RenderNow(bool final) {
   bool blinkMoved = display_->ShowsBlinking() && now.blinks && number / kBlinkFrames != shownFrame_ / kBlinkFrames;
   bool pixelsMoved = shownVideo_ && (registers != shownRegisters_ || video.bytes != shownVideo_->bytes);
   if (shownValid_ && now == shown_ && !blinkMoved && !pixelsMoved) return;
-  display_->Render(DisplayFrame{now, video, registers, number, vga.FrameTakenAt(number)});
+  display_->Render(DisplayFrame{now, video, registers, number, vga.FrameTakenAt(number), final});
   shown_ = now;
   shownValid_ = true;
   shownFrame_ = number;

@@ -91,6 +91,8 @@ public:
   // Runs the exit chain, then the platform's own shutdown (last frame, PC_SCREEN, terminal
   // restored, standard output flushed), then throws ProgramExit{code}.
   [[noreturn]] void Exit(int code);
+  // The same end without the throw, for a program that returned: the exit code to end with.
+  int Finish(int code);
   // Platform shutdown steps, run in the order added, after the exit chain.
   void AddShutdownStep(std::function<void()> step) { shutdownSteps_.push_back(std::move(step)); }
   bool exiting() const { return exiting_; }

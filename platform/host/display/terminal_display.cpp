@@ -3,12 +3,15 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console/pc_colours.h"
@@ -135,29 +138,34 @@ public:
   // when it is that terminal too.
   DeferredStandardError() {
     if (!isatty(STDERR_FILENO) || tcgetpgrp(STDERR_FILENO) == -1) return;
-    keep_ = std::tmpfile();
-    if (keep_ == nullptr) return;
-    ::fcntl(::fileno(keep_), F_SETFD, FD_CLOEXEC);  // a program on a line gets standard error only
+    // In memory (a file on the temporary directory's disk took longer to make than the screen);
+    // a program on a line gets standard error only.
+    keep_ = ::memfd_create("standard-error", MFD_CLOEXEC);
+    if (keep_ < 0) return;
     std::fflush(stderr);
     saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    ::dup2(::fileno(keep_), STDERR_FILENO);
+    ::dup2(keep_, STDERR_FILENO);
   }
   // Puts standard error back and shows what was written meanwhile.
   void Release() {
-    if (keep_ == nullptr) return;
+    if (keep_ < 0) return;
     std::fflush(stderr);
     ::dup2(saved_, STDERR_FILENO);
     ::close(saved_);
-    std::rewind(keep_);
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, keep_)) > 0;)
-      WriteAll(STDERR_FILENO, {buffer, n});
-    std::fclose(keep_);
-    keep_ = nullptr;
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(keep_, buffer, sizeof buffer, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      WriteAll(STDERR_FILENO, {buffer, static_cast<std::size_t>(n)});
+      at += n;
+    }
+    ::close(keep_);
+    keep_ = -1;
   }
 
 private:
-  std::FILE* keep_ = nullptr;
+  int keep_ = -1;
   int saved_ = -1;
 };
 
@@ -180,7 +188,10 @@ public:
       cursor_.caret = false;
     }
     stillRows_ = frame.screen.splitRow > 0 ? kScreenRows - frame.screen.splitRow : 0;
-    Paint();
+    // The program's last frame is painted only if the end waits for something (a line that
+    // drains): closing at once prints it on the normal screen, and the alternate one goes.
+    lastPending_ = frame.last;
+    if (!lastPending_) Paint();
   }
 
   void Close() override {
@@ -202,6 +213,7 @@ public:
 
   void Gather(Machine& machine) override {
     if (!open_ || hungUp_) return;
+    if (std::exchange(lastPending_, false)) Paint();
     // A key wakes a wait through the descriptor. Between waits the terminal is read when the
     // machine's last look found it readable, and once a frame besides: a resize is told only by
     // a read, and a poll point costs no system call otherwise.
@@ -316,6 +328,7 @@ private:
   bool hasMouse_ = false;
   bool ignoreMouse_ = false;
   bool smallNoticed_ = false;
+  bool lastPending_ = false;
   int stillRows_ = 0;
   Ms readAt_ = -kFrameMs;  // when the terminal was last read
 };
@@ -359,6 +372,13 @@ std::unique_ptr<TerminalDisplay> OpenTerminalDisplay(std::string& error) {
   ColourMode mode = CursesSurface::StartColours();
   const char* mouseKey = tigetstr("kmous");  // the terminal reports mouse events
   bool hasMouse = mouseKey != nullptr && mouseKey != reinterpret_cast<char*>(-1) && *mouseKey != '\0';
+  // Each frame goes out whole, in one write: curses looks for typed keys in the middle of an update
+  // otherwise, and until a screen has once been left and taken back it flushes at every cursor
+  // move (a write for each row). Leaving it and taking it back now, before anything is drawn,
+  // shows nothing.
+  typeahead(-1);
+  endwin();
+  doupdate();
   if (haveBefore) HoldTerminalForFatalSignals(fd, before, LeavingSequence(hasMouse));
   return std::make_unique<CursesTerminal>(fd, file, screen, mode, hasMouse);
 }

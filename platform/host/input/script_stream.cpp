@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace pc::host {
 
 std::unique_ptr<ScriptStream> ScriptStream::Open(const std::string& path) {
@@ -17,7 +19,9 @@ std::unique_ptr<ScriptStream> ScriptStream::Open(const std::string& path) {
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<ScriptStream>(new ScriptStream(fd, S_ISREG(st.st_mode)));
+  auto stream = std::unique_ptr<ScriptStream>(new ScriptStream(fd, S_ISREG(st.st_mode)));
+  if (stream->regular_) stream->left_ = static_cast<std::size_t>(st.st_size);
+  return stream;
 }
 
 ScriptStream::~ScriptStream() { Close(); }
@@ -30,11 +34,15 @@ void ScriptStream::Close() {
 ScriptStream::Got ScriptStream::ReadPiece(std::string& text) {
   if (end_) return Got::kEnd;
   const std::size_t had = text.size();
-  text.resize(had + kPieceBytes);
+  // A short file takes a piece of its size (and a little for what it may have grown by), not the
+  // whole piece cleared for it.
+  const std::size_t want = regular_ ? std::min(kPieceBytes, left_ + kGrowthBytes) : kPieceBytes;
+  text.resize(had + want);
   ssize_t n;
-  do n = ::read(fd_, text.data() + had, kPieceBytes);
+  do n = ::read(fd_, text.data() + had, want);
   while (n < 0 && errno == EINTR);
   text.resize(had + static_cast<std::size_t>(n > 0 ? n : 0));
+  left_ -= std::min(left_, static_cast<std::size_t>(n > 0 ? n : 0));
   noWriter_ = false;
   if (n > 0) return Got::kText;
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Got::kNothingYet;

@@ -41,6 +41,8 @@ private:
   bool regular_;
   bool end_ = false;
   bool noWriter_ = false;
+  std::size_t left_ = 0;  // a regular file: what its size left to read when it was opened
+  static constexpr std::size_t kGrowthBytes = 4096;
 };
 
 }  // namespace pc::host

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/dos/host_file.h"
 #include "platform/host/lines/shell_command.h"
@@ -59,9 +60,13 @@ PrinterSetting ParsePrinterSetting(const std::string& value, const std::function
 HostPrinter::HostPrinter(PrinterSetting setting, Machine& machine, Notice notice)
     : setting_(std::move(setting)), machine_(machine), notice_(std::move(notice)) {}
 
+HostPrinter::HostPrinter(std::function<PrinterSetting()> findSetting, Machine& machine, Notice notice)
+    : findSetting_(std::move(findSetting)), machine_(machine), notice_(std::move(notice)) {}
+
 HostPrinter::~HostPrinter() { Finish(); }
 
 void HostPrinter::StartJob() {
+  if (findSetting_) setting_ = std::exchange(findSetting_, nullptr)();
   job_ = std::make_unique<Job>();
   Job& job = *job_;
   ++jobsStarted_;

@@ -57,6 +57,9 @@ public:
 
   // notice tells the user about a job that was kept (the caller also sounds the bell).
   HostPrinter(PrinterSetting setting, Machine& machine, Notice notice);
+  // The setting found when the first job starts (the spooler's search of the PATH is then not
+  // made at every program start).
+  HostPrinter(std::function<PrinterSetting()> findSetting, Machine& machine, Notice notice);
   ~HostPrinter() override;
 
   void Print(const std::uint8_t* bytes, std::size_t n) override;
@@ -93,6 +96,7 @@ private:
   void Conclude(Job& job);
 
   PrinterSetting setting_;
+  std::function<PrinterSetting()> findSetting_;
   Machine& machine_;
   Notice notice_;
   std::unique_ptr<Job> job_;          // the job bytes go to now

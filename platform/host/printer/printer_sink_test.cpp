@@ -92,6 +92,29 @@ TEST_F(Printer, JobsToAFile) {
   EXPECT_TRUE(Kept().empty());
 }
 
+// The spooler's setting is found when the first job starts, once, and the job goes where it says.
+TEST_F(Printer, ASettingFoundAtTheFirstJob) {
+  int asked = 0;
+  auto p = std::make_unique<HostPrinter>(
+      [&asked] {
+        ++asked;
+        return PrinterSetting{PrinterSetting::Kind::File, "spool.txt"};
+      },
+      *machine, [this](const std::string& m) { notices.push_back(m); });
+  machine->printer.SetSink(p.get());
+  machine->AddSource(p.get());
+  machine->WaitMs(100);
+  EXPECT_EQ(asked, 0);
+  Print("eins\r\n");
+  machine->WaitMs(2100);
+  Print("zwei\r\n");
+  Close(p);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(p->jobsStarted(), 2);
+  EXPECT_EQ(Get("spool.txt"), "eins\r\nzwei\r\n");
+  EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(Printer, EachJobIsARunOfTheCommand) {
   auto p = Open({PrinterSetting::Kind::Command, "cat >> jobs.txt; echo Ende >> jobs.txt"});
   Print("eins\r\n");

@@ -170,12 +170,19 @@ void ConfigureMouse(Machine& machine, InteractiveDisplay* display) {
 
 // PC_PRINTER behind LPT1. A relative path is taken from the directory the program started in.
 void ConfigurePrinter(Machine& machine) {
-  PrinterSetting setting = ParsePrinterSetting(Env("PC_PRINTER"), CommandInstalled);
-  if (setting.kind == PrinterSetting::Kind::File) {
-    std::error_code ignored;
-    if (auto absolute = std::filesystem::absolute(setting.target, ignored); !ignored) setting.target = absolute.string();
+  const std::string value = Env("PC_PRINTER");
+  std::shared_ptr<HostPrinter> printer;
+  if (value.empty()) {
+    // The spooler is looked for when the first job starts, not at every program start.
+    printer = std::make_shared<HostPrinter>([] { return ParsePrinterSetting("", CommandInstalled); }, machine, Warn);
+  } else {
+    PrinterSetting setting = ParsePrinterSetting(value, CommandInstalled);
+    if (setting.kind == PrinterSetting::Kind::File) {
+      std::error_code ignored;
+      if (auto absolute = std::filesystem::absolute(setting.target, ignored); !ignored) setting.target = absolute.string();
+    }
+    printer = std::make_shared<HostPrinter>(std::move(setting), machine, Warn);
   }
-  auto printer = std::make_shared<HostPrinter>(std::move(setting), machine, Warn);
   machine.printer.SetSink(printer.get());
   machine.AddSource(printer.get());
   machine.AddShutdownStep([&machine, printer] {

@@ -52,7 +52,7 @@ int RunProgram(int argc, char** argv, const std::function<void(Machine&)>& body,
     }
     ConfigureHost(machine, options);
     body(machine);
-    machine.Exit(0);
+    return machine.Finish(0);  // the usual end, without the cost of a first throw
   } catch (const ProgramExit& e) {
     return e.code;
   }
