@@ -85,10 +85,10 @@ inline void CopyOver(char* to, const char* from, std::size_t n) {
 // Lines longer than this are written the general way instead of copied into reserved room.
 constexpr std::size_t kFastLine = 1024;
 // What the fast copy reserves: the line, its overrun and the line end.
-constexpr std::size_t kFastRoom = kFastLine + kBlock + 2;
-// The fast path reads up to kBlock bytes past a line end it has found; it stops this far before
-// the end of a chunk.
-constexpr std::size_t kScanMargin = 2 * kBlock;
+constexpr std::size_t kFastRoom = kFastLine + 2 * kBlock + 2;
+// The fast path reads two blocks from the start of a line that ends in the block it scans (so up
+// to three blocks past the block's start); it stops this far before the end of a chunk.
+constexpr std::size_t kScanMargin = 3 * kBlock;
 
 }  // namespace
 
@@ -159,8 +159,9 @@ const char* FolderConverter::CopyWholeLines(const char* p, const char* end) {
       std::size_t n = static_cast<std::size_t>(lf - line);
       if (n != 0 && line[n - 1] == '\r') --n;  // CR LF in: the CR belongs to the line end
       if (n <= kFastLine && *line != kLetterWord.front() && room.end - room.at >= static_cast<std::ptrdiff_t>(kFastRoom)) {
-        // Most lines are shorter than a block: one fixed-size copy, no loop whose length varies.
-        if (n <= kBlock) std::memcpy(room.at, line, kBlock);
+        // Mail lines are shorter than two blocks: one fixed-size copy, no loop and no branch
+        // whose way depends on the length.
+        if (n <= 2 * kBlock) std::memcpy(room.at, line, 2 * kBlock);
         else CopyOver(room.at, line, n);
         room.at[n] = '\r';
         room.at[n + 1] = '\n';
