@@ -9,10 +9,10 @@
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
-#include <sys/platform/x86.h>
 #endif
 
 #include "converters/mail/letter_start.h"
+#include "platform/types/processor_features.h"
 
 namespace quernel {
 
@@ -87,10 +87,10 @@ inline void CopyOver(char* to, const char* from, std::size_t n) {
 }
 
 #if defined(__x86_64__)
-// The block copy's instructions, asked of what the C library found of the processor at start.
+// The block copy's instructions.
 bool HaveBlockCopy() {
-  static const bool have = CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) &&
-                           CPU_FEATURE_ACTIVE(AVX512_VBMI2) && CPU_FEATURE_ACTIVE(BMI2) && CPU_FEATURE_ACTIVE(POPCNT);
+  static const bool have = PC_CPU_HAS(AVX512F) && PC_CPU_HAS(AVX512BW) && PC_CPU_HAS(AVX512_VBMI2) &&
+                           PC_CPU_HAS(BMI2) && PC_CPU_HAS(POPCNT);
   return have;
 }
 #endif
