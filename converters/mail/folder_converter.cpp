@@ -7,8 +7,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "converters/mail/letter_start.h"
+#include "platform/types/processor_features.h"
 
 namespace quernel {
 
@@ -82,6 +86,15 @@ inline void CopyOver(char* to, const char* from, std::size_t n) {
   for (std::size_t i = 0; i < n; i += 16) std::memcpy(to + i, from + i, 16);
 }
 
+#if defined(__x86_64__)
+// The block copy's instructions.
+bool HaveBlockCopy() {
+  static const bool have = PC_CPU_HAS(AVX512F) && PC_CPU_HAS(AVX512BW) && PC_CPU_HAS(AVX512_VBMI2) &&
+                           PC_CPU_HAS(BMI2) && PC_CPU_HAS(POPCNT);
+  return have;
+}
+#endif
+
 // Lines longer than this are written the general way instead of copied into reserved room.
 constexpr std::size_t kFastLine = 1024;
 // What the fast copy reserves: the line, its overrun and the line end.
@@ -151,6 +164,13 @@ void FolderConverter::CloseRoom(const Room& room) {
 // common line (short, not starting with the letter word) is copied straight into room held open
 // in the output buffer; any other goes through CopyLine.
 const char* FolderConverter::CopyWholeLines(const char* p, const char* end) {
+#if defined(__x86_64__)
+  if (HaveBlockCopy()) return CopyLinesInBlocks(p, end);
+#endif
+  return CopyLinesLineByLine(p, end);
+}
+
+const char* FolderConverter::CopyLinesLineByLine(const char* p, const char* end) {
   const char* line = p;
   Room room = OpenRoom();
   for (const char* block = p; end - block >= static_cast<std::ptrdiff_t>(kScanMargin); block += kBlock) {
@@ -177,6 +197,88 @@ const char* FolderConverter::CopyWholeLines(const char* p, const char* end) {
   CloseRoom(room);
   return line;
 }
+
+#if defined(__x86_64__)
+namespace {
+
+constexpr std::uint64_t kSlotsOfBytes = 0xAAAAAAAAAAAAAAAAULL;  // odd bits: the bytes themselves
+constexpr std::uint64_t kSlotsOfCrs = 0x5555555555555555ULL;    // even bits: a CR in front
+
+inline std::uint64_t LowBits(unsigned n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+
+// Copies n (at most 32) bytes to `to` with a CR put in front of each byte flagged in `crs`; the
+// count written. Each byte gets two slots in a 64-bit word, a CR slot kept only where one goes in
+// front; taking the kept slots in order gives which output bytes are the input's, and the
+// expansion places the input bytes there and CRs in the gaps. Writes 64 bytes in any case.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2,popcnt"))) inline std::size_t
+CopyWithCrs(char* to, const char* from, unsigned n, std::uint32_t crs) {
+  const std::uint64_t kept = (kSlotsOfBytes & LowBits(2 * n)) | _pdep_u64(crs, kSlotsOfCrs);
+  const std::uint64_t isByte = _pext_u64(kSlotsOfBytes, kept);
+  const __m512i bytes = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+  _mm512_storeu_si512(to, _mm512_mask_expand_epi8(_mm512_set1_epi8('\r'), isByte, bytes));
+  return static_cast<std::size_t>(_mm_popcnt_u64(kept));
+}
+
+}  // namespace
+
+// The bulk of a folder with 512-bit vectors: 64 bytes at a time are copied with a CR put in front
+// of every LF that has none, without looking at the lines, up to the first line that starts with
+// the letter word's first letter; that line goes through CopyLine, and the blocks go on after
+// it. Near the end of the chunk it stops; if that is within a line, the line is left open and
+// passing (it starts no letter), and the general path goes on with the rest of it.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2,popcnt"))) const char* FolderConverter::CopyLinesInBlocks(
+    const char* p, const char* end) {
+  Room room = OpenRoom();
+  if (room.start == nullptr) return CopyLinesLineByLine(p, end);  // a buffer too small for a block
+  constexpr std::ptrdiff_t kBlockRoom = 4 * kBlock;
+  const __m512i lineFeeds = _mm512_set1_epi8('\n');
+  const __m512i crs = _mm512_set1_epi8('\r');
+  const __m512i letterStarts = _mm512_set1_epi8(kLetterWord.front());
+  const char* at = p;
+  std::uint64_t afterLf = 1, afterCr = 0;  // the byte before `at` was an LF, a CR
+  while (end - at >= static_cast<std::ptrdiff_t>(kScanMargin)) {
+    const __m512i block = _mm512_loadu_si512(at);
+    const std::uint64_t lf = _mm512_cmpeq_epi8_mask(block, lineFeeds);
+    const std::uint64_t cr = _mm512_cmpeq_epi8_mask(block, crs);
+    const std::uint64_t starts = (lf << 1 | afterLf) & _mm512_cmpeq_epi8_mask(block, letterStarts);
+    const unsigned n = starts == 0 ? 64 : static_cast<unsigned>(std::countr_zero(starts));
+    if (n > 0) {
+      if (room.end - room.at < kBlockRoom) {
+        CloseRoom(room);
+        room = OpenRoom();
+      }
+      const std::uint64_t insert = lf & ~(cr << 1 | afterCr) & LowBits(n);
+      room.at += CopyWithCrs(room.at, at, std::min(n, 32u), static_cast<std::uint32_t>(insert));
+      if (n > 32) room.at += CopyWithCrs(room.at, at + 32, n - 32, static_cast<std::uint32_t>(insert >> 32));
+      afterLf = lf >> (n - 1) & 1;
+      afterCr = cr >> (n - 1) & 1;
+      at += n;
+    }
+    if (starts != 0) {
+      const char* lineFeed = FindLineFeed(at, end);
+      if (end - lineFeed < static_cast<std::ptrdiff_t>(kBlock)) break;  // CopyLine reads a block past it
+      CloseRoom(room);
+      CopyLine(at, lineFeed);
+      room = OpenRoom();
+      at = lineFeed + 1;
+      afterLf = 1;
+      afterCr = 0;
+    }
+  }
+  if (afterLf == 0) {
+    // Within a line: a CR copied last may still turn out to be the line end's, so it is taken
+    // back and left to the general path.
+    if (afterCr != 0) {
+      --room.at;
+      --at;
+    }
+    lineOpen_ = true;
+    passing_ = true;
+  }
+  CloseRoom(room);
+  return at;
+}
+#endif
 
 // One line [line, lf) found by the block scan; at least kBlock bytes after lf are readable.
 void FolderConverter::CopyLine(const char* line, const char* lf) {

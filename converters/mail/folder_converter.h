@@ -42,6 +42,8 @@ private:
   Room OpenRoom();
   void CloseRoom(const Room& room);
   const char* CopyWholeLines(const char* p, const char* end);
+  const char* CopyLinesLineByLine(const char* p, const char* end);
+  const char* CopyLinesInBlocks(const char* p, const char* end);
   void CopyLine(const char* line, const char* lf);
   void WholeLine(std::string_view line);
   void AddToLine(std::string_view piece);

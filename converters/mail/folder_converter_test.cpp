@@ -154,6 +154,23 @@ TEST(FolderConverter, AgreesWithTheLineByLineConversion) {
   }
 }
 
+// Bytes drawn from line ends, CRs and the letter words' letters, so that CR LF pairs, lone CRs
+// and letter starts fall on every place of the 64-byte blocks and their halves, in chunks that
+// leave lines open at their ends.
+TEST(FolderConverter, AgreesOnDenseLineEnds) {
+  static const char kBytes[] = {'\n', '\r', '\r', 'F', 'r', 'o', 'm', ':', ' ', 'x', '\n'};
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    std::mt19937 random(seed);
+    std::string folder;
+    for (int i = 0; i < 20000; ++i) folder += kBytes[random() % std::size(kBytes)];
+    if (seed % 2 == 0) folder += std::string(3000, 'y');  // a long line at the end
+    const std::string expected = ConvertLineByLine(folder);
+    for (std::size_t piece : {0, 300, 1000}) {
+      EXPECT_EQ(Convert(folder, piece, 60000).output, expected) << "seed " << seed << ", pieces of " << piece;
+    }
+  }
+}
+
 // Cut into stretches of any size and converted on several threads, the folder gives the same
 // output and count, written in order by the calling thread alone; in whole pieces but the last
 // where a stretch is at least a piece.

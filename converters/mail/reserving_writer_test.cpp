@@ -21,10 +21,10 @@ TEST_F(ReservingWriterTest, WritesEverythingAndGivesBackTheRest) {
   std::string expected;
   {
     ReservingWriter writer(file);
-    const std::string block(100000, 'x');
+    const std::string block(200000, 'x');
     for (int i = 0; i < 30; ++i) {
       const std::string head = std::to_string(i) + ":";
-      const std::vector<std::string_view> parts = {head, std::string_view(block).substr(0, 1000u * i + 7)};
+      const std::vector<std::string_view> parts = {head, std::string_view(block).substr(0, 6000u * i + 7)};
       ASSERT_TRUE(writer.Write(parts));
       expected += head;
       expected += parts[1];

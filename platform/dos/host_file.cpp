@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace pc::hostfile {
 
@@ -206,6 +208,10 @@ bool IsOpenFile(int fd, const std::string& path) {
 }
 
 bool ReserveRoom(int fd, std::uint64_t offset, std::uint64_t length) {
+  constexpr decltype(statfs::f_type) kInMemory[] = {0x01021994 /* tmpfs */, static_cast<decltype(statfs::f_type)>(0x858458f6) /* ramfs */};
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0 || std::find(std::begin(kInMemory), std::end(kInMemory), fs.f_type) != std::end(kInMemory))
+    return false;
   return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length)) == 0;
 }
 

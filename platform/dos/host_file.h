@@ -60,7 +60,8 @@ bool IsOpenFile(int fd, const std::string& path);
 // Whether an open file's read position is past its start (never for a pipe or a device).
 bool PastStart(int fd);
 // Has the file system allocate room for bytes still to be written to a regular file, past its end
-// without moving the end; false where it cannot (not a regular file, no room, not supported).
+// without moving the end; false where it cannot (not a regular file, no room, not supported) and
+// on a file system in memory, where room taken is memory cleared that the writes fill anyway.
 bool ReserveRoom(int fd, std::uint64_t offset, std::uint64_t length);
 // Gives back room reserved past the end of a regular file.
 void GiveBackRoomPastEnd(int fd);
