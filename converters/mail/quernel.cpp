@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "converters/mail/folder_converter.h"
 #include "converters/mail/output_buffer.h"
@@ -32,7 +33,7 @@ constexpr std::size_t kWriteBlockSize = 1 << 20;
 constexpr std::size_t kWholeFile = SIZE_MAX;
 // Threads that convert a mapped folder (with the program's own, which also writes): beyond
 // this the one writer sets the pace.
-constexpr unsigned kMaxThreads = 4;
+constexpr unsigned kMaxThreads = 3;
 // The folder is taken in pieces of this size (mapped where it can be, so nothing is copied), with
 // a poll point after each: the counter and a signal are seen a few hundred times a second.
 constexpr std::size_t kInputPieceSize = 1 << 20;
@@ -228,6 +229,9 @@ void RunQuernel(pc::Machine& machine, const QuernelHost& host) {
     }
     if (!output.Create(outputName)) pc::EndWithFileMessage(machine, outputName, kCannotCreate);
   }
+  // On a machine with cores to spare, the file being replaced gives back its memory meanwhile.
+  std::jthread oldPages;
+  if (toFile && output.replacing() && pc::UsableProcessors() > 1) oldPages = std::jthread([&output] { output.GiveBackOldPages(); });
 
   Counter counter(machine);
   EnvelopeCheck check(host, inputName);
@@ -254,6 +258,7 @@ void RunQuernel(pc::Machine& machine, const QuernelHost& host) {
     machine.standardOutput.Flush();
   }
   fileWriter.reset();  // gives back the room reserved past the end
+  if (oldPages.joinable()) oldPages.join();
   input.Close();
   check.Finish();
   // A failed write leaves the old file as it was; only a whole conversion takes its place.

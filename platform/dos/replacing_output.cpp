@@ -77,6 +77,14 @@ bool ReplacingOutput::Commit() {
   return ok;
 }
 
+void ReplacingOutput::GiveBackOldPages() const {
+  if (temporary_.empty()) return;
+  const int fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 void ReplacingOutput::Abandon() {
   file_.Close();
   if (!temporary_.empty()) ::unlink(temporary_.c_str());

@@ -31,6 +31,11 @@ public:
   bool Commit();
   // Closes and removes what was written under the temporary name; written in place, it stays.
   void Abandon();
+  // The old file is not read again: the memory that holds its pages is given back now (its content
+  // stays on the disk), so that the rename at the end has only its blocks to free. Costs as much as
+  // it saves, so it pays on a thread of its own while the new file is written; any thread may call
+  // it while the output is open.
+  void GiveBackOldPages() const;
 
 private:
   ByteFile file_;
