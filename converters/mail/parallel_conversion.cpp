@@ -126,11 +126,7 @@ bool ParallelConversion::WritePieces(bool all) {
       unwrittenBytes_ -= n;
       if (part.empty()) ++first;
     }
-    if (!sink_(parts_)) {
-      unwritten_.clear();
-      unwrittenBytes_ = 0;
-      return false;
-    }
+    if (!sink_(parts_)) return false;  // what is left is dropped once the failure is known
   }
   unwritten_.erase(unwritten_.begin(), unwritten_.begin() + static_cast<std::ptrdiff_t>(first));
   return true;
@@ -139,20 +135,14 @@ bool ParallelConversion::WritePieces(bool all) {
 void ParallelConversion::WriteRest(std::unique_lock<std::mutex>& lock) {
   const bool write = !failed_;
   lock.unlock();
-  bool ok = true;
-  if (write) {
-    ok = WritePieces(true);
-  } else {
-    unwritten_.clear();
-    unwrittenBytes_ = 0;
-  }
+  const bool ok = !write || WritePieces(true);
   lock.lock();
   if (!ok) failed_ = true;
   FreeWritten(lock);
 }
 
 void ParallelConversion::FreeWritten(std::unique_lock<std::mutex>& lock) {
-  if (failed_) {
+  if (failed_) {  // nothing more is written: all handed over is done with
     unwritten_.clear();
     unwrittenBytes_ = 0;
   }

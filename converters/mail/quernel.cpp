@@ -171,20 +171,13 @@ bool ConvertWholeInto(pc::Machine& machine, pc::MappedFile& input, std::string_v
   pc::ByteFile copy;
   if (standardOutput.target() == pc::StandardOutput::Target::HostFd)
     copy.Adopt(pc::hostfile::Duplicate(standardOutput.descriptor()));
-  if (!copy.IsOpen()) {
-    return ConvertWhole(
-        machine, input, folder,
-        [&standardOutput](std::span<const std::string_view> parts) {
-          standardOutput.WriteThrough(parts);
-          return true;
-        },
-        threads, counter);
-  }
-  ReservingWriter writer(copy);
+  std::optional<ReservingWriter> writer;
+  if (copy.IsOpen()) writer.emplace(copy);
   return ConvertWhole(
       machine, input, folder,
-      [&writer](std::span<const std::string_view> parts) {
-        writer.Write(parts);
+      [&writer, &standardOutput](std::span<const std::string_view> parts) {
+        if (writer) writer->Write(parts);
+        else standardOutput.WriteThrough(parts);
         return true;
       },
       threads, counter);
@@ -231,7 +224,7 @@ void RunQuernel(pc::Machine& machine, const QuernelHost& host) {
   }
   // On a machine with cores to spare, the file being replaced gives back its memory meanwhile.
   std::jthread oldPages;
-  if (toFile && output.replacing() && pc::UsableProcessors() > 1) oldPages = std::jthread([&output] { output.GiveBackOldPages(); });
+  if (toFile && output.replacing() && threads > 1) oldPages = std::jthread([&output] { output.GiveBackOldPages(); });
 
   Counter counter(machine);
   EnvelopeCheck check(host, inputName);

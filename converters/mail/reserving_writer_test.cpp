@@ -37,12 +37,13 @@ TEST_F(ReservingWriterTest, WritesEverythingAndGivesBackTheRest) {
   EXPECT_LT(static_cast<std::uint64_t>(st.st_blocks) * 512, expected.size() + (std::uint64_t{1} << 20));
 }
 
-// Where no room can be reserved the bytes are written all the same.
+// Where no room can be reserved (past the first megabyte it is asked for) the bytes are written
+// all the same.
 TEST_F(ReservingWriterTest, WritesWhereNoRoomCanBeReserved) {
   pc::ByteFile file;
   ASSERT_TRUE(file.Create("/dev/null"));
   ReservingWriter writer(file);
-  EXPECT_TRUE(writer.Write(std::string(300000, 'y')));
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(writer.Write(std::string(600000, 'y')));
   EXPECT_TRUE(writer.Write(std::string_view("z")));
 }
 

@@ -107,20 +107,6 @@ std::size_t ReadSomeAt(int fd, void* buffer, std::size_t count, std::uint64_t of
 }
 long ReadOnce(int fd, void* buffer, std::size_t count) { return ::read(fd, buffer, count); }
 
-std::size_t WriteAll(int fd, const void* bytes, std::size_t count) {
-  const auto* p = static_cast<const char*>(bytes);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::write(fd, p + done, count - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  return done;
-}
-
 std::size_t WriteAllGathered(int fd, std::span<const std::string_view> parts) {
   constexpr std::size_t kMaxParts = 64;  // far below the host's limit; more go in further calls
   std::size_t done = 0;
@@ -150,6 +136,11 @@ std::size_t WriteAllGathered(int fd, std::span<const std::string_view> parts) {
     advance(static_cast<std::size_t>(n));
   }
   return done;
+}
+
+std::size_t WriteAll(int fd, const void* bytes, std::size_t count) {
+  const std::string_view part(static_cast<const char*>(bytes), count);
+  return WriteAllGathered(fd, std::span(&part, 1));
 }
 
 std::size_t WriteAllAt(int fd, const void* bytes, std::size_t count, std::uint64_t offset) {
